@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::puts("Tembra");
+    return 0;
+}
