@@ -284,6 +284,17 @@ std::string langesDatum(double t) {
            monate[d.monat - 1] + " " + std::to_string(d.jahr);
 }
 
+long long ganzeSekunden(double t) {
+    return static_cast<long long>(rundeHalbGerade(t * 86400.0));
+}
+
+long long sekundenDifferenz(double von, double bis) { return ganzeSekunden(bis) - ganzeSekunden(von); }
+
+long long minutenDifferenz(double von, double bis) {
+    auto minute = [](long long sek) { return sek >= 0 ? sek / 60 : -((-sek + 59) / 60); };
+    return minute(ganzeSekunden(bis)) - minute(ganzeSekunden(von));
+}
+
 double heute() { return std::floor(jetzt()); }
 
 double jetzt() {

@@ -79,6 +79,16 @@ struct Datum {
 // Calendar parts of a day number; the time is rounded to the second.
 Datum zerlege(double tagnummer);
 
+// Whole seconds of a day number with fraction (time rounded to the second,
+// halves to even), counted linearly from day 0.
+long long ganzeSekunden(double tagnummer);
+// Differences as the program's date arithmetic counts them: both times are
+// taken to whole seconds first; for minutes both are then cut to the whole
+// minute before the first is subtracted from the second (negative when
+// `bis` lies before `von`).
+long long sekundenDifferenz(double von, double bis);
+long long minutenDifferenz(double von, double bis);
+
 // Weekday as the program counts it: 1 = Sunday ... 7 = Saturday.
 int wochentag(double tagnummer);
 

@@ -1,0 +1,7 @@
+#include "data/Datenbankarbeit.h"
+
+namespace tembra {
+
+db::Verbindung gDBVerbindung;
+
+} // namespace tembra

@@ -1,0 +1,390 @@
+#include "platform/db/Verbindung.h"
+
+#include "platform/core/Konvertierung.h"
+#include "platform/db/DbFehler.h"
+#include "platform/db/Recordset.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tembra::db {
+
+namespace intern {
+
+void wirfFehler(sqlite3* db, int rc) {
+    std::string meldung = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    int ext = db ? sqlite3_extended_errcode(db) : rc;
+    auto enthaelt = [&](const char* s) { return meldung.find(s) != std::string::npos; };
+    long nummer = kFehlerImBefehl;
+    long engine = kEngineAllgemein;
+    if (enthaelt("no such table") || enthaelt("no such view")) {
+        nummer = kTabelleFehlt;
+        engine = kEngineObjektFehlt;
+    } else if (enthaelt("already exists")) {
+        engine = kEngineTabelleExistiert;
+    } else if (enthaelt("duplicate column name")) {
+        engine = kEngineFeldExistiert;
+    } else if (enthaelt("syntax error") || enthaelt("incomplete input") ||
+               enthaelt("unrecognized token")) {
+        engine = kEngineUngueltigerBefehl;
+    } else if (enthaelt("no such column") || enthaelt("has no column named")) {
+        engine = kEngineUnbekanntesFeld;
+    } else if (ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_UNIQUE) {
+        engine = kEngineDoppelterSchluessel;
+    } else if (ext == SQLITE_CONSTRAINT_NOTNULL) {
+        engine = kEngineNullNichtErlaubt;
+    } else if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+        nummer = kProviderFehler;
+        engine = kEngineDateiGesperrt;
+    }
+    throw DbFehler(nummer, engine, meldung);
+}
+
+std::string jetSql(std::string_view sql) {
+    // Fast path: no word that needs a change.
+    std::string out;
+    out.reserve(sql.size());
+    size_t i = 0, n = sql.size();
+    auto wortzeichen = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '_' || static_cast<unsigned char>(c) >= 0x80;
+    };
+    while (i < n) {
+        char c = sql[i];
+        if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            char ende = c == '[' ? ']' : c;
+            size_t j = i + 1;
+            while (j < n) {
+                if (sql[j] == ende) {
+                    if (ende != ']' && j + 1 < n && sql[j + 1] == ende) { j += 2; continue; }
+                    break;
+                }
+                ++j;
+            }
+            size_t bis = j < n ? j + 1 : n;
+            out.append(sql.substr(i, bis - i));
+            i = bis;
+            continue;
+        }
+        if (wortzeichen(c)) {
+            size_t j = i;
+            while (j < n && wortzeichen(sql[j])) ++j;
+            std::string_view wort = sql.substr(i, j - i);
+            if (konv::gleichOhneFall(wort, "true")) out += "-1";
+            else if (konv::gleichOhneFall(wort, "false")) out += "0";
+            else out.append(wort);
+            i = j;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+void bindeWert(sqlite3* db, sqlite3_stmt* s, int i, const Wert& w) {
+    int rc = SQLITE_OK;
+    switch (w.art()) {
+    case WertArt::Null: rc = sqlite3_bind_null(s, i); break;
+    case WertArt::Boolean: rc = sqlite3_bind_int(s, i, w.zahlRoh() != 0.0 ? -1 : 0); break;
+    case WertArt::Long: rc = sqlite3_bind_int64(s, i, static_cast<sqlite3_int64>(w.zahlRoh())); break;
+    case WertArt::Single:
+    case WertArt::Double:
+    case WertArt::Datum: rc = sqlite3_bind_double(s, i, w.zahlRoh()); break;
+    case WertArt::Text:
+        rc = sqlite3_bind_text(s, i, w.textRoh().data(), static_cast<int>(w.textRoh().size()),
+                               SQLITE_TRANSIENT);
+        break;
+    }
+    if (rc != SQLITE_OK) wirfFehler(db, rc);
+}
+
+} // namespace intern
+
+using intern::wirfFehler;
+
+struct Verbindung::Impl {
+    sqlite3* db = nullptr;
+    std::string datei;
+    std::string sperrDatei;
+    int sperrFd = -1;
+    int tiefe = 0;
+};
+
+Verbindung::Verbindung() : impl_(std::make_unique<Impl>()) {}
+Verbindung::~Verbindung() {
+    try { close(); } catch (...) {}
+}
+
+std::string Verbindung::sperrDateiZu(const std::string& datei) {
+    auto schraeg = datei.find_last_of('/');
+    auto punkt = datei.find_last_of('.');
+    if (punkt == std::string::npos || (schraeg != std::string::npos && punkt < schraeg))
+        return datei + ".lqz";
+    return datei.substr(0, punkt) + ".lqz";
+}
+
+namespace {
+
+bool istDatei(const std::string& pfad) {
+    struct stat st{};
+    return ::stat(pfad.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Takes the lock file exclusively; -1 with errno EWOULDBLOCK when another
+// connection holds it.
+int nimmSperre(const std::string& pfad) {
+    for (int versuch = 0; versuch < 20; ++versuch) {
+        int fd = ::open(pfad.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) return -1;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            int e = errno;
+            ::close(fd);
+            errno = e;
+            return -1;
+        }
+        // The holder before us may have removed the file after we opened it:
+        // then our lock is on a file nobody sees; take the new one.
+        struct stat a{}, b{};
+        if (::fstat(fd, &a) == 0 && ::stat(pfad.c_str(), &b) == 0 && a.st_ino == b.st_ino &&
+            a.st_dev == b.st_dev)
+            return fd;
+        ::close(fd);
+    }
+    errno = EWOULDBLOCK;
+    return -1;
+}
+
+} // namespace
+
+void Verbindung::open(const std::string& datei) {
+    close();
+    if (!istDatei(datei))
+        throw DbFehler(kProviderFehler, kEngineDateiFehlt, "Could not find file '" + datei + "'.");
+    std::string sperre = sperrDateiZu(datei);
+    int fd = nimmSperre(sperre);
+    if (fd < 0) {
+        if (errno == EWOULDBLOCK || errno == EAGAIN)
+            throw DbFehler(kProviderFehler, kEngineDateiGesperrt, kTextDateiInBenutzung);
+        throw DbFehler(kProviderFehler, 3051,
+                       "The lock file '" + sperre + "' could not be created: " + std::strerror(errno));
+    }
+    auto gibSperreFrei = [&] {
+        ::unlink(sperre.c_str());
+        ::close(fd);
+    };
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(datei.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string m = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+        gibSperreFrei();
+        throw DbFehler(kProviderFehler, 3051, "Cannot open the file '" + datei + "': " + m);
+    }
+    // Reading the schema tells a database from any other file.
+    rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string m = sqlite3_errmsg(db);
+        sqlite3_close_v2(db);
+        gibSperreFrei();
+        throw DbFehler(kProviderFehler, 3343, "Unrecognized database format '" + datei + "': " + m);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    impl_->db = db;
+    impl_->datei = datei;
+    impl_->sperrDatei = sperre;
+    impl_->sperrFd = fd;
+    impl_->tiefe = 0;
+}
+
+void Verbindung::close() {
+    if (!impl_->db) return;
+    if (impl_->tiefe > 0) sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(impl_->db);
+    impl_->db = nullptr;
+    ::unlink(impl_->sperrDatei.c_str());
+    ::close(impl_->sperrFd);
+    impl_->sperrFd = -1;
+    impl_->datei.clear();
+    impl_->sperrDatei.clear();
+    impl_->tiefe = 0;
+}
+
+bool Verbindung::isOpen() const noexcept { return impl_->db != nullptr; }
+const std::string& Verbindung::datei() const noexcept { return impl_->datei; }
+
+sqlite3* Verbindung::roh() const {
+    if (!impl_->db)
+        throw DbFehler(kProviderFehler, kEngineAllgemein,
+                       "Operation is not allowed when the object is closed.");
+    return impl_->db;
+}
+
+long Verbindung::execute(std::string_view sqlText) {
+    sqlite3* db = roh();
+    std::string sql = intern::jetSql(sqlText);
+    const char* rest = sql.c_str();
+    long geaendert = 0;
+    while (rest && *rest) {
+        sqlite3_stmt* s = nullptr;
+        const char* weiter = nullptr;
+        int rc = sqlite3_prepare_v2(db, rest, -1, &s, &weiter);
+        if (rc != SQLITE_OK) wirfFehler(db, rc);
+        if (!s) break; // only blanks or comments left
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {}
+        if (rc != SQLITE_DONE) {
+            sqlite3_finalize(s);
+            wirfFehler(db, rc);
+        }
+        geaendert = sqlite3_changes(db);
+        sqlite3_finalize(s);
+        rest = weiter;
+    }
+    return geaendert;
+}
+
+long Verbindung::execute(std::string_view sql, const std::vector<Wert>& werte) {
+    Anweisung a = prepare(sql);
+    return a.execute(werte);
+}
+
+Anweisung Verbindung::prepare(std::string_view sqlText) {
+    sqlite3* db = roh();
+    std::string sql = intern::jetSql(sqlText);
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    if (rc != SQLITE_OK) wirfFehler(db, rc);
+    if (!s) throw DbFehler(kFehlerImBefehl, kEngineUngueltigerBefehl, "Empty statement.");
+    return Anweisung(this, s, std::move(sql));
+}
+
+void Verbindung::beginTrans() {
+    execute("SAVEPOINT tembra_" + std::to_string(impl_->tiefe + 1));
+    ++impl_->tiefe;
+}
+
+void Verbindung::commitTrans() {
+    if (impl_->tiefe <= 0)
+        throw DbFehler(kProviderFehler, kEngineAllgemein, "No transaction is active.");
+    execute("RELEASE tembra_" + std::to_string(impl_->tiefe));
+    --impl_->tiefe;
+}
+
+void Verbindung::rollbackTrans() {
+    if (impl_->tiefe <= 0)
+        throw DbFehler(kProviderFehler, kEngineAllgemein, "No transaction is active.");
+    std::string n = std::to_string(impl_->tiefe);
+    execute("ROLLBACK TO tembra_" + n + "; RELEASE tembra_" + n);
+    --impl_->tiefe;
+}
+
+int Verbindung::transaktionsTiefe() const noexcept { return impl_->tiefe; }
+
+int64_t Verbindung::letzteId() const { return sqlite3_last_insert_rowid(roh()); }
+
+bool Verbindung::hatTabelle(std::string_view name) const {
+    sqlite3* db = roh();
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(
+        db, "select 1 from sqlite_master where type in ('table','view') and name = ? collate nocase",
+        -1, &s, nullptr);
+    if (rc != SQLITE_OK) wirfFehler(db, rc);
+    sqlite3_bind_text(s, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(s);
+    sqlite3_finalize(s);
+    return rc == SQLITE_ROW;
+}
+
+std::vector<std::string> Verbindung::spaltenNamen(std::string_view tabelle) const {
+    if (!hatTabelle(tabelle))
+        throw DbFehler(kTabelleFehlt, kEngineObjektFehlt, "no such table: " + std::string(tabelle));
+    sqlite3* db = roh();
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, "select name from pragma_table_info(?)", -1, &s, nullptr);
+    if (rc != SQLITE_OK) wirfFehler(db, rc);
+    sqlite3_bind_text(s, 1, tabelle.data(), static_cast<int>(tabelle.size()), SQLITE_TRANSIENT);
+    std::vector<std::string> namen;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        namen.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    return namen;
+}
+
+void Verbindung::legeDateiAn(const std::string& datei) {
+    if (istDatei(datei))
+        throw DbFehler(kProviderFehler, kEngineTabelleExistiert, "File '" + datei + "' already exists.");
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(datei.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK)
+        // An empty SQLite file has no header until something is written.
+        rc = sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string m = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+        throw DbFehler(kProviderFehler, 3051, "Cannot create the file '" + datei + "': " + m);
+    }
+    sqlite3_close_v2(db);
+}
+
+// --- Anweisung ---------------------------------------------------------------
+
+Anweisung::~Anweisung() {
+    if (stmt_) sqlite3_finalize(stmt_);
+}
+Anweisung::Anweisung(Anweisung&& o) noexcept
+    : verbindung_(o.verbindung_), stmt_(o.stmt_), sql_(std::move(o.sql_)) {
+    o.stmt_ = nullptr;
+}
+Anweisung& Anweisung::operator=(Anweisung&& o) noexcept {
+    if (this != &o) {
+        if (stmt_) sqlite3_finalize(stmt_);
+        verbindung_ = o.verbindung_;
+        stmt_ = o.stmt_;
+        sql_ = std::move(o.sql_);
+        o.stmt_ = nullptr;
+    }
+    return *this;
+}
+
+void Anweisung::binde(const std::vector<Wert>& werte) {
+    if (!stmt_) throw DbFehler(kFehlerImBefehl, kEngineAllgemein, "Statement is not prepared.");
+    sqlite3* db = verbindung_->roh();
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    int n = sqlite3_bind_parameter_count(stmt_);
+    if (static_cast<int>(werte.size()) != n)
+        throw DbFehler(kFehlerImBefehl, kEngineAllgemein,
+                       "The statement has " + std::to_string(n) + " parameters, " +
+                           std::to_string(werte.size()) + " values were given.");
+    for (int i = 0; i < n; ++i) intern::bindeWert(db, stmt_, i + 1, werte[i]);
+}
+
+long Anweisung::execute(const std::vector<Wert>& werte) {
+    binde(werte);
+    sqlite3* db = verbindung_->roh();
+    int rc;
+    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {}
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(stmt_);
+        wirfFehler(db, rc);
+    }
+    long n = sqlite3_changes(db);
+    sqlite3_reset(stmt_);
+    return n;
+}
+
+Recordset Anweisung::query(const std::vector<Wert>& werte) {
+    binde(werte);
+    Recordset r;
+    r.lese(stmt_, verbindung_, sql_);
+    sqlite3_reset(stmt_);
+    return r;
+}
+
+} // namespace tembra::db

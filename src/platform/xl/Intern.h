@@ -1,0 +1,120 @@
+#pragma once
+// Inner data of the spreadsheet model, shared by the application, the
+// formula engine and the file readers/writers. Not for use outside xl.
+#include "platform/xl/Anwendung.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tembra::xl {
+
+struct Knoten; // formula syntax tree (Formel.h)
+
+// One cell, 16 bytes: large sheets stay small in memory.
+struct Zelle {
+    double zahl = 0.0;          // number, date, Boolean (1/0), error code, or text index
+    WertTyp typ = WertTyp::Leer;
+    uint8_t rest = 0;
+    uint16_t format = 0;        // index into MappenDaten::formate (0 = General)
+    int32_t formel = -1;        // index into BlattDaten::formeln, -1 none
+};
+static_assert(sizeof(Zelle) == 16);
+
+struct FormelZelle {
+    std::shared_ptr<const Knoten> ausdruck; // references relative to the cell
+    int32_t zeile = 0, spalte = 0;
+    uint64_t stand = 0;   // workbook state the cached value belongs to
+    bool rechnet = false; // being computed (circular reference test)
+    bool frei = false;
+};
+
+struct BlattDaten {
+    MappenDaten* mappe = nullptr; // null after the workbook was closed
+    Blatt* selbst = nullptr;
+    std::string name;
+    bool beendet = false;         // the application quit
+    std::vector<std::vector<Zelle>> zeilen; // [row-1][col-1]
+    std::vector<std::string> texte;
+    std::vector<uint32_t> freieTexte;
+    std::vector<FormelZelle> formeln;
+    std::vector<int32_t> freieFormeln;
+
+    const Zelle* finde(int32_t z, int32_t s) const {
+        if (z < 1 || static_cast<size_t>(z) > zeilen.size()) return nullptr;
+        const auto& r = zeilen[static_cast<size_t>(z - 1)];
+        if (s < 1 || static_cast<size_t>(s) > r.size()) return nullptr;
+        return &r[static_cast<size_t>(s - 1)];
+    }
+    Zelle& hole(int32_t z, int32_t s) {
+        if (static_cast<size_t>(z) > zeilen.size()) zeilen.resize(static_cast<size_t>(z));
+        auto& r = zeilen[static_cast<size_t>(z - 1)];
+        if (static_cast<size_t>(s) > r.size()) r.resize(static_cast<size_t>(s));
+        return r[static_cast<size_t>(s - 1)];
+    }
+    // Sets a plain value (not touching formula or format).
+    void setzeInhalt(Zelle& c, const Wert& w);
+    void setzeText(Zelle& c, std::string_view t);
+    void gibTextFrei(Zelle& c);
+    void entferneFormel(Zelle& c);
+    Wert inhalt(const Zelle& c) const; // the stored (cached) value, dates by format
+    void pruefe() const;               // 462 / 91
+};
+
+struct MappenDaten {
+    Kern* kern = nullptr;
+    Mappe* selbst = nullptr;
+    std::string name, pfad;
+    bool offen = true;
+    bool beendet = false;
+    std::vector<BlattRef> blaetter;
+    int aktivesBlatt = 1;
+    std::vector<std::string> formate{"General"};
+    std::vector<bool> formatIstDatum{false};
+    std::unordered_map<std::string, uint16_t> formatIndex{{"General", 0}};
+    uint64_t stand = 1; // grows with every write; formula values belong to one state
+
+    uint16_t format(const std::string& code);
+    BlattDaten* findeBlatt(std::string_view name) const; // case ignored
+    void pruefe() const;
+};
+
+struct Puffer {
+    bool vorhanden = false;
+    int32_t zeilen = 0, spalten = 0; // size of the copied block
+    int32_t nz = 0, ns = 0;          // its stored part (the rest is empty)
+    std::vector<Wert> werte;         // nz rows of ns values
+};
+
+struct Kern {
+    bool beendet = false;
+    std::vector<MappeRef> mappen;
+    std::weak_ptr<Mappe> aktiv;
+    Bereich auswahl;
+    bool hatAuswahl = false;
+    Puffer puffer;
+    int cutCopyMode = 0;
+    int neueMappen = 0;
+    void pruefe() const;
+};
+
+// Whether a number format code shows a date or time (day, month, year,
+// hour or second codes outside quotes and brackets; built-in ids 14-22,
+// 45-47).
+bool istDatumsFormat(std::string_view code);
+std::string eingebautesFormat(int id);
+
+// Reading and writing .xlsx (XlsxLesen.cpp, XlsxSchreiben.cpp).
+void leseXlsx(const std::string& pfad, Mappe& mappe);
+void schreibeXlsx(const std::string& pfad, const Mappe& mappe);
+// File checks shared by open and save: 75 when the file is in use.
+void pruefeInBenutzung(const std::string& pfad, bool mussExistieren);
+
+// Formula engine (Formel.cpp).
+std::shared_ptr<const Knoten> parseFormel(std::string_view text, BlattDaten& blatt, int32_t zeile,
+                                          int32_t spalte);
+std::string formelText(const Knoten& k, const BlattDaten& blatt, int32_t zeile, int32_t spalte);
+// Computes the formula of cell (its index) and stores the value in the cell.
+void berechne(BlattDaten& blatt, int32_t formelIndex);
+
+} // namespace tembra::xl

@@ -1,0 +1,171 @@
+#include "shell/Batchlauf.h"
+
+#include "platform/core/Fehler.h"
+#include "platform/core/Konvertierung.h"
+#include "platform/os/IniDatei.h"
+#include "platform/ui/Dialoge.h"
+
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace tembra::shell {
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kTypFehler = "Typen unverträglich";
+
+bool istDatumText(const std::string& t) { return konv::leseDatum(t).has_value(); }
+
+// Deletes a file of the forecast folder when there is one; a read-only file
+// is not forced and stops the batch.
+void loescheFallsDa(const fs::path& pfad) {
+    std::error_code ec;
+    if (!fs::exists(pfad, ec)) return;
+    if (::access(pfad.c_str(), W_OK) != 0)
+        throw Fehler(kDateiInBenutzung, "Fehler beim Zugriff auf Pfad/Datei: " + pfad.string());
+    if (!fs::remove(pfad, ec) || ec)
+        throw Fehler(kDateiInBenutzung, "Fehler beim Zugriff auf Pfad/Datei: " + pfad.string());
+}
+
+class Laeufer {
+public:
+    Laeufer(const std::string& datei, const BatchDienste& d) : ini_(IniDatei::lade(datei)), d_(d) {}
+
+    void lauf() {
+        d_.setzeBatchModus();
+        start_ = d_.jetzt();
+        const int16_t anzahl = konv::zuInt16(lies(kBatchAbschnitt, "Anzahl"));
+        const std::string start = lies(kBatchAbschnitt, "Start");
+        if (istDatumText(start)) {
+            batchStart_ = batchDatum(start);
+            batchEnde_ = batchDatum(lies(kBatchAbschnitt, "Ende"));
+            batchHatTage_ = batchStart_ > 1;
+        } else if (start == "LPG") {
+            d_.setzeGeneratorModus();
+        }
+        batchDateiname_ = lies(kBatchAbschnitt, "Dateiname");
+        startKID_ = lies(kBatchAbschnitt, "StartKID");
+        endKID_ = lies(kBatchAbschnitt, "EndKID");
+
+        auto fortschritt = ui::dialoge().neuerFortschritt();
+        fortschritt->initialize(anzahl);
+        fortschritt->setzeText("Batch wird bearbeitet.");
+        fortschritt->zeige();
+        fortschritt_ = fortschritt.get();
+        for (int i = 1; i <= anzahl; ++i) {
+            const std::string abschnitt = "Prognose" + std::to_string(i);
+            if (konv::istZahl(lies(abschnitt, "Anzahl")))
+                bereichsJob(abschnitt);
+            else
+                einzelJob(abschnitt, i);
+            if (i < anzahl) {
+                double fertig = d_.jetzt() + vergangen_ / i * (anzahl - i);
+                fortschritt->setzeText("Voraussichtlich fertig: " + konv::zeitText(fertig).substr(0, 5));
+            }
+        }
+        fortschritt->verberge();
+    }
+
+private:
+    std::string lies(const std::string& abschnitt, const char* schluessel) const {
+        return INIfilefunc::leseEintrag(ini_, abschnitt, schluessel);
+    }
+
+    void bereichsJob(const std::string& abschnitt) {
+        const int32_t von = konv::zuInt32(lies(abschnitt, "StartKID"));
+        const int32_t bis = konv::zuInt32(lies(abschnitt, "EndKID"));
+        for (int64_t k = von; k <= bis; ++k) {
+            const auto kid = static_cast<int32_t>(k);
+            const std::string name = loeseDateinamen(dateinameEintrag(abschnitt), kid, d_);
+            if (d_.generatorModus()) {
+                loescheFallsDa(fs::path(d_.prognosePfad) / name);
+                d_.kundenPrognose(kid, 0, 0, name);
+                continue;
+            }
+            auto [start, ende] = tage(abschnitt);
+            prognoseUndVerschieben(kid, start, ende, name);
+        }
+    }
+
+    void einzelJob(const std::string& abschnitt, int i) {
+        std::string kidText = lies(abschnitt, "KID");
+        if (kidText == "no") {
+            const int32_t kandidat = konv::zuInt16(startKID_) + i - 1;
+            if (kandidat <= konv::zuInt16(endKID_)) kidText = std::to_string(kandidat);
+        }
+        const int32_t kid = konv::zuInt32(kidText);
+        const std::string name = loeseDateinamen(dateinameEintrag(abschnitt), kid, d_);
+        auto [start, ende] = tage(abschnitt);
+        prognoseUndVerschieben(kid, start, ende, name);
+    }
+
+    std::string dateinameEintrag(const std::string& abschnitt) const {
+        std::string n = lies(abschnitt, "Dateiname");
+        return n == "no" ? batchDateiname_ : n;
+    }
+
+    std::pair<double, double> tage(const std::string& abschnitt) const {
+        if (batchHatTage_) return {batchStart_, batchEnde_};
+        return {batchDatum(lies(abschnitt, "Start")), batchDatum(lies(abschnitt, "Ende"))};
+    }
+
+    void prognoseUndVerschieben(int32_t kid, double start, double ende, const std::string& name) {
+        const fs::path orientierung = fs::path(d_.prognosePfad) / kOrientierungsPrognose;
+        // Only the workbook of this forecast may be moved, never one left by an earlier run.
+        loescheFallsDa(orientierung);
+        d_.kundenPrognose(kid, start, ende, "");
+        std::error_code ec;
+        if (fs::exists(orientierung, ec)) {
+            const fs::path ziel = fs::path(d_.prognosePfad) / name;
+            loescheFallsDa(ziel);
+            fs::rename(orientierung, ziel, ec);
+            if (ec) throw Fehler(kDateiInBenutzung, "Fehler beim Zugriff auf Pfad/Datei: " + ziel.string());
+        }
+        fortschritt_->MakeAStep();
+        vergangen_ = d_.jetzt() - start_;
+    }
+
+    IniDatei ini_;
+    const BatchDienste& d_;
+    ui::Fortschritt* fortschritt_ = nullptr;
+    double start_ = 0, vergangen_ = 0;
+    double batchStart_ = 0, batchEnde_ = 0;
+    bool batchHatTage_ = false;
+    std::string batchDateiname_, startKID_, endKID_;
+};
+
+} // namespace
+
+double batchDatum(const std::string& text) {
+    if (auto d = konv::leseDatum(text)) return *d;
+    if (auto z = konv::leseZahl(text)) return *z;
+    throw Fehler(kTypenUnvertraeglich, kTypFehler);
+}
+
+std::string loeseDateinamen(const std::string& eintrag, int32_t kid, const BatchDienste& dienste) {
+    std::string name = eintrag;
+    if (eintrag == "%KID")
+        name = std::to_string(kid) + ".xlsx";
+    else if (eintrag == "%Vorname")
+        name = dienste.gibKundenFeld("Vorname", kid) + ".xlsx";
+    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+        name.find("..") != std::string::npos)
+        throw Fehler(52, "Ungültiger Dateiname \"" + name +
+                             "\": Ergebnisdateien liegen im Prognoseordner, ein Name darf keinen Ordner und "
+                             "kein \"..\" enthalten.");
+    return name;
+}
+
+void fuehreBatchAus(const std::string& jobDatei, const BatchDienste& dienste) {
+    try {
+        Laeufer(jobDatei, dienste).lauf();
+    } catch (const Fehler& f) {
+        ui::meldung(f.anzeige(), ui::Knoepfe::OK, ui::Symbol::Keins, ui::kProgrammTitel);
+    } catch (const std::exception& e) {
+        ui::meldung(std::string("0=") + e.what(), ui::Knoepfe::OK, ui::Symbol::Keins, ui::kProgrammTitel);
+    }
+}
+
+} // namespace tembra::shell

@@ -1,0 +1,45 @@
+#pragma once
+// The batch runner: reads a job file and runs one customer forecast per
+// customer of every job, moving each result workbook to the job's file name.
+// Qt-free; what it needs of the rest of the program comes in BatchDienste,
+// which the main window fills with the real services and tests with doubles.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tembra::shell {
+
+// The workbook a customer forecast without a file name leaves in the forecast folder.
+inline constexpr const char* kOrientierungsPrognose = "OrientierungsPrognose.xlsx";
+inline constexpr const char* kBatchAbschnitt = "Tembra-Prognose-Batch";
+
+struct BatchDienste {
+    // Forecast folder, with trailing separator.
+    std::string prognosePfad;
+    // Prognosen.starteKundenPrognose with a list of one customer.
+    std::function<void(int32_t kid, double start, double ende, const std::string& dateiName)> kundenPrognose;
+    // Datenbankarbeit.gibKundenFeld (raises Fehler for a missing customer or value).
+    std::function<std::string(const std::string& feld, int32_t kid)> gibKundenFeld;
+    // Marks "Generator-Modus" directly (no effect on the TM items) and reads it.
+    std::function<void()> setzeGeneratorModus;
+    std::function<bool()> generatorModus;
+    // Sets gBatchModus.
+    std::function<void()> setzeBatchModus;
+    // Now as a day number (tests pass a clock of their own).
+    std::function<double()> jetzt;
+};
+
+// Runs the whole job file; errors end the run after an OK box "number=description".
+void fuehreBatchAus(const std::string& jobDatei, const BatchDienste& dienste);
+
+// The file-name rule for one customer: "%KID" and "%Vorname" become the
+// customer's ID or first name followed by ".xlsx", "no" stays "no", anything
+// else is used as written. A name that would leave the forecast folder (a
+// folder separator, "..") or an empty one raises Fehler 52.
+std::string loeseDateinamen(const std::string& eintrag, int32_t kid, const BatchDienste& dienste);
+
+// A date of the job file (German date text, or a day number); Fehler 13 otherwise.
+double batchDatum(const std::string& text);
+
+} // namespace tembra::shell

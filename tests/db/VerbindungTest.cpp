@@ -1,0 +1,305 @@
+#include "platform/db/DbFehler.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+#include "platform/db/Verbindung.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace tembra;
+using namespace tembra::db;
+
+namespace {
+
+struct TempOrdner {
+    fs::path pfad;
+    TempOrdner() {
+        pfad = fs::temp_directory_path() / ("tembra_db_" + std::to_string(::getpid()) + "_" +
+                                            std::to_string(reinterpret_cast<uintptr_t>(this)));
+        fs::remove_all(pfad);
+        fs::create_directories(pfad);
+    }
+    ~TempOrdner() { fs::remove_all(pfad); }
+    std::string datei(const std::string& n) const { return (pfad / n).string(); }
+};
+
+struct DbTest : ::testing::Test {
+    TempOrdner ordner;
+    std::string datei = ordner.datei("data.ypr");
+    Verbindung v;
+    void SetUp() override {
+        Verbindung::legeDateiAn(datei);
+        v.open(datei);
+    }
+};
+
+template <class F>
+DbFehler fangeDbFehler(F f) {
+    try {
+        f();
+    } catch (const DbFehler& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no DbFehler";
+    return DbFehler(0, 0, "");
+}
+
+template <class F>
+Fehler fangeFehler(F f) {
+    try {
+        f();
+    } catch (const Fehler& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no Fehler";
+    return Fehler(0, "");
+}
+
+} // namespace
+
+TEST(Verbindung, OeffnetNurVorhandeneDatei) {
+    TempOrdner o;
+    Verbindung v;
+    auto e = fangeDbFehler([&] { v.open(o.datei("data.ypr")); });
+    EXPECT_EQ(e.nummer(), kProviderFehler);
+    EXPECT_EQ(e.hilfeKontext(), 5003024);
+    EXPECT_FALSE(fs::exists(o.datei("data.ypr")));
+    EXPECT_FALSE(fs::exists(o.datei("data.lqz")));
+    EXPECT_FALSE(v.isOpen());
+}
+
+TEST(Verbindung, KeineDatenbankDatei) {
+    TempOrdner o;
+    { std::ofstream(o.datei("data.ypr")) << "das ist keine Datenbank, sondern ein Text mit genug Bytes fuer einen Kopf......................................................"; }
+    Verbindung v;
+    auto e = fangeDbFehler([&] { v.open(o.datei("data.ypr")); });
+    EXPECT_EQ(e.nummer(), kProviderFehler);
+    EXPECT_FALSE(fs::exists(o.datei("data.lqz")));
+}
+
+TEST_F(DbTest, SperrdateiWaehrendOffenUndZweitesOeffnenScheitert) {
+    EXPECT_TRUE(fs::exists(ordner.datei("data.lqz")));
+    Verbindung zweite;
+    auto e = fangeDbFehler([&] { zweite.open(datei); });
+    EXPECT_EQ(e.beschreibung(), "Couldn't use ''; file already in use.");
+    EXPECT_EQ(e.nummer(), kProviderFehler);
+    EXPECT_FALSE(zweite.isOpen());
+    EXPECT_TRUE(v.isOpen());
+    v.close();
+    EXPECT_FALSE(fs::exists(ordner.datei("data.lqz")));
+    zweite.open(datei);
+    EXPECT_TRUE(zweite.isOpen());
+}
+
+TEST_F(DbTest, SperreInAnderemProzess) {
+    v.close();
+    int rohr[2];
+    ASSERT_EQ(::pipe(rohr), 0);
+    pid_t kind = ::fork();
+    if (kind == 0) {
+        Verbindung k;
+        k.open(datei);
+        char c = 'x';
+        (void)!::write(rohr[1], &c, 1);
+        ::sleep(2);
+        ::_exit(0);
+    }
+    char c;
+    ASSERT_EQ(::read(rohr[0], &c, 1), 1);
+    auto e = fangeDbFehler([&] { v.open(datei); });
+    EXPECT_EQ(e.beschreibung(), kTextDateiInBenutzung);
+    ::kill(kind, SIGKILL);
+    int status;
+    ::waitpid(kind, &status, 0);
+    // A lock file left by a program that died holds no lock.
+    v.open(datei);
+    EXPECT_TRUE(v.isOpen());
+}
+
+TEST_F(DbTest, FehlerCodesDerAnweisungen) {
+    v.execute("create table T (Datum datetime CONSTRAINT idx_dat PRIMARY KEY, A single)");
+    struct Fall {
+        const char* sql;
+        long nummer;
+        long kontext;
+    } faelle[] = {
+        {"create table T (x int)", kFehlerImBefehl, 5003010},
+        {"select * from Fehlt", kTabelleFehlt, 5003011},
+        {"alter table T add column A single", kFehlerImBefehl, 5003380},
+        {"alter table T add column a single", kFehlerImBefehl, 5003380},
+        {"create table select (x int)", kFehlerImBefehl, 5003141},
+        {"insert into T (Datum, Gibts) values (1, 2)", kFehlerImBefehl, 5003127},
+    };
+    for (const auto& f : faelle) {
+        auto e = fangeDbFehler([&] { v.execute(f.sql); });
+        EXPECT_EQ(e.nummer(), f.nummer) << f.sql;
+        EXPECT_EQ(e.hilfeKontext(), f.kontext) << f.sql << ": " << e.beschreibung();
+    }
+    v.execute("insert into T values (1, 2)");
+    auto e = fangeDbFehler([&] { v.execute("insert into T values (1, 3)"); });
+    EXPECT_EQ(e.hilfeKontext(), 5003022);
+    EXPECT_EQ(hilfeKontext(e), 5003022);
+}
+
+TEST_F(DbTest, TypenNachDeklaration) {
+    v.execute("create table T (D datetime, A single, B double, I int, L long, W bit, S Text(3), "
+              "N single)");
+    v.execute("insert into T values (45000.5, 12.5, 0.1, 7, -3, True, 'ab', null)");
+    Recordset r(v, "T");
+    ASSERT_FALSE(r.eof());
+    EXPECT_EQ(r.recordCount(), 1);
+    EXPECT_EQ(r.field("d").art(), WertArt::Datum);
+    EXPECT_DOUBLE_EQ(r.field("D").alsDatum(), 45000.5);
+    EXPECT_EQ(r.field(1).art(), WertArt::Single);
+    EXPECT_EQ(r.field(1).alsSingle(), 12.5f);
+    EXPECT_EQ(r.field("B").art(), WertArt::Double);
+    EXPECT_EQ(r.field("I").art(), WertArt::Long);
+    EXPECT_EQ(r.field("L").alsLong(), -3);
+    EXPECT_EQ(r.field("W").art(), WertArt::Boolean);
+    EXPECT_TRUE(r.field("W").alsBool());
+    EXPECT_EQ(r.field("S").alsText(), "ab");
+    EXPECT_TRUE(r.isNull("N"));
+    EXPECT_EQ(r.fieldIndex("s", true), -1);
+    EXPECT_EQ(r.fieldIndex("S", true), 6);
+    // Yes/No columns store -1.
+    Recordset roh(v, "select W + 0 as x, sum(A) as s, count(*) as n from T");
+    EXPECT_EQ(roh.field("x").alsLong(), -1);
+    EXPECT_EQ(roh.field("s").art(), WertArt::Double);
+    EXPECT_EQ(roh.field("n").art(), WertArt::Long);
+    r.moveNext();
+    EXPECT_TRUE(r.eof());
+    EXPECT_EQ(fangeFehler([&] { (void)r.field(0); }).nummer(), kKeinAktuellerDatensatz);
+    r.moveFirst();
+    EXPECT_EQ(fangeFehler([&] { (void)r.field("Gibts"); }).nummer(), kElementNichtGefunden);
+    EXPECT_EQ(fangeFehler([&] { (void)r.field("N").alsText(); }).nummer(), kUngueltigeNull);
+}
+
+TEST_F(DbTest, TrueFalseInTextBleibenText) {
+    v.execute("create table T (W bit, S Text(20))");
+    v.execute("insert into T values (false, 'True or False')");
+    Recordset r(v, "select * from T where W = False");
+    ASSERT_EQ(r.recordCount(), 1);
+    EXPECT_EQ(r.field("S").alsText(), "True or False");
+}
+
+TEST_F(DbTest, GebundeneParameterUndAnweisung) {
+    v.execute("create table T (ID INTEGER PRIMARY KEY AUTOINCREMENT, S Text(50), A single)");
+    v.execute("insert into T (S, A) values (?, ?)", {Wert("O'Brien; drop table T"), Wert(1.5f)});
+    Anweisung a = v.prepare("insert into T (S, A) values (?, ?)");
+    for (int i = 0; i < 3; ++i) a.execute({Wert("x" + std::to_string(i)), Wert(static_cast<float>(i))});
+    Recordset r(v, "select * from T where S = ?", {Wert("O'Brien; drop table T")});
+    ASSERT_EQ(r.recordCount(), 1);
+    EXPECT_EQ(r.field("A").alsSingle(), 1.5f);
+    Anweisung q = v.prepare("select count(*) from T where A >= ?");
+    EXPECT_EQ(q.query({Wert(1.0)}).field(0).alsLong(), 3);
+    EXPECT_EQ(q.query({Wert(2.0)}).field(0).alsLong(), 1);
+    EXPECT_EQ(fangeDbFehler([&] { a.execute({Wert(1)}); }).nummer(), kFehlerImBefehl);
+}
+
+TEST_F(DbTest, TransaktionenVerschachteltUndRollback) {
+    v.execute("create table T (x int)");
+    {
+        Transaktion t(v);
+        v.execute("insert into T values (1)");
+        {
+            Transaktion innen(v);
+            v.execute("insert into T values (2)");
+        } // rolled back
+        t.commit();
+    }
+    {
+        Transaktion t(v);
+        v.execute("insert into T values (3)");
+    }
+    Recordset r(v, "select x from T");
+    ASSERT_EQ(r.recordCount(), 1);
+    EXPECT_EQ(r.field(0).alsLong(), 1);
+    EXPECT_EQ(v.transaktionsTiefe(), 0);
+}
+
+TEST_F(DbTest, AddNewUndUpdate) {
+    v.execute("create table Lademodelle (MID INTEGER PRIMARY KEY AUTOINCREMENT, ModellName "
+              "Text(50), ParameterListe Text(255), Aktiv bit, Wert single)");
+    Recordset r(v, "select * from Lademodelle", Sperre::Optimistisch);
+    ASSERT_TRUE(r.updatable());
+    r.addNew();
+    r.setField("ModellName", Wert("Modell_1"));
+    r.setField("Aktiv", Wert(true));
+    r.setField("Wert", Wert("12,5"));
+    r.update();
+    EXPECT_EQ(r.field("MID").alsLong(), 1);
+    r.addNew();
+    r.setField(1, Wert("Zweites"));
+    r.moveFirst(); // writes the pending row
+    EXPECT_EQ(r.recordCount(), 2);
+    r.setField("ParameterListe", Wert("TMittel,Wind-"));
+    r.update();
+    EXPECT_EQ(fangeFehler([&] { r.setField("Wert", Wert("abc")); }).nummer(), kTypenUnvertraeglich);
+    r.cancelUpdate();
+
+    Recordset pruef(v, "select * from Lademodelle order by MID");
+    ASSERT_EQ(pruef.recordCount(), 2);
+    EXPECT_EQ(pruef.field("ParameterListe").alsText(), "TMittel,Wind-");
+    EXPECT_EQ(pruef.field("Wert").alsSingle(), 12.5f);
+    Recordset aktiv(v, "select Aktiv + 0 from Lademodelle where MID = 1");
+    EXPECT_EQ(aktiv.field(0).alsLong(), -1);
+    pruef.moveNext();
+    EXPECT_EQ(pruef.field("ModellName").alsText(), "Zweites");
+    EXPECT_EQ(pruef.field("MID").alsLong(), 2);
+
+    // Snapshot until requery.
+    v.execute("delete from Lademodelle where MID = 2");
+    EXPECT_EQ(pruef.recordCount(), 2);
+    pruef.requery();
+    EXPECT_EQ(pruef.recordCount(), 1);
+
+    Recordset nurLesen(v, "select * from Lademodelle");
+    EXPECT_EQ(fangeFehler([&] { nurLesen.setField(0, Wert(5)); }).nummer(), kNichtAktualisierbar);
+}
+
+TEST_F(DbTest, LoeschenDerAktuellenZeile) {
+    v.execute("create table T (x int)");
+    v.execute("insert into T values (1); insert into T values (2); insert into T values (3)");
+    Recordset r(v, "select * from T where x >= 2", Sperre::Optimistisch);
+    r.deleteCurrent();
+    EXPECT_EQ(r.field(0).alsLong(), 3);
+    EXPECT_EQ(Recordset(v, "select count(*) from T").field(0).alsLong(), 2);
+}
+
+TEST(SqlText, Literale) {
+    EXPECT_EQ(sqlZahl(12.5), "12.5");
+    EXPECT_EQ(sqlTag(22.0 / 24.0), "0.916666666666667");
+    EXPECT_EQ(sqlTag(1.25), "1.25");
+    EXPECT_EQ(sqlTag(45000), "45000");
+    EXPECT_EQ(sqlText("O'Brien"), "'O''Brien'");
+    EXPECT_EQ(sqlText(""), "''");
+    EXPECT_EQ(sqlBool(true), "-1");
+    struct {
+        const char* name;
+        bool gut;
+    } faelle[] = {{"TMittel", true}, {"A_1", true}, {"a", true}, {"", false},
+                  {"_x", false},     {"2Tage", false}, {"Glätte", false}, {"a b", false},
+                  {"x;drop", false}, {"Wind-", false}};
+    for (auto& f : faelle) EXPECT_EQ(istSqlBezeichner(f.name), f.gut) << f.name;
+    auto e = fangeDbFehler([] { (void)sqlBezeichner("x'y"); });
+    EXPECT_EQ(e.hilfeKontext(), 5003141);
+    EXPECT_EQ(sqlBezeichnerQuoted("Select"), "\"Select\"");
+}
+
+TEST(Wert, Umwandlungen) {
+    EXPECT_EQ(Wert(12.5).alsText(), "12,5");
+    EXPECT_EQ(Wert(true).alsText(), "Wahr");
+    EXPECT_EQ(Wert(false).alsText(), "Falsch");
+    EXPECT_EQ(Wert(0.1f).alsText(), "0,1");
+    EXPECT_EQ(Wert::datum(36884).alsText(), "24.12.2000");
+    EXPECT_EQ(Wert::datum(36884.5).alsText(), "24.12.2000 12:00:00");
+    EXPECT_EQ(Wert(12.5).alsLong(), 12);
+    EXPECT_EQ(Wert(13.5).alsByte(), 14);
+    EXPECT_EQ(Wert("Wahr").alsBool(), true);
+    EXPECT_EQ(fangeFehler([] { (void)Wert(300).alsByte(); }).nummer(), kUeberlauf);
+    EXPECT_EQ(fangeFehler([] { (void)Wert("x").alsDouble(); }).nummer(), kTypenUnvertraeglich);
+}

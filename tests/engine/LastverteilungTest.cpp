@@ -1,0 +1,99 @@
+#include "engine/Lastverteilung.h"
+#include "engine/Motorzustand.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace tembra;
+
+namespace {
+
+constexpr double h = 1.0 / 24;
+
+// Relative tolerance of one unit in the seventh significant digit.
+void erwarteNah(double ist, double soll, const char* was = "") {
+    const double tol = soll == 0 ? 1e-7 : std::fabs(soll) * 1e-6;
+    EXPECT_NEAR(ist, soll, tol) << was;
+}
+
+class FuellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setzeMotorzustandZurueck();
+        heizung = std::make_shared<clsSpeicherheizung>();
+        heizung->Leistung(8);
+        heizung->IndexOfFirstLoadTime(3);
+        heizung->IndexOfLastLoadTime(3);
+        gHeizung1 = heizung;
+    }
+    void TearDown() override { setzeMotorzustandZurueck(); }
+    void fenster(int zeile, double b, double e) {
+        gLadezeiten[static_cast<size_t>(zeile)] = {b, e};
+    }
+    float summe() const {
+        float s = 0;
+        for (int i = 0; i < 144; ++i) s += heizung->getfPviertelH(static_cast<int16_t>(i));
+        return s;
+    }
+    std::shared_ptr<clsSpeicherheizung> heizung;
+};
+
+} // namespace
+
+TEST_F(FuellTest, OhneFensterBleibtAllesUebrig) {
+    fenster(3, 22 * h, 30 * h);
+    EXPECT_FLOAT_EQ(QAufteilenVorwaerts(10 * h, 12 * h, 5, 2), 5);
+    EXPECT_FLOAT_EQ(QAufteilenRueckwaerts(10 * h, 12 * h, 5, 2), 5);
+    EXPECT_FLOAT_EQ(QAufteilenVorwaerts(22 * h, 23 * h, 5, 0), 5);
+    EXPECT_FLOAT_EQ(summe(), 0);
+}
+
+TEST_F(FuellTest, VorwaertsVolleViertelstunden) {
+    fenster(3, 22 * h, 30 * h);
+    float rest = QAufteilenVorwaerts(22 * h, 23 * h, 10, 2);
+    erwarteNah(rest, 8);  // 4 quarters at 2 kW use 2 kWh
+    for (int i = 0; i < 144; ++i)
+        EXPECT_FLOAT_EQ(heizung->getfPviertelH(static_cast<int16_t>(i)), (i >= 88 && i <= 91) ? 2.f : 0.f) << i;
+}
+
+TEST_F(FuellTest, AngrenzendeFensterUeberspringenEineViertelstunde) {
+    heizung->IndexOfLastLoadTime(4);
+    fenster(3, 22 * h, 23 * h);
+    fenster(4, 23 * h, 24 * h);
+    QAufteilenVorwaerts(22 * h, 24 * h, 100, 2);
+    for (int i = 88; i <= 95; ++i)
+        EXPECT_FLOAT_EQ(heizung->getfPviertelH(static_cast<int16_t>(i)), i == 92 ? 0.f : 2.f) << i;
+}
+
+TEST_F(FuellTest, SegmentBeginntInDerViertelstunde) {
+    fenster(3, 22 * h, 30 * h);
+    QAufteilenVorwaerts(22 * h + 5.0 / 1440, 23 * h, 100, 3);
+    erwarteNah(heizung->getfPviertelH(88), 10.0 / 15 * 3);
+    erwarteNah(heizung->getfPviertelH(89), 3);
+}
+
+TEST_F(FuellTest, RueckwaertsVonSechsUhrBisZweiUhr) {
+    fenster(3, 22 * h, 30 * h);
+    const float rest = QAufteilenRueckwaerts(26 * h, 30 * h, 100, 4);
+    erwarteNah(rest, 100 - 16 * 1.0);
+    for (int i = 0; i < 144; ++i)
+        EXPECT_FLOAT_EQ(heizung->getfPviertelH(static_cast<int16_t>(i)), (i >= 104 && i <= 119) ? 4.f : 0.f) << i;
+}
+
+TEST_F(FuellTest, RueckwaertsEndetMitRestenergieInDerViertelstunde) {
+    fenster(3, 22 * h, 30 * h);
+    // 0.3 kWh: quarter 119 gets 4 * 0.3 = 1.2 kW
+    EXPECT_FLOAT_EQ(QAufteilenRueckwaerts(26 * h, 30 * h, 0.3f, 4), 0);
+    erwarteNah(heizung->getfPviertelH(119), 1.2);
+    EXPECT_FLOAT_EQ(heizung->getfPviertelH(118), 0);
+}
+
+TEST_F(FuellTest, UeberLeistungWirdAbgesenkt) {
+    fenster(3, 22 * h, 30 * h);
+    heizung->setfPviertelH(88, 10);  // 2 kW above the limit of 8
+    const float rest = QAufteilenVorwaerts(22 * h, 22 * h + 0.25 * h, 1, 4);
+    EXPECT_FLOAT_EQ(heizung->getfPviertelH(88), 8);
+    erwarteNah(rest, 1.5);
+}

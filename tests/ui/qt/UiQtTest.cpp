@@ -1,0 +1,233 @@
+// The Qt windows of the dialog seam, headless on the offscreen platform.
+#include "platform/ui/SkriptDialoge.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/qt/QtDialoge.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+using namespace tembra::ui;
+
+namespace {
+
+// Runs `aktion` on the modal dialog as soon as it is shown.
+void beimNaechstenDialog(std::function<void(QWidget*)> aktion) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, aktion] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) return;
+        timer->stop();
+        timer->deleteLater();
+        aktion(w);
+    });
+    timer->start();
+}
+
+} // namespace
+
+class UiQtTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        haupt = new QMainWindow;
+        haupt->resize(900, 600);
+        innen = new QWidget(haupt);
+        haupt->setCentralWidget(innen);
+        haupt->show();
+        dlg = std::make_unique<QtDialoge>(haupt, innen);
+        vorher = setzeDialoge(dlg.get());
+        commonDialog().zuruecksetzen();
+    }
+    void cleanup() {
+        setzeDialoge(vorher);
+        dlg.reset();
+        delete haupt;
+        haupt = nullptr;
+        commonDialog().zuruecksetzen();
+    }
+
+    void messageBoxShowsButtonsTitleAndDefault() {
+        QString titel, text;
+        QStringList knoepfe;
+        QString standard;
+        QMessageBox::Icon symbol = QMessageBox::NoIcon;
+        beimNaechstenDialog([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            titel = box->windowTitle();
+            text = box->text();
+            symbol = box->icon();
+            for (auto* b : box->buttons()) knoepfe << b->text();
+            standard = box->defaultButton()->text();
+            box->button(QMessageBox::No)->click();
+        });
+        const Antwort a = meldung("Erste Zeile\r\nZweite", Knoepfe::JaNeinAbbrechen, Symbol::Frage, "", 2);
+        QCOMPARE(a, Antwort::Nein);
+        QCOMPARE(titel, QString("Tembra"));
+        QCOMPARE(text, QString("Erste Zeile\nZweite"));
+        QCOMPARE(symbol, QMessageBox::Question);
+        knoepfe.sort();
+        QCOMPARE(knoepfe, (QStringList{"Abbrechen", "Ja", "Nein"}));
+        QCOMPARE(standard, QString("Nein"));
+    }
+
+    void messageBoxEscapeGivesCancel() {
+        beimNaechstenDialog([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+        QCOMPARE(meldung("?", Knoepfe::OKAbbrechen, Symbol::Frage, "Tembra-Absturz!"), Antwort::Abbrechen);
+    }
+
+    void inputBoxOkAndCancel() {
+        beimNaechstenDialog([](QWidget* w) {
+            auto* d = qobject_cast<QInputDialog*>(w);
+            QVERIFY(d);
+            QCOMPARE(d->windowTitle(), QString("Gruppenname"));
+            d->setTextValue("Neue Gruppe");
+            d->accept();
+        });
+        QCOMPARE(eingabe("Wie Soll diese KundenGruppe heißen?", "Gruppenname"), std::string("Neue Gruppe"));
+        beimNaechstenDialog([](QWidget* w) {
+            auto* d = qobject_cast<QInputDialog*>(w);
+            QVERIFY(d);
+            QCOMPARE(d->textValue(), QString("vorgabe"));
+            d->reject();
+        });
+        QCOMPARE(eingabe("Name?", "", "vorgabe"), std::string());
+    }
+
+    void fileDialogChoosesAndCancelKeepsFileName() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const std::string ordner = dir.path().toStdString();
+        CommonDialog& cd = commonDialog();
+        cd.InitDir = ordner;
+        cd.FileName = "Ergebnis";
+        cd.DefaultExt = "xlsx";
+        cd.Filter = "Excel-Dateien (*.xlsx)|*.xlsx|Alle Dateien|*.*";
+        beimNaechstenDialog([](QWidget* w) {
+            auto* d = qobject_cast<QFileDialog*>(w);
+            QVERIFY(d);
+            QCOMPARE(d->acceptMode(), QFileDialog::AcceptSave);
+            QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+        });
+        QVERIFY(cd.ShowSave());
+        QCOMPARE(QString::fromStdString(cd.FileName), dir.filePath("Ergebnis.xlsx"));
+        QCOMPARE(cd.FileTitle, std::string("Ergebnis.xlsx"));
+
+        const std::string vorher = cd.FileName;
+        beimNaechstenDialog([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+        QVERIFY(!cd.Action(1));
+        QCOMPARE(cd.FileName, vorher);
+    }
+
+    void filterConversion() {
+        QCOMPARE(qtFilter("Excel (*.xlsx)|*.xlsx|Alle|*.*"), QString("Excel (*.xlsx);;Alle (*.*)"));
+        QCOMPARE(qtFilter("Mappen|*.xls;*.xlsx"), QString("Mappen (*.xls *.xlsx)"));
+        QCOMPARE(qtFilterEintrag("A|*.a|B|*.b", 2), QString("B (*.b)"));
+        QCOMPARE(qtFilterEintrag("A|*.a|B|*.b", 9), QString("A (*.a)"));
+        QCOMPARE(qtFilter(""), QString());
+    }
+
+    void plainProgressWindowCentredAndMirrorsState() {
+        Fortschritt& f = frmFortschritt();
+        auto* qf = dynamic_cast<QtFortschritt*>(&f);
+        QVERIFY(qf);
+        QWidget* w = qf->fenster();
+        QCOMPARE(w->objectName(), QString("frmFortschritt"));
+        const double tpp = twipsProPixel(w);
+        QCOMPARE(w->width(), twipsZuPixel(4530, tpp));
+        const QPoint mitte = innen->mapToGlobal(QPoint(innen->width() / 2, innen->height() / 2));
+        QVERIFY(qAbs(w->geometry().center().x() - mitte.x()) <= 1);
+        QVERIFY(qAbs(w->geometry().center().y() - mitte.y()) <= 1);
+        QVERIFY(!w->isVisible());
+        f.initialize(3);
+        f.MakeAStep();
+        f.setzeText("Bitte Warten");
+        f.zeige();
+        QVERIFY(w->isVisible());
+        QCOMPARE(qf->ProgressBar1()->maximum(), 32767);
+        QCOMPARE(qf->ProgressBar1()->value(), 10922);
+        QCOMPARE(qf->Label1()->text(), QString("Bitte Warten"));
+        QVERIFY(dlg->istFensterGeladen("frmFortschritt"));
+        dlg->entladeFortschritt();
+        QVERIFY(!dlg->istFensterGeladen("frmFortschritt"));
+    }
+
+    void forecastProgressCancelClickSetsState() {
+        int status = 0;
+        setzePrognoseAbbruch([&] { status = -1; });
+        PrognoseFortschritt& p = frmPrognoseFortschritt();
+        auto* qp = dynamic_cast<QtPrognoseFortschritt*>(&p);
+        QVERIFY(qp);
+        const double tpp = twipsProPixel(qp->fenster());
+        QVERIFY(!qp->cmdCancel()->isVisible());
+        QCOMPARE(qp->fenster()->height(), twipsZuPixel(720, tpp));
+        p.initiereBalken(4);
+        p.show_withCancelButton();
+        p.einSchritt();
+        QCOMPARE(qp->fenster()->height(), twipsZuPixel(1275, tpp));
+        QVERIFY(qp->cmdCancel()->isVisible());
+        QCOMPARE(qp->ProgressBar1()->value(), 8192);
+        QCOMPARE(qp->Label1()->text(), QString("Prognose wird ausgeführt. Bitte warten."));
+
+        QTest::mouseClick(qp->cmdCancel(), Qt::LeftButton);
+        QCOMPARE(status, -1);
+        QVERIFY(p.abbruchAngefordert());
+        QVERIFY(!qp->cmdCancel()->isVisible());
+        QCOMPARE(qp->Label1()->text(), QString("Prognose wird abgebrochen!"));
+        QCOMPARE(qp->fenster()->height(), twipsZuPixel(810, tpp));
+        setzePrognoseAbbruch(nullptr);
+
+        // The group run disables the button when it saves and hides the window.
+        p.setzeAbbrechenAktiv(false);
+        QVERIFY(!qp->cmdCancel()->isEnabled());
+        p.verberge();
+        QVERIFY(!qp->fenster()->isVisible());
+        dlg->entladePrognoseFortschritt();
+        QVERIFY(!dlg->istFensterGeladen("frmPrognoseFortschritt"));
+    }
+
+    void importStatusNewestOnTop() {
+        Importstatus& s = frmImportstatus();
+        auto* qs = dynamic_cast<QtImportstatus*>(&s);
+        QVERIFY(qs);
+        s.zeige();
+        for (const char* t : {"A", "B", "C", "D"}) s.meldeImport(t);
+        QCOMPARE(qs->Label1(0)->text(), QString("D"));
+        QCOMPARE(qs->Label1(1)->text(), QString("C"));
+        QCOMPARE(qs->Label1(2)->text(), QString("B"));
+        QVERIFY(qs->fenster()->isVisible());
+    }
+
+    void windowsSurviveTheirParent() {
+        Fortschritt& f = frmFortschritt();
+        f.zeige();
+        delete haupt; // the main window goes first; its child windows with it
+        haupt = nullptr;
+        f.MakeAStep(); // no window left: state only, no crash
+        dlg->entladeFortschritt();
+    }
+
+private:
+    QMainWindow* haupt = nullptr;
+    QWidget* innen = nullptr;
+    std::unique_ptr<QtDialoge> dlg;
+    Dialoge* vorher = nullptr;
+};
+
+QTEST_MAIN(UiQtTest)
+#include "UiQtTest.moc"
