@@ -197,3 +197,19 @@ TEST_F(StufenTest, Dauerbetrieb) {
         }
     }
 }
+
+TEST_F(StufenTest, EinfacheGenauigkeitWieGeschrieben) {
+    // The day of 10 MWh, temperature figure 3500, at 5 °C: m * 12 = 34.28571
+    // kWh in single precision. Stages 1, 3, 4 and 5 take 28 kWh, stage 6
+    // fills the F1 share from 22:00 until the energy runs out inside quarter
+    // 100, which keeps what the float subtractions left: 7.142853, where
+    // exact arithmetic would give 7.142857.
+    const float m = 10 * 1000 / 3500.0f;
+    const float qhd = m * (17 - 5);
+    EXPECT_TRUE(nah7(qhd, 34.28571));
+    EXPECT_FLOAT_EQ(verteileAlleStufen(1, qhd), 0);
+    for (int n = 88; n < 100; ++n) EXPECT_FLOAT_EQ(wert(n), 8) << n;
+    EXPECT_TRUE(nah7(wert(100), 7.142853));
+    EXPECT_FALSE(nah7(wert(100), 7.142857));
+    EXPECT_FLOAT_EQ(wert(101), 6);
+}
