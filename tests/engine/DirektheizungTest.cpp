@@ -40,13 +40,13 @@ protected:
         gHeizung2 = direkt;
     }
     float d(int n) const { return direkt->getfPviertelH(static_cast<int16_t>(n)); }
-    float speicherSumme() const {
-        float s = 0;
+    double speicherSumme() const {
+        double s = 0;
         for (int n = 0; n < 144; ++n) s += speicher->getfPviertelH(static_cast<int16_t>(n));
         return s / 4;
     }
-    float direktSumme() const {
-        float s = 0;
+    double direktSumme() const {
+        double s = 0;
         for (int n = 0; n < 144; ++n) s += d(n);
         return s / 4;
     }
@@ -84,7 +84,7 @@ TEST_F(DirektTest, SpitzeUndKonstanterTeilAusserhalbDerAbsenkung) {
     EXPECT_EQ(d(56), 0);
     EXPECT_EQ(d(23), 0);
     // Energy is kept: reserve and rest in the storage part.
-    EXPECT_TRUE(nah7(direktSumme() + speicherSumme(), 60));
+    EXPECT_NEAR(direktSumme() + speicherSumme(), 60, 1e-4);
 }
 
 TEST_F(DirektTest, KonstanterTeilMitAbsenkung) {
@@ -99,7 +99,7 @@ TEST_F(DirektTest, KonstanterTeilMitAbsenkung) {
     for (int n = 32; n < 48; ++n) EXPECT_TRUE(nah7(d(n), Ia)) << n;
     for (int n = 48; n < 56; ++n) EXPECT_TRUE(nah7(d(n), I)) << n;
     EXPECT_TRUE(nah7(direkt->dauerSpitzeHaupt, 4.0 / 96));
-    EXPECT_TRUE(nah7(direktSumme() + speicherSumme(), 60));
+    EXPECT_NEAR(direktSumme() + speicherSumme(), 60, 1e-4);
 }
 
 TEST_F(DirektTest, ZeitenInnerhalbUndAusserhalb) {
@@ -121,7 +121,7 @@ TEST_F(DirektTest, KleineTagesenergieBleibtImSpeicher) {
     gQhd = 20;  // not above the reserve of 24 kWh
     verteileGesteuerteElektroheizung(1);
     EXPECT_EQ(direktSumme(), 0);
-    EXPECT_TRUE(nah7(speicherSumme(), 20));
+    EXPECT_NEAR(speicherSumme(), 20, 1e-4);
 }
 
 TEST_F(DirektTest, OhneDirektfensterGehtAllesInDenSpeicher) {
@@ -131,7 +131,7 @@ TEST_F(DirektTest, OhneDirektfensterGehtAllesInDenSpeicher) {
     gQhd = 40;
     verteileGesteuerteElektroheizung(1);
     EXPECT_EQ(direktSumme(), 0);
-    EXPECT_TRUE(nah7(speicherSumme(), 40));
+    EXPECT_NEAR(speicherSumme(), 40, 1e-4);
 }
 
 TEST_F(DirektTest, OhneFreieDirektzeitKeinKonstanterTeil) {

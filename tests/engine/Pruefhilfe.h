@@ -14,7 +14,8 @@ inline constexpr double kH = 1.0 / 24;  // one hour as day fraction
 
 // Equal within one unit in the seventh significant digit.
 inline ::testing::AssertionResult nah7(double ist, double soll) {
-    const double tol = soll == 0 ? 1e-6 : std::fabs(soll) * 1e-6;
+    // one unit of the seventh significant digit of the expected value
+    const double tol = soll == 0 ? 1e-6 : std::pow(10.0, std::floor(std::log10(std::fabs(soll))) - 6) * 1.0000001;
     if (std::fabs(ist - soll) <= tol) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << ist << " statt " << soll;
 }
