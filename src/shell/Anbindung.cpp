@@ -121,7 +121,7 @@ StartDienste MDIZentrale::echteDienste() {
         fuehreBatchAus(job, b);
     };
     d.entladeInfofenster = [this] {
-        for (auto* w : findChildren<frmTembraInfo*>()) w->deleteLater();
+        for (auto* w : findChildren<QWidget*>("frmTembraInfo")) w->deleteLater();
     };
     d.spiegleOptionen = [this] { spiegleOptionen(); };
     d.starteKompaktierung = starteKompaktierungEcht;

@@ -15,7 +15,6 @@ namespace tembra::shell {
 QString versionText();
 
 class frmSplash : public QDialog {
-    Q_OBJECT
 public:
     // interval: how long the splash stays when nobody clicks (8000 ms).
     explicit frmSplash(QWidget* parent = nullptr, int intervallMs = 8000);
@@ -35,7 +34,6 @@ private:
 };
 
 class frmAbout : public QWidget {
-    Q_OBJECT
 public:
     explicit frmAbout(QWidget* parent = nullptr);
 };
@@ -43,7 +41,6 @@ public:
 // The import rules; loading it sets gImportInfoDatum to now (through the
 // function given, so the window stays independent of the program state).
 class frmTembraInfo : public QDialog {
-    Q_OBJECT
 public:
     explicit frmTembraInfo(QWidget* parent = nullptr);
     QTextBrowser* rtbInfo() const { return text_; }

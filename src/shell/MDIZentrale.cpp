@@ -205,7 +205,7 @@ void MDIZentrale::mnuHilfeInfo_Click() {
 }
 
 void MDIZentrale::mnuHilfeKontakt_Click() {
-    if (auto* offen = findChild<frmAbout*>("frmAbout")) {
+    if (auto* offen = findChild<QWidget*>("frmAbout")) {
         zeigeKindfenster(offen);
         return;
     }
@@ -213,7 +213,7 @@ void MDIZentrale::mnuHilfeKontakt_Click() {
 }
 
 void MDIZentrale::mnuPrognosen_Click() {
-    if (auto* offen = findChild<frmPrognoseStrt*>("frmPrognoseStrt")) {
+    if (auto* offen = findChild<QWidget*>("frmPrognoseStrt")) {
         zeigeKindfenster(offen);
         return;
     }

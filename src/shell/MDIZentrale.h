@@ -21,7 +21,6 @@ namespace tembra::shell {
 class frmSplash;
 
 class MDIZentrale : public QMainWindow, public ui::Hauptfenster {
-    Q_OBJECT
 public:
     explicit MDIZentrale(QWidget* parent = nullptr);
     ~MDIZentrale() override;

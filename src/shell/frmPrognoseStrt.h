@@ -25,7 +25,6 @@ class Recordset;
 namespace tembra::shell {
 
 class frmPrognoseStrt : public QWidget {
-    Q_OBJECT
 public:
     // The group forecast the button starts (PrognoseMachen.starteGruppenPrognose);
     // the program installs the real one, tests a double.
