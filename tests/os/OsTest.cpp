@@ -170,7 +170,7 @@ TEST_F(OsTest, StartsProgramWithoutShellAndWithoutWaiting) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(fso.existiertDatei(ziel));
     EXPECT_FALSE(fso.existiertDatei(pfad("c.txt")));
-    EXPECT_EQ(fehlerNummer([&] { starteProgramm(pfad("JetComp"), {}); }), kDateiFehlt);
+    EXPECT_EQ(fehlerNummer([&] { starteProgramm(pfad("kompaktieren"), {}); }), kDateiFehlt);
 }
 
 TEST_F(OsTest, LockFileIsExclusiveAndStaleFilesDoNotBlock) {
