@@ -1,0 +1,182 @@
+#include "platform/ui/qt/ListenGitterDaten.h"
+
+#include "platform/core/Konvertierung.h"
+
+#include <algorithm>
+
+namespace tembra {
+
+double alsZahl(const ListenWert& w) {
+    if (auto* i = std::get_if<int64_t>(&w)) return static_cast<double>(*i);
+    if (auto* d = std::get_if<double>(&w)) return *d;
+    if (auto* s = std::get_if<std::string>(&w)) return konv::fuehrendeZahl(*s);
+    return 0;
+}
+
+std::string alsText(const ListenWert& w) {
+    if (auto* i = std::get_if<int64_t>(&w)) return std::to_string(*i);
+    if (auto* d = std::get_if<double>(&w)) return konv::doubleZuText(*d, ',');
+    if (auto* s = std::get_if<std::string>(&w)) return *s;
+    return {};
+}
+
+SpaltenArt artAusDeklaration(const std::string& deklariert) {
+    const std::string t = konv::gross(deklariert);
+    auto hat = [&](const char* s) { return t.find(s) != std::string::npos; };
+    if (hat("CHAR") || hat("TEXT") || hat("CLOB") || hat("MEMO") || hat("STRING")) return SpaltenArt::Text;
+    if (hat("BOOL") || hat("YESNO") || hat("BIT")) return SpaltenArt::JaNein;
+    if (hat("DATE") || hat("TIME")) return SpaltenArt::Datum;
+    return SpaltenArt::Zahl;
+}
+
+std::vector<FilterTerm> baueFilter(const std::vector<ListenSpalte>& spalten,
+                                   const std::vector<std::string>& texte) {
+    std::vector<FilterTerm> terme;
+    const size_t n = std::min(spalten.size(), texte.size());
+    for (size_t i = 0; i < n; ++i) {
+        const std::string& t = texte[i];
+        if (t.empty()) continue;
+        FilterTerm term;
+        term.spalte = static_cast<int>(i);
+        if (spalten[i].art == SpaltenArt::Text) {
+            term.enthaelt = true;
+            term.text = t;
+            terme.push_back(term);
+        } else if (auto z = konv::leseZahl(t)) {
+            term.zahl = *z;
+            terme.push_back(term);
+        }
+        // Any other text on a non-text column is ignored.
+    }
+    return terme;
+}
+
+ListenSatz::ListenSatz(std::string sql, std::vector<ListenSpalte> spalten,
+                       std::vector<std::vector<ListenWert>> zeilen)
+    : sql_(std::move(sql)), spalten_(std::move(spalten)), zeilen_(std::move(zeilen)) {
+    for (auto& z : zeilen_) z.resize(spalten_.size());
+    baueSicht();
+}
+
+int ListenSatz::spaltenIndex(const std::string& name) const {
+    for (size_t i = 0; i < spalten_.size(); ++i)
+        if (spalten_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+int ListenSatz::lesezeichen(int zeile) const {
+    if (zeile < 0 || zeile >= anzahl()) return -1;
+    return sicht_[static_cast<size_t>(zeile)] + 1;
+}
+
+int ListenSatz::zeileVon(int lz) const {
+    for (size_t i = 0; i < sicht_.size(); ++i)
+        if (sicht_[i] + 1 == lz) return static_cast<int>(i);
+    return -1;
+}
+
+namespace {
+const ListenWert kLeer{};
+}
+
+const ListenWert& ListenSatz::wert(int zeile, int spalte) const {
+    if (zeile < 0 || zeile >= anzahl() || spalte < 0 || spalte >= spaltenAnzahl()) return kLeer;
+    return zeilen_[static_cast<size_t>(sicht_[static_cast<size_t>(zeile)])][static_cast<size_t>(spalte)];
+}
+
+const ListenWert& ListenSatz::wertVon(int lz, int spalte) const {
+    if (lz < 1 || lz > gesamtAnzahl() || spalte < 0 || spalte >= spaltenAnzahl()) return kLeer;
+    return zeilen_[static_cast<size_t>(lz - 1)][static_cast<size_t>(spalte)];
+}
+
+void ListenSatz::setzeFilter(std::vector<FilterTerm> terme) {
+    filter_ = std::move(terme);
+    baueSicht();
+}
+
+void ListenSatz::entferneFilter() {
+    filter_.clear();
+    baueSicht();
+}
+
+void ListenSatz::setzeSortierung(int spalte) {
+    sortSpalte_ = (spalte >= 0 && spalte < spaltenAnzahl()) ? spalte : -1;
+    baueSicht();
+}
+
+bool ListenSatz::passt(int lz, const std::vector<FilterTerm>& terme) const {
+    for (const FilterTerm& t : terme) {
+        const ListenWert& w = wertVon(lz, t.spalte);
+        if (istLeer(w)) return false;
+        if (t.enthaelt) {
+            if (konv::klein(alsText(w)).find(konv::klein(t.text)) == std::string::npos) return false;
+        } else {
+            if (std::holds_alternative<std::string>(w)) {
+                auto z = konv::leseZahl(std::get<std::string>(w));
+                if (!z || *z != t.zahl) return false;
+            } else if (alsZahl(w) != t.zahl) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+namespace {
+// Ascending order of two cells: empty first, then numbers, then texts
+// without regard to letter case.
+int vergleiche(const ListenWert& a, const ListenWert& b) {
+    auto rang = [](const ListenWert& w) {
+        if (istLeer(w)) return 0;
+        if (std::holds_alternative<std::string>(w)) return 2;
+        return 1;
+    };
+    const int ra = rang(a), rb = rang(b);
+    if (ra != rb) return ra < rb ? -1 : 1;
+    if (ra == 0) return 0;
+    if (ra == 1) {
+        const double x = alsZahl(a), y = alsZahl(b);
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    const std::string x = konv::klein(std::get<std::string>(a));
+    const std::string y = konv::klein(std::get<std::string>(b));
+    return x < y ? -1 : (y < x ? 1 : 0);
+}
+} // namespace
+
+void ListenSatz::baueSicht() {
+    sicht_.clear();
+    for (int i = 0; i < gesamtAnzahl(); ++i)
+        if (filter_.empty() || passt(i + 1, filter_)) sicht_.push_back(i);
+    if (sortSpalte_ >= 0) {
+        const size_t s = static_cast<size_t>(sortSpalte_);
+        std::stable_sort(sicht_.begin(), sicht_.end(), [&](int a, int b) {
+            return vergleiche(zeilen_[static_cast<size_t>(a)][s], zeilen_[static_cast<size_t>(b)][s]) < 0;
+        });
+    }
+}
+
+std::string zeigeWert(const ListenWert& w, SpaltenArt art, const SpaltenFormat& f) {
+    switch (f.art) {
+    case SpaltenFormat::Art::Zahlmuster: {
+        if (istLeer(w)) return f.leerText;
+        const double x = konv::rundeHalbGerade(alsZahl(w));
+        // "#" shows no digit for 0.
+        std::string ziffern = (x == 0) ? std::string() : konv::zahlZuText(x, 15, ',');
+        return ziffern + f.einheit;
+    }
+    case SpaltenFormat::Art::JaNein:
+        if (istLeer(w)) return f.leerText;
+        return alsZahl(w) != 0 ? "Ja" : "Nein";
+    case SpaltenFormat::Art::Standard:
+        break;
+    }
+    if (istLeer(w)) return f.leerText;
+    if (art == SpaltenArt::Datum && !std::holds_alternative<std::string>(w))
+        return konv::datumZeitText(alsZahl(w));
+    if (art == SpaltenArt::JaNein && !std::holds_alternative<std::string>(w))
+        return alsZahl(w) != 0 ? "Wahr" : "Falsch";
+    return alsText(w);
+}
+
+} // namespace tembra

@@ -1,0 +1,317 @@
+// The filterable list grid on its own: filter terms, history, sort, the
+// Shift range, the filter bar's build and alignment, F5.
+#include "platform/ui/qt/ListenGitter.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tembra;
+
+namespace {
+
+// Id, Name (text), Leistung (number), Aktiv (yes/no), Ort (text).
+ListenSatz beispiel() {
+    std::vector<ListenSpalte> sp = {{"KID", SpaltenArt::Zahl},
+                                    {"Name", SpaltenArt::Text},
+                                    {"Leistung", SpaltenArt::Zahl},
+                                    {"Aktiv", SpaltenArt::JaNein},
+                                    {"Ort", SpaltenArt::Text}};
+    std::vector<std::vector<ListenWert>> z = {
+        {int64_t{1}, std::string("Müller"), 12.5, int64_t{-1}, std::string("Nord")},
+        {int64_t{2}, std::string("O'Neil"), 7.0, int64_t{0}, std::string("Süd")},
+        {int64_t{3}, std::string("Schmidt"), 12.5, int64_t{0}, std::string("Nord")},
+        {int64_t{4}, std::string("MÜLLERS"), 3.0, ListenWert{}, std::string("West")},
+        {int64_t{5}, std::string("Adler"), ListenWert{}, int64_t{-1}, std::string("Nord")},
+    };
+    return ListenSatz("select * from t", sp, z);
+}
+
+std::vector<int64_t> kids(const ListenSatz& s) {
+    std::vector<int64_t> v;
+    for (int i = 0; i < s.anzahl(); ++i) v.push_back(std::get<int64_t>(s.wert(i, 0)));
+    return v;
+}
+
+} // namespace
+
+class ListenGitterTest : public QObject {
+    Q_OBJECT
+private slots:
+    void filterTerme_data();
+    void filterTerme();
+    void sortierungStabilUndOhneFall();
+    void formate();
+    void leisteUnterDreiSpalten();
+    void leisteAufbauUndAusrichtung();
+    void umschalterAufLeererListe();
+    void filterOhneTrefferUndZurueck();
+    void formateNachFilterAus();
+    void verlauf();
+    void kopfSortierung();
+    void shiftBereich();
+    void ctrlShiftKeinBereich();
+    void f5();
+};
+
+void ListenGitterTest::filterTerme_data() {
+    QTest::addColumn<QStringList>("texte");
+    QTest::addColumn<QList<qlonglong>>("erwartet");
+    QTest::newRow("Teiltext ohne Fall") << QStringList{"", "mül"} << QList<qlonglong>{1, 4};
+    QTest::newRow("Apostroph wie getippt") << QStringList{"", "O'Neil"} << QList<qlonglong>{2};
+    QTest::newRow("Zahl mit Komma") << QStringList{"", "", "12,5"} << QList<qlonglong>{1, 3};
+    QTest::newRow("Text auf Zahlspalte ignoriert") << QStringList{"", "", "abc"} << QList<qlonglong>{1, 2, 3, 4, 5};
+    QTest::newRow("Text auf Ja/Nein ignoriert") << QStringList{"", "", "", "Ja"} << QList<qlonglong>{1, 2, 3, 4, 5};
+    QTest::newRow("Ja/Nein als Zahl") << QStringList{"", "", "", "-1"} << QList<qlonglong>{1, 5};
+    QTest::newRow("mehrere Boxen zusammen") << QStringList{"", "", "12,5", "", "nord"} << QList<qlonglong>{1, 3};
+    QTest::newRow("Platzhalter woertlich") << QStringList{"", "M*"} << QList<qlonglong>{};
+    QTest::newRow("SQL im Text bleibt Text") << QStringList{"", "' or 1=1 --"} << QList<qlonglong>{};
+    QTest::newRow("kein Treffer") << QStringList{"", "", "99"} << QList<qlonglong>{};
+}
+
+void ListenGitterTest::filterTerme() {
+    QFETCH(QStringList, texte);
+    QFETCH(QList<qlonglong>, erwartet);
+    ListenSatz s = beispiel();
+    std::vector<std::string> t;
+    for (const QString& q : texte) t.push_back(q.toStdString());
+    auto terme = baueFilter(s.spalten(), t);
+    s.setzeFilter(terme);
+    std::vector<int64_t> soll(erwartet.begin(), erwartet.end());
+    QCOMPARE(kids(s), soll);
+}
+
+void ListenGitterTest::sortierungStabilUndOhneFall() {
+    ListenSatz s = beispiel();
+    s.setzeSortierung(1);
+    QCOMPARE(kids(s), (std::vector<int64_t>{5, 1, 4, 2, 3}));
+    // Empty first, equal values keep the statement's order.
+    s.setzeSortierung(2);
+    QCOMPARE(kids(s), (std::vector<int64_t>{5, 4, 2, 1, 3}));
+    // Bookmarks follow the records.
+    QCOMPARE(s.lesezeichen(0), 5);
+    QCOMPARE(s.zeileVon(1), 3);
+    s.entferneSortierung();
+    QCOMPARE(kids(s), (std::vector<int64_t>{1, 2, 3, 4, 5}));
+}
+
+void ListenGitterTest::formate() {
+    SpaltenFormat kw{SpaltenFormat::Art::Zahlmuster, " kW", "0 kW"};
+    SpaltenFormat jn{SpaltenFormat::Art::JaNein, "", "Nein"};
+    QCOMPARE(zeigeWert(12.4, SpaltenArt::Zahl, kw), std::string("12 kW"));
+    QCOMPARE(zeigeWert(1234.6, SpaltenArt::Zahl, kw), std::string("1235 kW"));
+    QCOMPARE(zeigeWert(0.0, SpaltenArt::Zahl, kw), std::string(" kW"));
+    QCOMPARE(zeigeWert(ListenWert{}, SpaltenArt::Zahl, kw), std::string("0 kW"));
+    QCOMPARE(zeigeWert(int64_t{-1}, SpaltenArt::JaNein, jn), std::string("Ja"));
+    QCOMPARE(zeigeWert(int64_t{0}, SpaltenArt::JaNein, jn), std::string("Nein"));
+    QCOMPARE(zeigeWert(ListenWert{}, SpaltenArt::JaNein, jn), std::string("Nein"));
+    QCOMPARE(zeigeWert(12.5, SpaltenArt::Zahl, SpaltenFormat{}), std::string("12,5"));
+    QCOMPARE(zeigeWert(46377.0, SpaltenArt::Datum, SpaltenFormat{}), std::string("21.12.2026"));
+}
+
+void ListenGitterTest::leisteUnterDreiSpalten() {
+    ListenGitter g;
+    g.resize(600, 300);
+    ListenSatz s("x", {{"A", SpaltenArt::Zahl}, {"B", SpaltenArt::Text}}, {{int64_t{1}, std::string("a")}});
+    const QRect vorher = g.filterBox(0)->geometry();
+    g.binde(&s);
+    g.erzeugeFilterleiste();
+    QCOMPARE(g.filterBoxAnzahl(), 1);
+    QCOMPARE(g.filterBox(0)->geometry(), vorher);
+}
+
+void ListenGitterTest::leisteAufbauUndAusrichtung() {
+    ListenGitter g;
+    g.resize(250, 300);
+    g.show();
+    ListenSatz s = beispiel();
+    g.binde(&s);
+    for (int i = 0; i < 5; ++i) g.setzeSpaltenBreite(i, 90 + i);
+    g.erzeugeFilterleiste();
+    QCOMPARE(g.filterBoxAnzahl(), 5);
+    for (int i = 0; i < 5; ++i) QCOMPARE(g.filterBox(i)->width(), g.spaltenBreite(i));
+    const int ursprung = g.filterBox(0)->x();
+    for (int i = 1; i < 5; ++i)
+        QCOMPARE(g.filterBox(i)->x(), g.filterBox(i - 1)->x() + g.filterBox(i - 1)->width());
+    // The boxes stand above their columns.
+    const int spalte2 = g.tabelle()->x() + g.tabelle()->frameWidth() + g.tabelle()->verticalHeader()->width() +
+                        g.tabelle()->columnViewportPosition(2);
+    QCOMPARE(g.filterBox(2)->x(), spalte2);
+
+    // Scrolling sideways: the boxes left of the first visible column hide.
+    g.setzeErsteSichtbareSpalteDesGitters(2);
+    QCOMPARE(g.ersteSichtbareSpalte(), 2);
+    QVERIFY(g.filterBox(0)->isHidden());
+    QVERIFY(g.filterBox(1)->isHidden());
+    QCOMPARE(g.filterBox(2)->x(), ursprung);
+    QCOMPARE(g.filterBox(3)->x(), ursprung + g.filterBox(2)->width());
+
+    // A column resize rebuilds the bar with the new widths; box 0 keeps its text.
+    g.filterBox(0)->setEditText("1");
+    g.filterBox(3)->setEditText("weg");
+    g.setzeSpaltenBreite(1, 150);
+    QCOMPARE(g.filterBox(1)->width(), 150);
+    QCOMPARE(g.filterBox(0)->currentText(), QString("1"));
+    QCOMPARE(g.filterBox(3)->currentText(), QString());
+}
+
+void ListenGitterTest::umschalterAufLeererListe() {
+    ListenGitter g;
+    ListenSatz s("x", beispiel().spalten(), {});
+    g.binde(&s);
+    g.erzeugeFilterleiste();
+    g.filterKnopf()->click();
+    QVERIFY(!g.filterAn());
+    QVERIFY(!s.hatFilter());
+}
+
+void ListenGitterTest::filterOhneTrefferUndZurueck() {
+    ListenGitter g;
+    ListenSatz s = beispiel();
+    g.binde(&s);
+    g.erzeugeFilterleiste();
+    g.filterBox(1)->setEditText("gibtsnicht");
+    g.filterKnopf()->click();
+    QVERIFY(g.filterAn());
+    QCOMPARE(g.zeilenAnzahl(), 0);
+    g.filterKnopf()->click();
+    QVERIFY(!g.filterAn());
+    QCOMPARE(g.zeilenAnzahl(), 5);
+    // No term at all: the list stays, the toggle stays pressed.
+    g.filterBox(1)->setEditText("");
+    g.filterKnopf()->click();
+    QVERIFY(g.filterAn());
+    QCOMPARE(g.zeilenAnzahl(), 5);
+    QVERIFY(!s.hatFilter());
+}
+
+void ListenGitterTest::formateNachFilterAus() {
+    ListenGitter g;
+    ListenSatz s = beispiel();
+    int formatiert = 0;
+    g.formatiereSpalten = [&] {
+        ++formatiert;
+        g.setzeFormat(2, SpaltenFormat{SpaltenFormat::Art::Zahlmuster, " kW", "0 kW"});
+    };
+    g.binde(&s);
+    g.formatiereSpalten();
+    g.erzeugeFilterleiste();
+    g.filterBox(4)->setEditText("Nord");
+    g.filterKnopf()->click();
+    QCOMPARE(g.zeilenAnzahl(), 3);
+    QCOMPARE(g.zellText(0, 2), QString("12 kW"));
+    g.filterKnopf()->click();
+    QCOMPARE(formatiert, 2);
+    QCOMPARE(g.zellText(4, 2), QString("0 kW"));
+}
+
+void ListenGitterTest::verlauf() {
+    ListenGitter g;
+    ListenSatz s = beispiel();
+    g.binde(&s);
+    g.erzeugeFilterleiste();
+    QComboBox* b = g.filterBox(1);
+    for (const char* t : {"Nord", "Süd", "Nord", "nord", ""}) {
+        b->setEditText(t);
+        g.merkeFilterText(1);
+    }
+    QStringList liste;
+    for (int i = 0; i < b->count(); ++i) liste << b->itemText(i);
+    QCOMPARE(liste, (QStringList{"nord", "Nord", "Süd"}));
+}
+
+void ListenGitterTest::kopfSortierung() {
+    ListenGitter g;
+    g.resize(800, 300);
+    ListenSatz s = beispiel();
+    int formatiert = 0;
+    g.formatiereSpalten = [&] { ++formatiert; };
+    g.binde(&s);
+    g.erzeugeFilterleiste();
+    g.kopfKlick(1);
+    QCOMPARE(kids(s), (std::vector<int64_t>{5, 1, 4, 2, 3}));
+    QCOMPARE(g.zellText(0, 1), QString("Adler"));
+    QCOMPARE(formatiert, 1);
+    QCOMPARE(g.filterBoxAnzahl(), 5);
+    g.kopfKlick(1);
+    QCOMPARE(kids(s), (std::vector<int64_t>{5, 1, 4, 2, 3}));
+    // A drag over several headers sorts nothing.
+    g.kopfKlick(0);
+    QCOMPARE(kids(s), (std::vector<int64_t>{1, 2, 3, 4, 5}));
+    QHeaderView* kopf = g.tabelle()->horizontalHeader();
+    emit kopf->sectionPressed(1);
+    emit kopf->sectionEntered(3);
+    QTest::mouseRelease(kopf->viewport(), Qt::LeftButton, {}, QPoint(kopf->sectionViewportPosition(3) + 3, 3));
+    QCoreApplication::processEvents();
+    QCOMPARE(s.sortierung(), 0);
+
+    // A filter stays on through the sort.
+    g.filterBox(4)->setEditText("Nord");
+    g.filterKnopf()->click();
+    g.kopfKlick(1);
+    QVERIFY(g.filterAn());
+    QCOMPARE(kids(s), (std::vector<int64_t>{5, 1, 3}));
+}
+
+void ListenGitterTest::shiftBereich() {
+    ListenGitter g;
+    g.resize(600, 400);
+    g.show();
+    ListenSatz s = beispiel();
+    g.binde(&s);
+    // Nothing selected: the range runs from the current row to the clicked one.
+    g.setzeAktuelleZeile(1);
+    g.klickeZeilenwaehler(3, Qt::ShiftModifier);
+    QCOMPARE(g.auswahl(), (std::vector<int>{4, 2, 3}));
+    QCOMPARE(g.aktuelleZeile(), 3);
+    // A plain click makes one record the only selected one; Ctrl adds.
+    g.klickeZeilenwaehler(4, {});
+    g.klickeZeilenwaehler(0, Qt::ControlModifier);
+    QCOMPARE(g.auswahl(), (std::vector<int>{5, 1}));
+    // Shift from the first selected (5) up to the clicked (2).
+    g.klickeZeilenwaehler(1, Qt::ShiftModifier);
+    QCOMPARE(g.auswahl(), (std::vector<int>{2, 3, 4, 5}));
+    QCOMPARE(g.tabelle()->selectionModel()->selectedRows().size(), 4);
+
+    // Through the record selectors with the mouse.
+    QHeaderView* vh = g.tabelle()->verticalHeader();
+    QTest::mouseClick(vh->viewport(), Qt::LeftButton, {}, QPoint(5, vh->sectionViewportPosition(0) + 3));
+    QTest::mouseClick(vh->viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(5, vh->sectionViewportPosition(2) + 3));
+    QCOMPARE(g.auswahl(), (std::vector<int>{3, 1, 2}));
+
+    // Sorted list: the range still runs over bookmark numbers; hidden ones are skipped.
+    g.filterKnopf()->setChecked(false);
+    g.erzeugeFilterleiste();
+    g.filterBox(4)->setEditText("Nord");
+    g.filterKnopf()->click(); // bookmarks 1, 3, 5 shown
+    g.klickeZeilenwaehler(0, {});
+    g.klickeZeilenwaehler(2, Qt::ShiftModifier);
+    QCOMPARE(g.auswahl(), (std::vector<int>{5, 1, 3}));
+}
+
+void ListenGitterTest::ctrlShiftKeinBereich() {
+    ListenGitter g;
+    ListenSatz s = beispiel();
+    g.binde(&s);
+    g.klickeZeilenwaehler(0, {});
+    g.klickeZeilenwaehler(3, Qt::ShiftModifier | Qt::ControlModifier);
+    QCOMPARE(g.auswahl(), (std::vector<int>{1, 4}));
+    QCOMPARE(g.auswahlAnker(), -1);
+}
+
+void ListenGitterTest::f5() {
+    ListenGitter g;
+    ListenSatz s = beispiel();
+    g.binde(&s);
+    int n = 0;
+    QTest::keyClick(g.tabelle(), Qt::Key_F5);
+    QCOMPARE(n, 0);
+    g.aktualisieren = [&] { ++n; };
+    QTest::keyClick(g.tabelle(), Qt::Key_F5);
+    QCOMPARE(n, 1);
+}
+
+QTEST_MAIN(ListenGitterTest)
+#include "ListenGitterTest.moc"
