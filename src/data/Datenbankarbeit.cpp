@@ -1,7 +1,518 @@
 #include "data/Datenbankarbeit.h"
 
+#include "data/Dateiarbeit.h"
+#include "data/Formfaktoren.h"
+#include "data/Meldungszeilen.h"
+#include "data/Programmende.h"
+#include "data/Programmzustand.h"
+#include "data/StringSplitter.h"
+#include "platform/core/Konvertierung.h"
+#include "platform/db/DbFehler.h"
+#include "platform/db/SqlText.h"
+#include "platform/ui/Dialoge.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <set>
+
 namespace tembra {
 
 db::Verbindung gDBVerbindung;
+LademodellFeldCache gLademodellFeldCache;
 
+void setzeDatenbankarbeitZurueck() {
+    gDBVerbindung.close();
+    gLademodellFeldCache = LademodellFeldCache();
+}
+
+namespace Datenbankarbeit {
+
+using db::Recordset;
+using db::Sperre;
+using db::Wert;
+
+namespace {
+
+const char* kMeldungUnvollstaendig = "Prognose ist unvollständig, bitte erneut berechnen.";
+
+// Runs f; a failing step of the upgrade is skipped.
+template <class F>
+bool versuche(F&& f) {
+    try {
+        f();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The tables of the program itself; no weather location may take their names.
+const char* const kEigeneTabellen[] = {
+    "Kunden",      "KGruppen",      "KGruppenLs", "HeizungsTyp", "SteuerungsTyp",
+    "Vertragspartner", "Monate",    "Heizenergiemodelle", "Lademodelle", "WetterPunkte",
+    "Prognose",    "LastPrognosis", "Verlauf",    "VerlaufDetail", "Formfaktoren",
+};
+
+const char* kTextZeichen =
+    "Einige Zeichen in dem von Ihnen gewählten Namen sind nicht gestattet.\r\n"
+    "Bitte beschränken Sie sich auf Buchstaben, Zahlen und Tiefstriche.";
+const char* kTextVorhanden = "Es existiert bereits ein Ort mit diesem Namen.\r\nAktion abgebrochen.";
+
+// Why a name cannot become the name of a new weather table ("" when it can),
+// with the engine number of the refusal.
+std::string pruefeTabellenName(const std::string& name, long& engine) {
+    engine = db::kEngineUngueltigerBefehl;
+    if (!db::istSqlBezeichner(name)) return kTextZeichen;
+    bool reserviert = sqlite3_keyword_check(name.data(), static_cast<int>(name.size())) != 0 ||
+                      konv::klein(name).rfind("sqlite_", 0) == 0;
+    for (const char* t : kEigeneTabellen)
+        if (konv::gleichOhneFall(name, t)) reserviert = true;
+    if (reserviert)
+        return "Der Name \"" + name +
+               "\" ist ein reserviertes Wort oder der Name einer Tabelle des Programms und kann nicht "
+               "als Name eines Wetter-Bezugsorts verwendet werden.";
+    if (gDBVerbindung.hatTabelle(name)) {
+        engine = db::kEngineTabelleExistiert;
+        return kTextVorhanden;
+    }
+    return {};
+}
+
+void erzeugeWettertabelle(const std::string& name) {
+    gDBVerbindung.execute("create table " + name +
+                          " (Datum date CONSTRAINT Schluessel Primary Key, TMittel_p single,TMittel_ist single);");
+}
+
+// The run key as the statements write it, and back.
+double ausText(const std::string& s) { return konv::lesePunktZahl(s).value_or(0.0); }
+
+// Writes every variable of the settings record into the current row of r.
+void schreibeSatz(Recordset& r, bool mitF3) {
+    r.setField("F1", Wert(static_cast<int32_t>(gF1)));
+    r.setField("F2", Wert(static_cast<int32_t>(gF2)));
+    if (mitF3) r.setField("F3", Wert(gF3S ? -1 : 0));
+    r.setField("F4", Wert(gF4Viertelstunden / 4.0));
+    r.setField("F5", Wert(static_cast<int32_t>(gF5)));
+    r.setField("F6", Wert(static_cast<int32_t>(gF6)));
+    r.setField("F3S", Wert(gF3S));
+    r.setField("F4S", Wert(gF4S));
+    r.setField("F5S", Wert(gF5S));
+    r.setField("F6S", Wert(gF6S));
+    r.setField("SPPeaksBedingung", Wert(static_cast<int32_t>(gSPPeaksBedingung)));
+    r.setField("SPPeaksZeitDauer", Wert(static_cast<int32_t>(gSPPeaksZeitDauer)));
+    r.setField("COP", Wert(gCOP));
+    r.setField("COPAbs", Wert(gCOPAbs));
+    r.setField("wwb", Wert(gWWB));
+    r.setField("BivalenzTemp", Wert(gBivalenzTemp));
+    r.setField("WP_tP2_tP1_F", Wert(gWPtP2tP1F));
+    r.setField("PrognoseModus", Wert(gPrognoseModus == "_p" ? "p" : "ist"));
+    r.setField("AbsenkZBeginn", Wert::datum(gAbsenkZBeginn));
+    r.setField("AbsenkZEnde", Wert::datum(gAbsenkZEnde));
+    r.setField("HFBeginn", Wert::datum(gHFBeginn));
+    r.setField("HFEnde", Wert::datum(gHFEnde));
+    r.setField("WPWaKorrektur", Wert(gWPWaKorrektur));
+    r.setField("WPWaKorrtage", Wert(static_cast<int32_t>(gWPWaKorrTage)));
+    r.setField("WPPFTempOber", Wert(gWPPFTempOber));
+    r.setField("WPPFTempUnter", Wert(gWPPFTempUnter));
+    r.setField("WPPFOber", Wert(gWPPFOber));
+    r.setField("WPPFUnter", Wert(gWPPFUnter));
+    r.setField("WPQhBivPar", Wert(gWPQhBivPar));
+    r.setField("WPQhBivAlt", Wert(gWPQhBivAlt));
+    r.setField("WPQhMonoVa", Wert(gWPQhMonoVa));
+    r.setField("WPQhMonoEn", Wert(gWPQhMonoEn));
+}
+
+// The customer query: current values, or those recorded for the repeated run.
+std::string kundenAbfrage(int32_t kid) {
+    if (!gWiederholung) return "select * from Kunden where KID=" + std::to_string(kid);
+    return "select kunden.KID,Kundennummer,Zählpunktbezeichnung,Vorname,Nachname,Strasse,PLZ,Ort,"
+           "AnlagenTyp,AnlagenBauJahr,AnlagenLeistung,AnlagenSteuerung,Lademodell,Wetterbezug,"
+           "verlaufdetail.JahresHeizEBedarf,verlaufdetail.JVBWert,VertragsPartner,Abrechnungsmonat,"
+           "Überarbeiten,ÜberarbeitenInfo,StdPrognoseArt,ViertelStundenAbweichung from verlaufdetail "
+           "inner join Kunden on verlaufdetail.kid=kunden.kid where verlaufdetail.datum=" +
+           laufSchluesselText(gWiederholungsDatum) + " and verlaufdetail.KID=" + std::to_string(kid);
+}
+
+// The value of the column named exactly `feldname` as text; "" when no
+// column has that name. A missing row or a null value raises an error.
+std::string feldAlsText(const Recordset& r, const std::string& feldname) {
+    int i = r.fieldIndex(feldname, true);
+    if (i < 0) return {};
+    return r.field(i).alsText();
+}
+
+} // namespace
+
+// --- opening and upgrade ------------------------------------------------------
+
+void oeffneDatenbank() {
+    std::string ordner = Dateiarbeit::gibDatenbankPfad(gDatenPfad);
+    if (ordner.empty()) {
+        ui::meldung("Die Datenbankdatei fehlt! Schließe!");
+        beendeProgramm();
+    }
+    try {
+        gDBVerbindung.open(ordner + gDatenbankDatei);
+    } catch (const Fehler& e) {
+        if (e.beschreibung() == db::kTextDateiInBenutzung)
+            ui::meldung(std::string("Die Datenbankdatei ist für den Zugriff gesperrt.") +
+                        "Vermutlich arbeitet ein externes Hilfsprogramm mit der Datei.\r\n" +
+                        "Beenden Sie dieses und starten Sie Tembra neu!\r\n" + e.beschreibung());
+        else
+            ui::meldung(std::string("Die Verbindung zur Datenbank konnte nicht hergestellt werden.") +
+                        "Vermutlich sind die MS Data Access Components 2.0 (MDAC) nicht installiert.\r\n" +
+                        e.beschreibung());
+        beendeProgramm();
+    }
+    aktualisiereDatenbankSchema();
+}
+
+void aktualisiereDatenbankSchema() {
+    db::Verbindung& v = gDBVerbindung;
+    // 1. Table of the extended day values.
+    versuche([&] {
+        v.execute("create table LastPrognosis (Datum datetime CONSTRAINT idx_dat PRIMARY KEY, TM "
+                  "single,TMAe single,Qhd single)");
+    });
+    // 2. The controlled electric heating.
+    bool fehlt = true;
+    versuche([&] {
+        Recordset r(v, "select * from Heizungstyp where TypBeschreibung='Gesteuerte Elektroheizung'");
+        fehlt = r.eof();
+    });
+    if (fehlt)
+        versuche([&] { v.execute("insert into Heizungstyp (TypBeschreibung) values ('Gesteuerte Elektroheizung')"); });
+    // 3. The heat-pump types (the test looks at the first one only).
+    fehlt = true;
+    versuche([&] {
+        Recordset r(v, "select * from Heizungstyp where TypBeschreibung='Wärmepumpe monoenergetisch'");
+        fehlt = r.eof();
+    });
+    if (fehlt) {
+        for (const char* typ :
+             {"Wärmepumpe monoenergetisch", "Wärmepumpe monovalent", "Wärmepumpe bivalent parallel",
+              "Wärmepumpe bivalent alternativ", "Wärmepumpe monoenergetisch + Warmwasser",
+              "Wärmepumpe monovalent + Warmwasser", "Wärmepumpe bivalent parallel + Warmwasser",
+              "Wärmepumpe bivalent alternativ + Warmwasser"})
+            versuche([&] {
+                v.execute(std::string("insert into Heizungstyp (TypBeschreibung) values ('") + typ + "')");
+            });
+    }
+    // 4. The layout of the settings table: "Index" first (or unreadable) is the older one.
+    bool migrieren = true;
+    versuche([&] {
+        Recordset r(v, "Select * from Formfaktoren");
+        migrieren = r.fieldName(0) == "Index";
+    });
+    if (migrieren) {
+        // 5., 6. The run history.
+        versuche([&] {
+            v.execute("create table Verlauf (Datum datetime CONSTRAINT PrIdx primary key, KGrId long, "
+                      "KCount long,PBegin datetime,PEnd datetime,QuitCode int,Generator int,HEBedarf int)");
+        });
+        versuche([&] {
+            v.execute("create table VerlaufDetail (Datum datetime CONSTRAINT idx_dat NOT NULL, KId "
+                      "long,JahresHeizEBedarf single, JVBWert long)");
+        });
+        // 7. Take over what the old table holds; what does not convert stays.
+        Recordset alt;
+        versuche([&] { alt.open(v, "Select * from Formfaktoren"); });
+        if (alt.isOpen()) {
+            versuche([&] { gF1 = alt.field("F1").alsByte(); });
+            versuche([&] { gF2 = alt.field("F2").alsByte(); });
+            versuche([&] { gF4Viertelstunden = konv::zuByte(alt.field("F4").alsDouble() * 4); });
+            versuche([&] { gF5 = alt.field("F5").alsByte(); });
+            versuche([&] { gF6 = alt.field("F6").alsByte(); });
+            versuche([&] { gF3S = alt.field("F3S").alsBool(); });
+            versuche([&] { gF4S = alt.field("F4S").alsBool(); });
+            versuche([&] { gF5S = alt.field("F5S").alsBool(); });
+            versuche([&] { gF6S = alt.field("F6S").alsBool(); });
+        }
+        // 8. Drop the old table.
+        alt.close();
+        versuche([&] { v.execute("drop table Formfaktoren"); });
+        // 9. The current layout.
+        versuche([&] {
+            v.execute(
+                "create table Formfaktoren (FFIdx double CONSTRAINT FFPrKey primary key,F1 int,F2 int,F3 "
+                "int,F4 int, F5 int,F6 int, F3S bit,F4S bit,F5S bit, F6S bit,COP single,COPAbs single,WWB "
+                "single,BivalenzTemp single, WP_tp2_tP1_F single,PrognoseModus Text(3),AbsenkZBeginn "
+                "datetime,AbsenkZEnde datetime,HFBeginn datetime,HFEnde datetime,WPWaKorrektur "
+                "single,WPPFTempOber single, WPPFTempUnter single,WPPFOber single,WPPFUnter "
+                "single,WPQhBivPar single,WPQhBivAlt single,WPQhMonoEn single,WPQhMonoVa "
+                "single,WPWaKorrTage single,SPPeaksBedingung int,SPPeaksZeitDauer int)");
+        });
+        // 10. Row 1 with the values taken over and the defaults.
+        auto wahr = [](bool b) { return std::string(b ? "True" : "False"); };
+        std::string werte = std::to_string(gF1) + "," + std::to_string(gF2) + ",7," +
+                            db::sqlZahl(gF4Viertelstunden / 4.0) + "," + std::to_string(gF5) + "," +
+                            std::to_string(gF6) + "," + wahr(gF3S) + "," + wahr(gF4S) + "," + wahr(gF5S) +
+                            "," + wahr(gF6S) + ",3,1.255,0.22,-2,3,'p'," + db::sqlZahl(22.0 / 24.0) +
+                            ",1.25," + db::sqlZahl(19.0 / 24.0) + ",0.375,0.17,15,-15,0.9,0.1,1.05,1.22,"
+                            "0.95,1,269,3,120";
+        versuche([&] {
+            v.execute("insert into Formfaktoren (FFIdx,F1,F2,F3,F4,F5,F6,F3S,F4S,F5S,F6S,COP,COPAbs,WWB,"
+                      "BivalenzTemp,WP_tp2_tP1_F,PrognoseModus,AbsenkZBeginn,AbsenkZEnde,HFBeginn,HFEnde,"
+                      "WPWaKorrektur,WPPFTempOber,WPPFTempUnter,WPPFOber,WPPFUnter,WPQhBivPar,WPQhBivAlt,"
+                      "WPQhMonoEn,WPQhMonoVa,WPWaKorrTage,SPPeaksBedingung,SPPeaksZeitDauer)values (1," +
+                      werte + ")");
+        });
+        // 11. The second-heater share of the extended values.
+        versuche([&] { v.execute("alter table LastPrognosis add column QhdZHZ single"); });
+    }
+    // A table of extended values without QhdZHZ gets it, whatever else the file holds.
+    versuche([&] {
+        bool hat = false;
+        for (const auto& n : v.spaltenNamen("LastPrognosis"))
+            if (konv::gleichOhneFall(n, "QhdZHZ")) hat = true;
+        if (!hat) v.execute("alter table LastPrognosis add column QhdZHZ single");
+    });
+}
+
+std::string pruefeNeuenOrtsNamen(const std::string& name) {
+    long engine = 0;
+    std::string grund = pruefeTabellenName(name, engine);
+    if (!grund.empty()) return grund;
+    Recordset r(gDBVerbindung, "select OID from WetterPunkte where OrtsName = ? collate nocase", {Wert(name)});
+    if (!r.eof()) return kTextVorhanden;
+    return {};
+}
+
+int32_t legeWetterPunktAn(const std::string& name) {
+    std::string grund = pruefeNeuenOrtsNamen(name);
+    if (!grund.empty()) {
+        long engine = 0;
+        pruefeTabellenName(name, engine);
+        if (grund == kTextVorhanden) engine = db::kEngineTabelleExistiert;
+        throw db::DbFehler(db::kFehlerImBefehl, engine, grund);
+    }
+    db::Transaktion t(gDBVerbindung);
+    gDBVerbindung.execute("insert into WetterPunkte (OrtsName) values (?)", {Wert(name)});
+    auto oid = static_cast<int32_t>(gDBVerbindung.letzteId());
+    erzeugeWettertabelle(name);
+    t.commit();
+    return oid;
+}
+
+void erweitereSchema(const std::string& tabelle, uint8_t flag, const std::string& text) {
+    db::Verbindung& v = gDBVerbindung;
+    if (tabelle == "WetterPunkte") {
+        if (flag != 1) return;
+        long engine = 0;
+        std::string grund = pruefeTabellenName(text, engine);
+        if (!grund.empty()) throw db::DbFehler(db::kFehlerImBefehl, engine, grund);
+        erzeugeWettertabelle(text);
+        return;
+    }
+    if (tabelle != "Kunden") return;
+
+    std::vector<std::string> teile{"0"};
+    StringSplitter::zerlegeAnKomma(text, teile);
+    std::string modell = teile.size() > 1 ? teile[1] : std::string();
+    std::string ort = teile.size() > 2 ? teile[2] : std::string();
+
+    Recordset m(v, "select ParameterListe from Lademodelle where ModellName = ?", {Wert(modell)});
+    const Wert& liste = m.field("ParameterListe");
+    if (liste.istNull() || liste.alsText().empty()) return;
+    std::vector<std::string> eingaben{"0"};
+    StringSplitter::zerlegeAnKomma(liste.alsText(), eingaben);
+    int n = StringSplitter::anzahlTeile(eingaben);
+    if (n < 1) return;
+
+    std::string ortTabelle = db::sqlBezeichner(ort);
+    // The weather table's columns, kept current while columns are added, so
+    // an input named twice or in another letter case adds nothing twice.
+    std::set<std::string> spalten;
+    for (const auto& s : v.spaltenNamen(ortTabelle)) spalten.insert(konv::klein(s));
+    for (int i = 1; i <= n; ++i) {
+        const std::string& p = eingaben[static_cast<size_t>(i)];
+        if (p.rfind("Datum", 0) == 0) continue;
+        std::string b = p;
+        if (!b.empty() && (b.back() == '+' || b.back() == '-')) b.pop_back();
+        for (const char* endung : {"_p", "_ist"}) {
+            std::string spalte = b + endung;
+            if (spalten.count(konv::klein(spalte))) continue;
+            v.execute("alter table " + ortTabelle + " add Column " + db::sqlBezeichner(spalte) + " single;");
+            spalten.insert(konv::klein(spalte));
+        }
+    }
+}
+
+// --- settings record and run records ---------------------------------------------
+
+std::string laufSchluesselText(double schluessel) { return db::sqlTag(schluessel); }
+
+void leseFormfaktoren(double ffidx) {
+    std::string sql = ffidx > 0 ? "select * from Formfaktoren where FFIdx=" + laufSchluesselText(ffidx)
+                                : std::string("select * from Formfaktoren where FFIdx=1");
+    Recordset r(gDBVerbindung, sql);
+    gF1 = r.field("F1").alsByte();
+    gF2 = r.field("F2").alsByte();
+    gF4Viertelstunden = konv::zuByte(4 * r.field("F4").alsDouble());
+    gF5 = r.field("F5").alsByte();
+    gF6 = r.field("F6").alsByte();
+    gF3S = r.field("F3S").alsBool();
+    gF4S = r.field("F4S").alsBool();
+    gF5S = r.field("F5S").alsBool();
+    gF6S = r.field("F6S").alsBool();
+    gCOP = r.field("COP").alsSingle();
+    gCOPAbs = r.field("COPAbs").alsSingle();
+    gWWB = r.field("wwb").alsSingle();
+    gBivalenzTemp = r.field("BivalenzTemp").alsSingle();
+    gWPtP2tP1F = r.field("WP_tP2_tP1_F").alsSingle();
+    gPrognoseModus = "_" + r.field("PrognoseModus").alsText();
+    gAbsenkZBeginn = r.field("AbsenkZBeginn").alsDatum();
+    gAbsenkZEnde = r.field("AbsenkZEnde").alsDatum();
+    gHFBeginn = r.field("HFBeginn").alsDatum();
+    gHFEnde = r.field("HFEnde").alsDatum();
+    gWPWaKorrektur = r.field("WPWaKorrektur").alsSingle();
+    gWPPFTempOber = r.field("WPPFTempOber").alsSingle();
+    gWPPFTempUnter = r.field("WPPFTempUnter").alsSingle();
+    gWPPFOber = r.field("WPPFOber").alsSingle();
+    gWPPFUnter = r.field("WPPFUnter").alsSingle();
+    gWPQhBivPar = r.field("WPQhBivPar").alsSingle();
+    gWPQhBivAlt = r.field("WPQhBivAlt").alsSingle();
+    gWPQhMonoEn = r.field("WPQhMonoEn").alsSingle();
+    gWPQhMonoVa = r.field("WPQhMonoVa").alsSingle();
+    gWPWaKorrTage = r.field("WPWaKorrtage").alsInteger();
+    gSPPeaksBedingung = r.field("SPPeaksBedingung").alsByte();
+    gSPPeaksZeitDauer = r.field("SPPeaksZeitDauer").alsByte();
+}
+
+void speichereFormfaktoren() {
+    Recordset r(gDBVerbindung, "select * from Formfaktoren where FFIdx=1", Sperre::Optimistisch);
+    schreibeSatz(r, false);
+    r.update();
+}
+
+double schreibeVerlauf(const IDListe& kids, int32_t kgrId, double pBegin, double pEnd) {
+    if (gWiederholung) return 0;
+    db::Verbindung& v = gDBVerbindung;
+
+    // The run key: now, to the second; a key already taken moves on by a second.
+    double jetzt = konv::jetzt();
+    double tag = std::floor(jetzt);
+    double sekunden = std::round((jetzt - tag) * 86400.0);
+    std::string text;
+    double schluessel = 0;
+    for (int versuch = 0;; ++versuch) {
+        schluessel = ausText(laufSchluesselText(tag + (sekunden + versuch) / 86400.0));
+        text = laufSchluesselText(schluessel);
+        Recordset belegt(v, "select (select count(*) from Verlauf where Datum=" + text +
+                                ") + (select count(*) from Formfaktoren where FFIdx=" + text + ")");
+        if (belegt.field(0).alsLong() == 0) break;
+    }
+
+    int generator = gOptionen.mnuOptLPG.Checked ? 1 : (gOptionen.mnuOptTM.Checked ? 2 : 0);
+    int heBedarf = 3;
+    for (int i = 0; i < 3; ++i)
+        if (gOptionen.mnuOptHEBAlg[static_cast<size_t>(i)].Checked) {
+            heBedarf = i;
+            break;
+        }
+    int32_t anzahl = kids.empty() ? 0 : kids[0];
+
+    db::Transaktion t(v);
+    v.execute("insert into Verlauf values (" + text + "," + std::to_string(kgrId) + "," +
+              std::to_string(anzahl) + "," + db::sqlTag(pBegin) + "," + db::sqlTag(pEnd) + ",0," +
+              std::to_string(generator) + "," + std::to_string(heBedarf) + ")");
+    db::Anweisung detail = v.prepare("insert into VerlaufDetail values (?,?,?,?)");
+    for (int32_t i = 1; i <= anzahl && static_cast<size_t>(i) < kids.size(); ++i) {
+        Recordset k(v, "Select JahresHeizEBedarf,JVBWert from Kunden where KID=" + std::to_string(kids[i]));
+        detail.execute({Wert::datum(schluessel), Wert(kids[i]), k.field("JahresHeizEBedarf"), k.field("JVBWert")});
+    }
+    v.execute("insert into Formfaktoren (FFIdx) values (" + text + ")");
+    Recordset r(v, "select * from Formfaktoren where FFIdx=" + text, Sperre::Optimistisch);
+    schreibeSatz(r, true);
+    r.update();
+    t.commit();
+    return schluessel;
+}
+
+// --- lookups --------------------------------------------------------------------
+
+std::string gibKundenFeld(const std::string& feldname, int32_t kid) {
+    Recordset r(gDBVerbindung, kundenAbfrage(kid));
+    return feldAlsText(r, feldname);
+}
+
+void leseKundenDatensatz(Kundenzeile& datensatz, int32_t kid) {
+    Recordset r(gDBVerbindung, kundenAbfrage(kid));
+    int n = std::min(r.fieldCount(), 22);
+    for (int i = 0; i < n; ++i) datensatz[static_cast<size_t>(i)] = r.field(i);
+}
+
+std::string gibGruppenFeld(const std::string& feldname, int32_t gruppenId) {
+    try {
+        Recordset r(gDBVerbindung, "select * from KGruppen where GruppenID=" + std::to_string(gruppenId));
+        return feldAlsText(r, feldname);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void leseGruppenMitglieder(int32_t gruppenId, IDListe& kids) {
+    Recordset r(gDBVerbindung, "Select Kunde from KGruppenLs where Gruppe=" + std::to_string(gruppenId));
+    auto n = r.recordCount();
+    kids.assign(static_cast<size_t>(n) + 1, 0);
+    kids[0] = static_cast<int32_t>(n);
+    for (long i = 1; i <= n; ++i, r.moveNext()) kids[static_cast<size_t>(i)] = r.field(0).alsLong();
+}
+
+std::string gibLademodellFeld(const std::string& feldname, int32_t mid) {
+    LademodellFeldCache& c = gLademodellFeldCache;
+    if (c.gefuellt && c.feldname == feldname && c.mid == mid) return c.wert;
+    Recordset r(gDBVerbindung, "select * from Lademodelle where MID=" + std::to_string(mid));
+    std::string antwort;
+    int i = r.fieldIndex(feldname, true);
+    if (i >= 0) antwort = r.field(i).alsTextOderLeer();
+    c.gefuellt = true;
+    c.feldname = feldname;
+    c.mid = mid;
+    c.wert = antwort;
+    return antwort;
+}
+
+std::string gibWetterPunktFeld(const std::string& feldname, int32_t oid) {
+    Recordset r(gDBVerbindung, "select * from WetterPunkte where OID=" + std::to_string(oid));
+    return feldAlsText(r, feldname);
+}
+
+void leseGruppenTagessummen(int32_t gid, double datum, std::span<float> werte) {
+    size_t n = std::min<size_t>(werte.size(), 96);
+    bool vollstaendig = false;
+    try {
+        std::string spalten = "sum(p01)";
+        for (int k = 2; k <= 96; ++k) spalten += std::string(",sum(p") + (k < 10 ? "0" : "") + std::to_string(k) + ")";
+        Recordset r(gDBVerbindung, "select " + spalten + " from Prognose where gid=" + std::to_string(gid) +
+                                       " and datum=" + db::sqlTag(datum));
+        vollstaendig = !r.eof();
+        for (size_t k = 0; k < n; ++k) {
+            const Wert& w = r.eof() ? Wert() : r.field(static_cast<int>(k));
+            if (w.istNull()) {
+                vollstaendig = false;
+                werte[k] = 0.0f;
+            } else {
+                werte[k] = w.alsSingle();
+            }
+        }
+    } catch (const std::exception&) {
+        vollstaendig = false;
+        for (size_t k = 0; k < n; ++k) werte[k] = 0.0f;
+    }
+    if (!vollstaendig) schreibeDatenMeldung(kMeldungUnvollstaendig);
+}
+
+void leseLastPrognose(double datum, std::span<float> werte) {
+    Recordset r(gDBVerbindung, "select * from LastPrognosis where Datum=" + db::sqlTag(datum));
+    if (r.eof()) return;
+    const char* namen[] = {"TM", "TMAe", "Qhd"};
+    for (size_t k = 0; k < 3 && k < werte.size(); ++k) {
+        const Wert& w = r.field(namen[k]);
+        if (!w.istNull()) werte[k] = w.alsSingle();
+    }
+}
+
+} // namespace Datenbankarbeit
 } // namespace tembra

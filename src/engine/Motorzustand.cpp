@@ -2,6 +2,7 @@
 
 namespace tembra {
 
+Kundenzeile gKundenzeile{};
 Ladezeiten gLadezeiten{};
 int32_t gSpeicherLeistung = 0;
 float gDirektLeistung = 0;
@@ -23,6 +24,7 @@ double gTagAbsenkZEnde = 1.25;
 uint8_t gTagSpKapZeit = 5;
 
 void setzeMotorzustandZurueck() {
+    gKundenzeile = Kundenzeile{};
     gLadezeiten = Ladezeiten{};
     gSpeicherLeistung = 0;
     gDirektLeistung = 0;

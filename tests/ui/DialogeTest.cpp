@@ -97,7 +97,7 @@ TEST_F(SeamTest, FileDialogKeepsFileNameAfterCancel) {
     CommonDialog& cd = commonDialog();
     cd.FileName = "/daten/alt.xlsx";
     cd.InitDir = "/daten";
-    cd.Filter = "Excel (*.xlsx)|*.xlsx";
+    cd.Filter = "Arbeitsmappen (*.xlsx)|*.xlsx";
     skript.brecheDateiAb();
     EXPECT_FALSE(cd.ShowOpen());
     EXPECT_EQ(cd.FileName, "/daten/alt.xlsx");
@@ -115,7 +115,7 @@ TEST_F(SeamTest, FileDialogKeepsFileNameAfterCancel) {
     const Aufruf& a = skript.letzterAufruf();
     EXPECT_TRUE(a.datei.speichern);
     EXPECT_EQ(a.datei.initDir, "/daten");
-    EXPECT_EQ(a.datei.filter, "Excel (*.xlsx)|*.xlsx");
+    EXPECT_EQ(a.datei.filter, "Arbeitsmappen (*.xlsx)|*.xlsx");
 }
 
 TEST_F(SeamTest, FileDialogKeepsSettingsOfPreviousUse) {

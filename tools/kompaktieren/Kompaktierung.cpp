@@ -1,5 +1,7 @@
 #include "Kompaktierung.h"
 
+#include "shell/Kompaktsperre.h"
+
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -26,31 +28,6 @@ bool existiert(const std::string& pfad) {
     struct stat st{};
     return ::stat(pfad.c_str(), &st) == 0;
 }
-
-// Holds the advisory lock of one folder's compaction while it lives.
-class Sperre {
-public:
-    Sperre(const std::string& pfad, bool warten) {
-        fd_ = ::open(pfad.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd_ < 0) return;
-        if (::flock(fd_, LOCK_EX | (warten ? 0 : LOCK_NB)) != 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~Sperre() {
-        if (fd_ >= 0) {
-            ::flock(fd_, LOCK_UN);
-            ::close(fd_);
-        }
-    }
-    Sperre(const Sperre&) = delete;
-    Sperre& operator=(const Sperre&) = delete;
-    bool gehalten() const { return fd_ >= 0; }
-
-private:
-    int fd_ = -1;
-};
 
 std::string sqlText(const std::string& s) {
     std::string aus = "'";
@@ -125,7 +102,7 @@ bool synchronisiere(const std::string& pfad) {
 Ergebnis kompaktiere(const std::string& ordnerEin) {
     const std::string ordner = mitTrenner(ordnerEin);
     const std::string quelle = ordner + kQuelle, ziel = ordner + kZiel, temp = ordner + kTemporaer;
-    Sperre sperre(ordner + kSperre, true);
+    Sperre sperre(ordner, true);
     if (!sperre.gehalten()) return {false, "Die Sperrdatei der Komprimierung konnte nicht angelegt werden."};
     if (!existiert(quelle)) return {false, "Keine Datei " + quelle + " zum Komprimieren."};
     if (existiert(ziel)) return {false, "Die Datei " + ziel + " existiert schon; nichts komprimiert."};
@@ -168,22 +145,6 @@ Ergebnis kompaktiere(const std::string& ordnerEin) {
         return zurueck(std::string("Die komprimierte Kopie konnte nicht umbenannt werden: ") + std::strerror(errno) + ".");
     synchronisiere(ordner);
     return {true, "Datenbank komprimiert: " + ziel};
-}
-
-bool laeuftGerade(const std::string& ordner) {
-    const std::string pfad = mitTrenner(ordner) + kSperre;
-    if (!existiert(pfad)) return false;
-    Sperre s(pfad, false);
-    return !s.gehalten();
-}
-
-bool warteAufEnde(const std::string& ordner, int sekunden) {
-    auto bis = std::chrono::steady_clock::now() + std::chrono::seconds(sekunden);
-    while (laeuftGerade(ordner)) {
-        if (std::chrono::steady_clock::now() >= bis) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
 }
 
 } // namespace tembra::kompaktierung

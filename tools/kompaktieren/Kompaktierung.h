@@ -13,7 +13,6 @@ namespace tembra::kompaktierung {
 inline constexpr const char* kQuelle = "data.ypr.bak";
 inline constexpr const char* kZiel = "data.ypr";
 inline constexpr const char* kTemporaer = "data.ypr.kompakt";
-inline constexpr const char* kSperre = "data.kompakt.lqz";
 
 struct Ergebnis {
     bool ok = false;
@@ -23,12 +22,5 @@ struct Ergebnis {
 // Compacts ordner/data.ypr.bak into ordner/data.ypr (ordner with or without
 // a trailing separator).
 Ergebnis kompaktiere(const std::string& ordner);
-
-// Whether a compaction of that folder is running right now (its lock is held).
-bool laeuftGerade(const std::string& ordner);
-
-// Waits until no compaction of that folder runs, at most `sekunden`;
-// true when none runs (any more).
-bool warteAufEnde(const std::string& ordner, int sekunden);
 
 } // namespace tembra::kompaktierung

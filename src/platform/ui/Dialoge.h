@@ -35,8 +35,8 @@ enum class Symbol {
     Kritisch,
 };
 
-// The button that closed a message box (numbered as the stored answers of
-// the program have always been numbered).
+// The button that closed a message box (fixed numbers, so an answer can be
+// kept and compared as a number).
 enum class Antwort : int {
     OK = 1,
     Abbrechen = 2,   // Cancel

@@ -117,7 +117,7 @@ private slots:
         cd.InitDir = ordner;
         cd.FileName = "Ergebnis";
         cd.DefaultExt = "xlsx";
-        cd.Filter = "Excel-Dateien (*.xlsx)|*.xlsx|Alle Dateien|*.*";
+        cd.Filter = "Arbeitsmappen (*.xlsx)|*.xlsx|Alle Dateien|*.*";
         beimNaechstenDialog([](QWidget* w) {
             auto* d = qobject_cast<QFileDialog*>(w);
             QVERIFY(d);
@@ -135,7 +135,7 @@ private slots:
     }
 
     void filterConversion() {
-        QCOMPARE(qtFilter("Excel (*.xlsx)|*.xlsx|Alle|*.*"), QString("Excel (*.xlsx);;Alle (*.*)"));
+        QCOMPARE(qtFilter("Arbeitsmappen (*.xlsx)|*.xlsx|Alle|*.*"), QString("Arbeitsmappen (*.xlsx);;Alle (*.*)"));
         QCOMPARE(qtFilter("Mappen|*.xls;*.xlsx"), QString("Mappen (*.xls *.xlsx)"));
         QCOMPARE(qtFilterEintrag("A|*.a|B|*.b", 2), QString("B (*.b)"));
         QCOMPARE(qtFilterEintrag("A|*.a|B|*.b", 9), QString("A (*.a)"));

@@ -24,7 +24,6 @@ class QToolButton;
 namespace tembra {
 
 class ListenGitterModell : public QAbstractTableModel {
-    Q_OBJECT
 public:
     explicit ListenGitterModell(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
@@ -51,7 +50,6 @@ private:
 };
 
 class ListenGitter : public QWidget {
-    Q_OBJECT
 public:
     // What a window may switch off or change of the standard behaviour.
     struct Verhalten {

@@ -13,7 +13,7 @@ class QPushButton;
 
 namespace tembra::ui {
 
-// "Excel (*.xlsx)|*.xlsx|Alle|*.*" -> "Excel (*.xlsx);;Alle (*.*)"
+// "Arbeitsmappen (*.xlsx)|*.xlsx|Alle|*.*" -> "Arbeitsmappen (*.xlsx);;Alle (*.*)"
 QString qtFilter(const std::string& filter);
 // The Qt filter entry of the 1-based index in a filter of the form above.
 QString qtFilterEintrag(const std::string& filter, int index);

@@ -1,0 +1,78 @@
+#include "platform/os/Sperrdatei.h"
+
+#include "platform/core/Fehler.h"
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tembra {
+
+namespace {
+constexpr const char* kQuelle = "Sperrdatei";
+
+bool gleicheDatei(int fd, const std::string& pfad) {
+    struct stat a {}, b {};
+    if (fstat(fd, &a) != 0 || stat(pfad.c_str(), &b) != 0) return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+} // namespace
+
+Sperrdatei::Sperrdatei(std::string pfad) : pfad_(std::move(pfad)) {
+    // A holder deletes the file while it still holds the lock; whoever
+    // locked the old file then finds another one at the path and tries again.
+    for (int versuch = 0; versuch < 100; ++versuch) {
+        const int fd = ::open(pfad_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0)
+            throw Fehler(kDateiInBenutzung, "Die Sperrdatei kann nicht angelegt werden: " + pfad_ + " (" +
+                                                std::strerror(errno) + ")",
+                         kQuelle);
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            throw Fehler(kDateiInBenutzung, "File already in use: " + pfad_, kQuelle);
+        }
+        if (gleicheDatei(fd, pfad_)) {
+            fd_ = fd;
+            return;
+        }
+        ::close(fd);
+    }
+    throw Fehler(kDateiInBenutzung, "File already in use: " + pfad_, kQuelle);
+}
+
+Sperrdatei::~Sperrdatei() { freigeben(); }
+
+void Sperrdatei::freigeben() {
+    if (fd_ < 0) return;
+    if (gleicheDatei(fd_, pfad_)) ::unlink(pfad_.c_str());
+    ::flock(fd_, LOCK_UN);
+    ::close(fd_);
+    fd_ = -1;
+}
+
+bool Sperrdatei::istGesperrt(const std::string& pfad) {
+    const int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool gesperrt = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return gesperrt;
+}
+
+bool warteBisVerschwunden(const std::string& pfad, std::chrono::milliseconds hoechstens,
+                          const std::function<void()>& zwischendurch, std::chrono::milliseconds pause) {
+    const auto ende = std::chrono::steady_clock::now() + hoechstens;
+    for (;;) {
+        struct stat st {};
+        if (::stat(pfad.c_str(), &st) != 0) return true;
+        if (std::chrono::steady_clock::now() >= ende) return false;
+        if (zwischendurch) zwischendurch();
+        std::this_thread::sleep_for(pause);
+    }
+}
+
+} // namespace tembra

@@ -1,0 +1,132 @@
+// The real services of the start-up and shut-down: splash, per-user
+// settings, database, load-model check, settings record, spreadsheet
+// application and load-model evaluator, batch runner, compaction tool.
+#include "shell/MDIZentrale.h"
+
+#include "data/Datenbankarbeit.h"
+#include "data/Programmzustand.h"
+#include "loadmodels/ExcelGlobal.h"
+#include "platform/core/Fehler.h"
+#include "platform/core/Konvertierung.h"
+#include "platform/db/DbFehler.h"
+#include "platform/os/Benutzereinstellungen.h"
+#include "platform/os/Programmstart.h"
+#include "platform/ui/Dialoge.h"
+#include "platform/xl/Anwendung.h"
+#include "shell/Batchlauf.h"
+#include "shell/Infofenster.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <filesystem>
+#include <memory>
+
+namespace tembra::shell {
+namespace {
+
+Benutzereinstellungen& einstellungen() {
+    static Benutzereinstellungen e;
+    return e;
+}
+
+bool oeffneDatenbankEcht() {
+    const std::string datei = gDatenPfad + gDatenbankDatei;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(datei, ec)) {
+        ui::meldung("Die Datenbankdatei fehlt! Schließe!");
+        return false;
+    }
+    try {
+        gDBVerbindung.open(datei);
+    } catch (const Fehler& f) {
+        std::string text = f.beschreibung() == db::kTextDateiInBenutzung
+                               ? std::string("Die Datenbankdatei ist für den Zugriff gesperrt.") +
+                                     "Vermutlich arbeitet ein externes Hilfsprogramm mit der Datei." + "\r\n" +
+                                     "Beenden Sie dieses und starten Sie Tembra neu!"
+                               : std::string("Die Verbindung zur Datenbank konnte nicht hergestellt werden.") +
+                                     "Vermutlich sind die MS Data Access Components 2.0 (MDAC) nicht installiert.";
+        ui::meldung(text + "\r\n" + f.beschreibung());
+        return false;
+    }
+    return true;
+}
+
+void gibExcelFreiEcht() {
+    if (gExcelApp) {
+        // Every open workbook closes without saving, the last one first.
+        for (int i = gExcelApp->anzahlMappen(); i >= 1; --i) {
+            try {
+                gExcelApp->mappe(i)->schliessen(false);
+            } catch (...) {
+            }
+        }
+    }
+    if (gExcelApp) {
+        try {
+            gExcelApp->beenden();
+        } catch (...) {
+        }
+        delete gExcelApp;
+        gExcelApp = nullptr;
+    }
+}
+
+// The compaction tool lies beside the program file.
+bool starteKompaktierungEcht(const std::string& datenPfad) {
+    const std::string tool = QCoreApplication::applicationDirPath().toStdString() + "/tembra-kompaktieren";
+    try {
+        starteProgramm(tool, {datenPfad}, datenPfad);
+        return true;
+    } catch (const Fehler&) {
+        return false;
+    }
+}
+
+} // namespace
+
+StartDienste MDIZentrale::echteDienste() {
+    StartDienste d;
+    // Without a display nobody could click the splash away.
+    if (QGuiApplication::platformName() != "offscreen") d.zeigeSplash = [this] { zeigeSplash(); };
+    d.schliesseSplash = [this] { schliesseSplash(); };
+    d.setzeFenstergroesse = [this] { setzeFenstergroesse(); };
+    d.leseEinstellung = [](const std::string& a, const std::string& k, const std::string& v) {
+        return einstellungen().lese(a, k, v);
+    };
+    d.schreibeEinstellung = [](const std::string& a, const std::string& k, const std::string& w) {
+        einstellungen().schreibe(a, k, w);
+        einstellungen().sichere();
+    };
+    d.oeffneDatenbank = oeffneDatenbankEcht;
+    d.schliesseDatenbank = [] { gDBVerbindung.close(); };
+    d.erzeugeExcel = [] {
+        if (!gExcelApp) gExcelApp = new xl::Anwendung();
+    };
+    d.gibExcelFrei = gibExcelFreiEcht;
+    d.fuehreBatchAus = [](const std::string& job) {
+        BatchDienste b;
+        b.prognosePfad = gPrognosePfad;
+        b.kundenPrognose = [](int32_t, double, double, const std::string&) {};
+        b.gibKundenFeld = [](const std::string& feld, int32_t kid) {
+            db::Recordset rs(gDBVerbindung, "select * from Kunden where KID=?", {db::Wert(kid)});
+            return rs.field(feld).alsText();
+        };
+        b.setzeGeneratorModus = [] { gOptionen.mnuOptLPG.Checked = true; };
+        b.generatorModus = [] { return gOptionen.mnuOptLPG.Checked; };
+        b.setzeBatchModus = [] { gBatchModus = true; };
+        b.jetzt = [] { return konv::jetzt(); };
+        fuehreBatchAus(job, b);
+    };
+    d.entladeInfofenster = [this] {
+        for (auto* w : findChildren<QWidget*>("frmTembraInfo")) w->deleteLater();
+    };
+    d.spiegleOptionen = [this] { spiegleOptionen(); };
+    d.starteKompaktierung = starteKompaktierungEcht;
+    d.ereignisseVerarbeiten = [] { QCoreApplication::processEvents(); };
+    return d;
+}
+
+} // namespace tembra::shell

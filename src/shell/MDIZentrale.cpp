@@ -1,0 +1,304 @@
+#include "shell/MDIZentrale.h"
+
+#include "data/Programmzustand.h"
+#include "platform/core/Fehler.h"
+#include "platform/core/Konvertierung.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/Dialoge.h"
+#include "platform/ui/Fortschritt.h"
+#include "data/Datenbankarbeit.h"
+#include "shell/Infofenster.h"
+#include "shell/Optionen.h"
+#include "shell/frmPrognoseStrt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+namespace tembra::shell {
+
+MDIZentrale::MDIZentrale(QWidget* parent) : QMainWindow(parent) {
+    setObjectName("MDIZentrale");
+    setWindowTitle("Tembra");
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName("MDIBereich");
+    mdi_->setBackground(palette().brush(QPalette::Dark)); // the application-workspace colour
+    setCentralWidget(mdi_);
+    baueMenues();
+    spiegleOptionen();
+    ui::setzeHauptfenster(this);
+}
+
+MDIZentrale::~MDIZentrale() {
+    if (ui::hauptfenster() == this) ui::setzeHauptfenster(nullptr);
+}
+
+QAction* MDIZentrale::neueAktion(QMenu* menue, const char* name, const QString& text, bool pruefbar) {
+    auto* a = menue->addAction(text);
+    a->setObjectName(name);
+    a->setCheckable(pruefbar);
+    aktionen_[name] = a;
+    return a;
+}
+
+QAction* MDIZentrale::aktion(const std::string& name) const {
+    auto it = aktionen_.find(name);
+    return it == aktionen_.end() ? nullptr : it->second;
+}
+
+void MDIZentrale::baueMenues() {
+    auto* mb = menuBar();
+    // "Prognosen" and "Wetter" are commands of the menu bar itself.
+    auto* prognosen = mb->addAction("Prognosen");
+    prognosen->setObjectName("mnuPrognosen");
+    aktionen_["mnuPrognosen"] = prognosen;
+    connect(prognosen, &QAction::triggered, this, [this] { mnuPrognosen_Click(); });
+    auto* wetter = mb->addAction("Wetter");
+    wetter->setObjectName("mnuWetter");
+    aktionen_["mnuWetter"] = wetter;
+    wetter->setEnabled(false); // the weather data editor comes with its own window
+
+    auto* db = mb->addMenu("Datenbank");
+    db->setObjectName("mnuDB");
+    auto* kunden = db->addMenu("Kunden");
+    kunden->setObjectName("mnuDBKunden");
+    connect(neueAktion(kunden, "mnuDBKundenliste", "Kundenliste"), &QAction::triggered, this,
+            [this] { mnuDBKundenliste_Click(false); });
+    neueAktion(kunden, "mnuDBKundeNeu", "neuer Kunde");
+    connect(neueAktion(kunden, "mnuDBKundenKopieren", "Kunden kopieren"), &QAction::triggered, this,
+            [this] { mnuDBKundenKopieren_Click(); });
+    kunden->addSeparator();
+    neueAktion(kunden, "mnuDBKundenImport", "importieren");
+    neueAktion(kunden, "mnuDBKundenExport", "exportieren");
+    connect(neueAktion(db, "mnuDBKundengruppen", "Kundengruppen"), &QAction::triggered, this,
+            [this] { mnuDBKundenliste_Click(true); });
+    auto* lm = db->addMenu("Lademodelle");
+    lm->setObjectName("mnuDBLm");
+    neueAktion(lm, "mnuDBLmBearbeiten", "Lademodellliste");
+    neueAktion(lm, "mnuDBLmImportieren", "importieren");
+    auto* wd = db->addMenu("Wetterdaten");
+    wd->setObjectName("mnuDBWetter");
+    neueAktion(wd, "mnuDBWetterBearbeiten", "bearbeiten");
+    neueAktion(wd, "mnuDBWetterImport", "importieren");
+    wd->addSeparator();
+    neueAktion(wd, "mnuDBWetterUmbenennen", "Ort umbenennen");
+    neueAktion(wd, "mnuDBWetterLoeschen", "Ort löschen");
+    neueAktion(wd, "mnuDBWetterKopieren", "Ort kopieren (mit Kunden)");
+    db->addSeparator();
+    neueAktion(db, "mnuDBVerlauf", "Verlauf");
+    db->addSeparator();
+    auto* comp = neueAktion(db, "mnuDBcomp", "Datenbank komprimieren", true);
+    connect(comp, &QAction::triggered, this, [this] { mnuDBcomp_Click(); });
+
+    auto* opt = mb->addMenu("Optionen");
+    opt->setObjectName("mnuOpt");
+    neueAktion(opt, "mnuOptFF", "Formfaktoren");
+    auto* heb = opt->addMenu("Heizenergiebedarf");
+    heb->setObjectName("mnuOptHEB");
+    const char* hebTexte[4] = {"Voreinstellung", "Eingabe", "5171-Modell", "Ypr/Qal Temperatur-Modell"};
+    for (int i = 0; i < 4; ++i) {
+        std::string name = "mnuOptHEBAlg" + std::to_string(i);
+        hebAlg_[static_cast<std::size_t>(i)] = neueAktion(heb, name.c_str(), QString::fromUtf8(hebTexte[i]), true);
+        connect(hebAlg_[static_cast<std::size_t>(i)], &QAction::triggered, this, [this, i] { mnuOptHEBAlg_Click(i); });
+    }
+    auto klick = [this](QAction* a, void (*f)()) {
+        connect(a, &QAction::triggered, this, [this, f] {
+            f();
+            spiegleOptionen();
+        });
+    };
+    klick(neueAktion(opt, "mnuOptErgZeil", "Ergebnisse zeilenweise", true), &shell::mnuOptErgZeil_Click);
+    opt->addSeparator();
+    klick(neueAktion(opt, "mnuOptLPG", "Generator-Modus", true), &shell::mnuOptLPG_Click);
+    klick(neueAktion(opt, "mnuOptTM", "TM verwenden", true), &shell::mnuOptTM_Click);
+    klick(neueAktion(opt, "mnuOptTMAe", QString::fromUtf8("TM-Äquivalent verwenden"), true), &shell::mnuOptTMAe_Click);
+    klick(neueAktion(opt, "mnuOptErwPrognoseDat", "erweiterte Prognose-Ergebnisse", true),
+          &shell::mnuOptErwPrognoseDat_Click);
+    // The forecast runs change marks too: show the state whenever the menu opens.
+    connect(opt, &QMenu::aboutToShow, this, [this] { spiegleOptionen(); });
+    connect(db, &QMenu::aboutToShow, this, [this] { spiegleOptionen(); });
+
+    auto* hilfe = mb->addMenu("Hilfe");
+    hilfe->setObjectName("mnuHilfe");
+    connect(neueAktion(hilfe, "mnuHilfeInfo", "Importinformationen"), &QAction::triggered, this,
+            [this] { mnuHilfeInfo_Click(); });
+    connect(neueAktion(hilfe, "mnuHilfeKontakt", "Kontaktadressen"), &QAction::triggered, this,
+            [this] { mnuHilfeKontakt_Click(); });
+
+    // Items whose windows are not part of the program yet are shown disabled.
+    for (const char* n : {"mnuDBKundenliste", "mnuDBKundeNeu", "mnuDBKundenKopieren", "mnuDBKundenImport",
+                          "mnuDBKundenExport", "mnuDBKundengruppen", "mnuDBLmBearbeiten", "mnuDBLmImportieren",
+                          "mnuDBWetterBearbeiten", "mnuDBWetterImport", "mnuDBWetterUmbenennen",
+                          "mnuDBWetterLoeschen", "mnuDBWetterKopieren", "mnuDBVerlauf", "mnuOptFF"})
+        aktionen_[n]->setEnabled(false);
+}
+
+void MDIZentrale::spiegleOptionen() {
+    const auto& o = gOptionen;
+    auto setze = [](QAction* a, const Menuepunkt& p) {
+        a->setChecked(p.Checked);
+        a->setEnabled(p.Enabled);
+    };
+    for (std::size_t i = 0; i < 4; ++i) setze(hebAlg_[i], o.mnuOptHEBAlg[i]);
+    setze(aktionen_["mnuOptLPG"], o.mnuOptLPG);
+    setze(aktionen_["mnuOptTM"], o.mnuOptTM);
+    setze(aktionen_["mnuOptTMAe"], o.mnuOptTMAe);
+    setze(aktionen_["mnuOptErwPrognoseDat"], o.mnuOptErwPrognoseDat);
+    setze(aktionen_["mnuOptErgZeil"], o.mnuOptErgZeil);
+    aktionen_["mnuDBcomp"]->setChecked(o.mnuDBcomp.Checked);
+}
+
+uint8_t MDIZentrale::gibOptionTProg() const { return tembra::gibOptionTProg(); }
+
+std::string MDIZentrale::gibSQLCode(const std::string& zielObjekt) const {
+    return shell::gibSQLCode(zielObjekt.c_str());
+}
+
+void MDIZentrale::mnuOptHEBAlg_Click(int index) {
+    shell::mnuOptHEBAlg_Click(static_cast<int16_t>(index));
+    spiegleOptionen();
+}
+
+void MDIZentrale::zeigeKindfenster(QWidget* w) {
+    if (!w) return;
+    for (auto* sub : mdi_->subWindowList()) {
+        if (sub->widget() == w) {
+            sub->show();
+            w->show();
+            mdi_->setActiveSubWindow(sub);
+            return;
+        }
+    }
+    auto* sub = mdi_->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    w->show();
+    mdi_->setActiveSubWindow(sub);
+}
+
+void MDIZentrale::destroy(QWidget* frm) {
+    if (!frm) return;
+    for (auto* sub : mdi_->subWindowList()) {
+        if (sub->widget() == frm) {
+            sub->close();
+            return;
+        }
+    }
+    frm->close();
+    frm->deleteLater();
+}
+
+void MDIZentrale::wendeImportregelAn() {
+    if (konv::langesDatum(konv::jetzt()) != konv::langesDatum(gImportInfoDatum)) mnuHilfeInfo_Click();
+}
+
+void MDIZentrale::mnuHilfeInfo_Click() {
+    frmTembraInfo info(this);
+    info.exec();
+}
+
+void MDIZentrale::mnuHilfeKontakt_Click() {
+    if (auto* offen = findChild<QWidget*>("frmAbout")) {
+        zeigeKindfenster(offen);
+        return;
+    }
+    zeigeKindfenster(new frmAbout);
+}
+
+void MDIZentrale::mnuPrognosen_Click() {
+    if (auto* offen = findChild<QWidget*>("frmPrognoseStrt")) {
+        zeigeKindfenster(offen);
+        return;
+    }
+    auto* f = new frmPrognoseStrt;
+    zeigeKindfenster(f);
+}
+
+void MDIZentrale::mnuDBKundenliste_Click(bool /*gruppen*/) {}
+void MDIZentrale::mnuDBKundenKopieren_Click() {}
+
+void MDIZentrale::mnuDBcomp_Click() {
+    spiegleOptionen(); // a click toggles the QAction; the state decides
+    auto a = ui::meldung(std::string("Dies wird Reste alter Prognosen löschen.") + "\r\n" +
+                             "Der Vorgang wird den Platzbedarf reduzieren, kann aber viele Minuten dauern!" + "\r\n" +
+                             "Soll trotzdem begonnen werden?",
+                         ui::Knoepfe::JaNein, ui::Symbol::Kritisch, "Tembra-Daten komprimieren");
+    if (a != ui::Antwort::Ja) return;
+    gOptionen.mnuDBcomp.Checked = true;
+    spiegleOptionen();
+    db::Recordset gruppen(gDBVerbindung, "select * from kgruppen where fahrplangr=False");
+    auto& fs = ui::frmFortschritt();
+    fs.initialize(gruppen.recordCount() + 1);
+    fs.setzeText("Bitte Warten");
+    fs.zeige();
+    ui::dialoge().ereignisseVerarbeiten();
+    gDBVerbindung.execute("delete from prognose where gid=0");
+    fs.MakeAStep();
+    for (gruppen.moveFirst(); !gruppen.eof(); gruppen.moveNext()) {
+        gDBVerbindung.execute("delete from prognose where gid=?", {gruppen.field("GruppenID")});
+        fs.MakeAStep();
+        ui::dialoge().ereignisseVerarbeiten();
+    }
+    gruppen.close();
+    ui::dialoge().entladeFortschritt();
+    ui::dialoge().ereignisseVerarbeiten();
+    ui::meldung(std::string("Der erste Teil der Komprimierung ist abgeschlossen.") + "\r\n" +
+                    "Tembra wird den Vorgang abschließen wenn Sie das Programm beenden!" + "\r\n",
+                ui::Knoepfe::OK, ui::Symbol::Information, "Datenbank komprimieren");
+}
+
+void MDIZentrale::zeigeSplash() {
+    splash_ = new frmSplash(nullptr);
+    splash_->setAttribute(Qt::WA_DeleteOnClose);
+    if (auto* s = QGuiApplication::primaryScreen()) splash_->move(s->geometry().center() - splash_->rect().center());
+    splash_->exec();
+}
+
+void MDIZentrale::schliesseSplash() {
+    if (splash_) {
+        splash_->hide();
+        splash_->close();
+    }
+}
+
+void MDIZentrale::setzeFenstergroesse() {
+    auto* s = QGuiApplication::primaryScreen();
+    if (!s) return;
+    const QRect g = s->geometry();
+    if (static_cast<float>(g.height()) >= 768.0f) {
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        setGeometry(0, 0, static_cast<int>(g.width() * 0.8), static_cast<int>(g.height() * 0.8));
+    } else {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+}
+
+StartAusgang MDIZentrale::MDIForm_Load(const StartParameter& p) { return MDIForm_Load(p, echteDienste()); }
+
+StartAusgang MDIZentrale::MDIForm_Load(const StartParameter& p, const StartDienste& dienste) {
+    dienste_ = dienste;
+    gestartet_ = true;
+    auto aus = shell::MDIForm_Load(p, dienste_);
+    spiegleOptionen();
+    if (aus.beenden) entladen_ = true; // ending at once runs no shut-down
+    return aus;
+}
+
+void MDIZentrale::closeEvent(QCloseEvent* e) {
+    // Child windows close first; the shut-down never cancels.
+    mdi_->closeAllSubWindows();
+    if (!entladen_ && gestartet_) {
+        entladen_ = true;
+        shell::MDIForm_Unload(dienste_);
+    }
+    e->accept();
+}
+
+} // namespace tembra::shell
