@@ -296,18 +296,14 @@ TEST_F(ExcelWrapperTest, DateiInBenutzungWiederholenUndAbbrechen) {
 }
 
 TEST_F(ExcelWrapperTest, AndereFehlerZeigenDieOkMeldung) {
-    struct Fall { const char* name; std::string erwartet; };
     // A registered model whose workbook is missing.
     gDBVerbindung.execute("insert into Lademodelle (ModellName, ParameterListe) values ('Fehlt', null)");
     const int32_t fehlt = static_cast<int32_t>(gDBVerbindung.letzteId());
     // Slot numbers with a bare tag.
     const int32_t nackt =
         registriere(ohneEingaenge("Nackt", {f("F1", 22, 0, 6, 0), f("Z1", 13, 0, 15, 0), f("F", 1, 0, 2, 0)}));
-    // An untagged model with C2 = 0.
-    Modell null = ohneEingaenge("Null", {f("", 22, 0, 6, 0)});
-    null.anzahlAusgaenge = Inhalt::wert(0);
-    null.zellen["C5"] = Inhalt::text_("");
-    const int32_t nullId = registriere(null);
+    // A slot beyond the array.
+    const int32_t weit = registriere(ohneEingaenge("Weit", {f("F1", 22, 0, 6, 0), f("Z60", 13, 0, 15, 0)}));
     // A one-letter input name: the splitter reports -1 parts.
     Modell einBuchstabe = beispiel("Speicher_Fest");
     einBuchstabe.name = "EinBuchstabe";
@@ -316,10 +312,11 @@ TEST_F(ExcelWrapperTest, AndereFehlerZeigenDieOkMeldung) {
     const Erwartung faelle[] = {
         {fehlt, " Fehler in Fehlt zum Datum:14.01.2026\n53 - "},
         {nackt, " Fehler in Nackt zum Datum:14.01.2026\n13 - "},
-        {nullId, " Fehler in Null zum Datum:14.01.2026\n6 - "},
+        {weit, " Fehler in Weit zum Datum:14.01.2026\n9 - "},
         {einId, " Fehler in EinBuchstabe zum Datum:14.01.2026\n6 - "},
     };
     for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.anfang);
         dialoge.leere();
         dialoge.antworte(ui::Antwort::OK);
         Ladezeiten z{};

@@ -18,6 +18,7 @@ void LademodellUmgebung::SetUp() {
              ("tembra_lm_" + std::to_string(::getpid()) + "_" + std::to_string(zaehler++));
     fs::remove_all(ordner);
     fs::create_directories(ordner / "Lademodelle");
+    setzeDatenbankarbeitZurueck();
     setzeProgrammzustandZurueck();
     setzeFormfaktorenZurueck();
     gDatenPfad = ordner.string() + "/";
@@ -41,7 +42,7 @@ void LademodellUmgebung::TearDown() {
     setzeMeldungsSchreiber(alterSchreiber);
     waechter.reset();
     setzeExcelGlobaleZurueck();
-    gDBVerbindung.close();
+    setzeDatenbankarbeitZurueck();
     std::error_code ec;
     fs::remove_all(ordner, ec);
     EXPECT_TRUE(dialoge.skriptFehler().empty());

@@ -235,4 +235,18 @@ std::vector<Modell> schreibeBeispielmodelle(const std::string& ordner, bool mitF
     return geschrieben;
 }
 
+std::vector<int32_t> legeBeispielmodelleAn(db::Verbindung& v, const std::string& datenordner) {
+    const auto ordner = std::filesystem::path(datenordner) / "Lademodelle";
+    std::vector<int32_t> ids;
+    db::Transaktion t(v);
+    for (const auto& m : schreibeBeispielmodelle(ordner.string())) {
+        const std::string liste = m.parameterListe();
+        v.execute("insert into Lademodelle (ModellName, ParameterListe) values (?, ?)",
+                  {db::Wert(m.name), liste.empty() ? db::Wert() : db::Wert(liste)});
+        ids.push_back(static_cast<int32_t>(v.letzteId()));
+    }
+    t.commit();
+    return ids;
+}
+
 } // namespace tembra::lademodellbau

@@ -8,6 +8,7 @@
 //
 // The example models of the project come from here, for the tests and for
 // the example data folder.
+#include "platform/db/Verbindung.h"
 #include "platform/xl/Anwendung.h"
 
 #include <map>
@@ -99,5 +100,11 @@ std::vector<Fehlmodell> fehlmodelle();
 // "<name>.xlsx" into ordner, which is created when missing. Returns the
 // models written.
 std::vector<Modell> schreibeBeispielmodelle(const std::string& ordner, bool mitFehlmodellen = false);
+
+// A step for the data-folder builder: writes the usable example models into
+// "<datenordner>Lademodelle/" and registers each in table Lademodelle
+// (ModellName, ParameterListe) of the open connection. datenordner ends in
+// the path separator. Returns the MIDs in the order of beispielmodelle().
+std::vector<int32_t> legeBeispielmodelleAn(db::Verbindung& v, const std::string& datenordner);
 
 } // namespace tembra::lademodellbau
