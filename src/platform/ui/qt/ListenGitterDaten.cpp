@@ -1,6 +1,8 @@
 #include "platform/ui/qt/ListenGitterDaten.h"
 
 #include "platform/core/Konvertierung.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Verbindung.h"
 
 #include <algorithm>
 
@@ -154,6 +156,60 @@ void ListenSatz::baueSicht() {
             return vergleiche(zeilen_[static_cast<size_t>(a)][s], zeilen_[static_cast<size_t>(b)][s]) < 0;
         });
     }
+}
+
+namespace {
+ListenWert ausWert(const db::Wert& w) {
+    switch (w.art()) {
+    case db::WertArt::Null: return ListenWert{};
+    case db::WertArt::Boolean:
+    case db::WertArt::Long: return static_cast<int64_t>(w.zahlRoh());
+    case db::WertArt::Single: {
+        // A single shows and compares with the digits it holds.
+        auto z = konv::lesePunktZahl(konv::zahlZuText(w.zahlRoh(), 7, '.'));
+        return z ? *z : w.zahlRoh();
+    }
+    case db::WertArt::Double:
+    case db::WertArt::Datum: return w.zahlRoh();
+    case db::WertArt::Text: return w.textRoh();
+    }
+    return ListenWert{};
+}
+
+SpaltenArt artVon(const db::Recordset& rs, int i) {
+    switch (rs.fieldType(i)) {
+    case db::WertArt::Text: return SpaltenArt::Text;
+    case db::WertArt::Boolean: return SpaltenArt::JaNein;
+    case db::WertArt::Datum: return SpaltenArt::Datum;
+    case db::WertArt::Null: {
+        // No declared type: the values decide (texts make a text column).
+        for (long z = 0; z < rs.recordCount(); ++z)
+            if (!rs.wert(z, i).istNull()) return rs.wert(z, i).istText() ? SpaltenArt::Text : SpaltenArt::Zahl;
+        return SpaltenArt::Zahl;
+    }
+    default: return SpaltenArt::Zahl;
+    }
+}
+} // namespace
+
+ListenSatz listenSatzAus(const db::Recordset& rs, const std::string& sql) {
+    std::vector<ListenSpalte> spalten;
+    for (int i = 0; i < rs.fieldCount(); ++i) spalten.push_back({rs.fieldName(i), artVon(rs, i)});
+    std::vector<std::vector<ListenWert>> zeilen;
+    zeilen.reserve(static_cast<size_t>(rs.recordCount()));
+    for (long z = 0; z < rs.recordCount(); ++z) {
+        std::vector<ListenWert> zeile;
+        zeile.reserve(spalten.size());
+        for (int i = 0; i < rs.fieldCount(); ++i) zeile.push_back(ausWert(rs.wert(z, i)));
+        zeilen.push_back(std::move(zeile));
+    }
+    return ListenSatz(sql.empty() ? rs.source() : sql, std::move(spalten), std::move(zeilen));
+}
+
+ListenSatz leseListenSatz(db::Verbindung& v, const std::string& sql) {
+    db::Recordset rs(v, sql, db::Sperre::NurLesen);
+    // Keep the statement as given, so a window can tell which list it holds.
+    return listenSatzAus(rs, sql);
 }
 
 std::string zeigeWert(const ListenWert& w, SpaltenArt art, const SpaltenFormat& f) {

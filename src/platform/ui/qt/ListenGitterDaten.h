@@ -12,6 +12,10 @@
 #include <vector>
 
 namespace tembra {
+namespace db {
+class Verbindung;
+class Recordset;
+} // namespace db
 
 // Kind of a list column, from the declared type of its field.
 enum class SpaltenArt { Text, Zahl, Datum, JaNein };
@@ -99,6 +103,13 @@ private:
     std::vector<FilterTerm> filter_;
     int sortSpalte_ = -1;
 };
+
+// The list of a SELECT on the connection, read once (read-only snapshot).
+// Column kinds follow the fields' types; singles keep their 7 digits.
+ListenSatz leseListenSatz(db::Verbindung& v, const std::string& sql);
+// The same from an open recordset (all its rows); sql names the statement
+// (empty: the recordset's own).
+ListenSatz listenSatzAus(const db::Recordset& rs, const std::string& sql = {});
 
 // How a grid column shows its values.
 struct SpaltenFormat {
