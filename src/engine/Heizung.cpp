@@ -1,6 +1,8 @@
 #include "engine/Heizung.h"
 
+#include "data/Datenbankarbeit.h"
 #include "platform/core/Fehler.h"
+#include "platform/core/Konvertierung.h"
 
 #include <string>
 
@@ -33,6 +35,14 @@ float clsHeizung::QAufteilen(float) { nichtUnterstuetzt("QAufteilen"); }
 
 void clsSpeicherheizung::setzeTageswerte(const std::array<float, kViertelstundenTag>& werte) {
     for (int i = 0; i < kViertelstundenTag; ++i) fPviertelH_[static_cast<size_t>(i)] = werte[static_cast<size_t>(i)];
+}
+
+void clsSpeicherheizung::lesePrognoseErgebnisse(int32_t Kunde, int32_t gruppe, double DATUM) {
+    db::Recordset rs(gDBVerbindung, "select * from Prognose  where kid=" + std::to_string(Kunde) +
+                                        " and gid=" + std::to_string(gruppe) +
+                                        " and datum=" + std::to_string(konv::zuInt32(DATUM)));
+    for (int i = 0; i < kViertelstundenTag; ++i) fPviertelH_[static_cast<size_t>(i)] = rs.field(i + 3).alsSingle();
+    rs.close();
 }
 
 } // namespace tembra

@@ -67,6 +67,10 @@ public:
     // Loads the day's stored quarter values (kW) into indices 0 to 95; the
     // next-morning quarters stay as they are.
     void setzeTageswerte(const std::array<float, kViertelstundenTag>& werte);
+    // Reads quarters p01 to p96 of the stored row of the customer, group
+    // and day of table Prognose into indices 0 to 95 (the caller makes sure
+    // the row exists; a missing row or a value that is no number raises).
+    void lesePrognoseErgebnisse(int32_t Kunde, int32_t gruppe, double DATUM);
 
 private:
     float leistung_ = 0;

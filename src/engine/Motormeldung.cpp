@@ -1,6 +1,7 @@
 #include "engine/Motormeldung.h"
 
 #include "engine/Fuellung.h"
+#include "engine/Motorzustand.h"
 #include "loadmodels/Meldungen.h"
 
 namespace tembra {
@@ -8,7 +9,9 @@ namespace tembra {
 void meldeMotor(const std::string& zeile) { schreibeMeldung(zeile); }
 
 void fuellung::meldeUebersprungen(const std::string& grund) {
-    meldeMotor("Lastverteilung: " + grund + "; diese Viertelstunden wurden übersprungen.");
+    const db::Wert& kid = gKundenzeile[0];
+    const std::string wer = kid.istNull() ? std::string() : "Kunde " + kid.alsTextOderLeer() + ", ";
+    meldeMotor(wer + "Lastverteilung: " + grund + "; diese Viertelstunden wurden übersprungen.");
 }
 
 } // namespace tembra

@@ -5,7 +5,7 @@
 // start values (for tests and before a run).
 #include "engine/Heizung.h"
 #include "loadmodels/Ladezeiten.h"
-#include "platform/db/Wert.h"
+#include "data/Typen.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,10 +14,6 @@ namespace tembra {
 
 class clsDirektheizung;
 class clsWärmepumpe;
-
-// One customer row for the engine: elements 0 to 21 hold the columns of
-// table Kunden in their order (element 22 is not used).
-using Kundenzeile = std::array<db::Wert, 23>;
 
 // The customer row of the customer-day.
 extern Kundenzeile gKundenzeile;

@@ -1,5 +1,9 @@
 #include "engine/Lastverteilung.h"
 #include "engine/Motorzustand.h"
+#include "loadmodels/Meldungen.h"
+
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -96,4 +100,63 @@ TEST_F(FuellTest, UeberLeistungWirdAbgesenkt) {
     const float rest = QAufteilenVorwaerts(22 * h, 22 * h + 0.25 * h, 1, 4);
     EXPECT_FLOAT_EQ(heizung->getfPviertelH(88), 8);
     erwarteNah(rest, 1.5);
+}
+
+namespace {
+
+class AusserhalbTest : public FuellTest {
+protected:
+    void SetUp() override {
+        FuellTest::SetUp();
+        alt = setzeMeldungsSchreiber([this](const std::string& z) { meldungen.push_back(z); });
+    }
+    void TearDown() override {
+        setzeMeldungsSchreiber(alt);
+        FuellTest::TearDown();
+    }
+    MeldungsSchreiber alt;
+    std::vector<std::string> meldungen;
+};
+
+} // namespace
+
+TEST_F(AusserhalbTest, ViertelstundenJenseitsDesFolgemittagsWerdenUebersprungen) {
+    // Window 10:00 of the next day to 14:00 of the next day: quarters 136..151.
+    fenster(3, 34 * h, 38 * h);
+    const float rest = QAufteilenVorwaerts(34 * h, 38 * h, 100, 2);
+    for (int i = 136; i < 144; ++i) EXPECT_FLOAT_EQ(heizung->getfPviertelH(static_cast<int16_t>(i)), 2) << i;
+    erwarteNah(rest, 100 - 8 * 0.5);
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_NE(meldungen[0].find("144"), std::string::npos) << meldungen[0];
+
+    meldungen.clear();
+    for (int i = 0; i < 144; ++i) heizung->setfPviertelH(static_cast<int16_t>(i), 0);
+    const float rest2 = QAufteilenRueckwaerts(34 * h, 38 * h, 100, 2);
+    for (int i = 136; i < 144; ++i) EXPECT_FLOAT_EQ(heizung->getfPviertelH(static_cast<int16_t>(i)), 2) << i;
+    erwarteNah(rest2, 96);
+    EXPECT_EQ(meldungen.size(), 1u);
+}
+
+TEST_F(AusserhalbTest, ViertelstundenVorMitternachtDesVortags) {
+    fenster(3, -2 * h, 2 * h);
+    const float rest = QAufteilenVorwaerts(-2 * h, 2 * h, 100, 2);
+    for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(heizung->getfPviertelH(static_cast<int16_t>(i)), 2) << i;
+    erwarteNah(rest, 96);
+    EXPECT_EQ(meldungen.size(), 1u);
+}
+
+TEST_F(AusserhalbTest, AbschnittLaengerAlsEinByte) {
+    // A range inside one quarter of a 480-minute window: the minute rule
+    // takes the window's length, which does not fit: the quarter is skipped.
+    fenster(3, 22 * h, 30 * h);
+    EXPECT_FLOAT_EQ(QAufteilenVorwaerts(23 * h + 5.0 / 1440, 23 * h + 10.0 / 1440, 3, 2), 3);
+    EXPECT_FLOAT_EQ(summe(), 0);
+    EXPECT_EQ(meldungen.size(), 1u);
+    // A 120-minute window keeps the rule: 120/15 of the level, capped at Leistung.
+    meldungen.clear();
+    fenster(3, 23 * h, 25 * h);
+    const float rest = QAufteilenVorwaerts(23 * h + 5.0 / 1440, 23 * h + 10.0 / 1440, 3, 0.5f);
+    EXPECT_FLOAT_EQ(heizung->getfPviertelH(92), 4);
+    erwarteNah(rest, 2);
+    EXPECT_TRUE(meldungen.empty());
 }

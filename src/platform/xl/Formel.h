@@ -1,11 +1,53 @@
 #pragma once
-// Formula syntax tree of the engine (internal to xl).
+// Formula syntax tree of the engine (internal to xl). References are kept
+// relative to the formula's cell where the formula has them relative, so one
+// tree serves every cell of a shared formula.
 #include "platform/xl/Intern.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace tembra::xl {
 
+enum class Art : uint8_t {
+    Zahl,      // zahl
+    Text,      // text
+    Wahrheit,  // zahl 1/0
+    Fehler,    // fehler
+    Bezug,     // a cell or a block: ref
+    Funktion,  // funktion (id), name, kinder = arguments
+    Binaer,    // op, kinder[0], kinder[1]
+    Negation,  // kinder[0]
+    Plus,      // unary plus, kinder[0]
+    Prozent,   // kinder[0]
+    Klammer,   // (kinder[0])
+    Matrix,    // array constant: zeilen x spalten values in kinder
+    Fehlt,     // an argument left out: IF(A1,,2)
+};
+
+enum class Op : uint8_t { Plus, Minus, Mal, Durch, Hoch, Verkettung, Gleich, Ungleich, Kleiner, KleinerGleich, Groesser, GroesserGleich, Bereich };
+
+struct RefTeil {
+    int32_t zeile = 0, spalte = 0; // absolute value, or offset from the formula's cell
+    bool absZ = false, absS = false;
+};
+
 struct Knoten {
-    virtual ~Knoten() = default;
+    Art art = Art::Zahl;
+    Op op = Op::Plus;
+    FehlerCode fehler = FehlerCode::Wert;
+    uint16_t funktion = 0;
+    double zahl = 0;
+    std::string text;             // text literal, or the function's name as written
+    // references
+    BlattDaten* blatt = nullptr;  // null: the formula's own worksheet
+    bool fremdesBlatt = false;
+    RefTeil a, b;                 // b == a for a single cell
+    bool istBlock = false;
+    bool ganzeSpalten = false, ganzeZeilen = false;
+    int32_t zeilen = 0, spalten = 0; // array constant
+    std::vector<std::unique_ptr<Knoten>> kinder;
 };
 
 } // namespace tembra::xl

@@ -1,0 +1,1300 @@
+// The formula evaluator: the spreadsheet's rules of coercion, comparison and
+// error propagation, and the worksheet functions. Formula cells are computed
+// when they are read and the workbook changed since their last computation;
+// a formula that reaches itself gives #VALUE! instead of recursing forever.
+#include "platform/core/Konvertierung.h"
+#include "platform/xl/Formel.h"
+#include "platform/xl/Funktionen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <unordered_map>
+
+namespace tembra::xl {
+
+uint16_t funktionsNummer(const std::string& g) {
+    static const std::unordered_map<std::string, uint16_t> namen = {
+        {"IF", F_IF}, {"IFERROR", F_IFERROR}, {"IFNA", F_IFNA}, {"AND", F_AND}, {"OR", F_OR}, {"NOT", F_NOT},
+        {"TRUE", F_TRUE}, {"FALSE", F_FALSE}, {"XOR", F_XOR}, {"ABS", F_ABS}, {"INT", F_INT}, {"TRUNC", F_TRUNC},
+        {"ROUND", F_ROUND}, {"ROUNDUP", F_ROUNDUP}, {"ROUNDDOWN", F_ROUNDDOWN}, {"MOD", F_MOD}, {"SIGN", F_SIGN},
+        {"SQRT", F_SQRT}, {"POWER", F_POWER}, {"EXP", F_EXP}, {"LN", F_LN}, {"LOG", F_LOG}, {"LOG10", F_LOG10},
+        {"PI", F_PI}, {"FLOOR", F_FLOOR}, {"CEILING", F_CEILING}, {"PRODUCT", F_PRODUCT}, {"SUMSQ", F_SUMSQ},
+        {"MIN", F_MIN}, {"MAX", F_MAX}, {"SUM", F_SUM}, {"AVERAGE", F_AVERAGE}, {"COUNT", F_COUNT},
+        {"COUNTA", F_COUNTA}, {"COUNTBLANK", F_COUNTBLANK}, {"COUNTIF", F_COUNTIF}, {"SUMIF", F_SUMIF},
+        {"AVERAGEIF", F_AVERAGEIF}, {"SUMPRODUCT", F_SUMPRODUCT}, {"CHOOSE", F_CHOOSE}, {"INDEX", F_INDEX},
+        {"MATCH", F_MATCH}, {"VLOOKUP", F_VLOOKUP}, {"HLOOKUP", F_HLOOKUP}, {"LOOKUP", F_LOOKUP}, {"ROW", F_ROW},
+        {"COLUMN", F_COLUMN}, {"ROWS", F_ROWS}, {"COLUMNS", F_COLUMNS}, {"DATE", F_DATE}, {"TIME", F_TIME},
+        {"YEAR", F_YEAR}, {"MONTH", F_MONTH}, {"DAY", F_DAY}, {"HOUR", F_HOUR}, {"MINUTE", F_MINUTE},
+        {"SECOND", F_SECOND}, {"WEEKDAY", F_WEEKDAY}, {"DATEVALUE", F_DATEVALUE}, {"TIMEVALUE", F_TIMEVALUE},
+        {"TODAY", F_TODAY}, {"NOW", F_NOW}, {"VALUE", F_VALUE}, {"TEXT", F_TEXT}, {"LEFT", F_LEFT},
+        {"RIGHT", F_RIGHT}, {"MID", F_MID}, {"LEN", F_LEN}, {"UPPER", F_UPPER}, {"LOWER", F_LOWER},
+        {"TRIM", F_TRIM}, {"CONCATENATE", F_CONCATENATE}, {"CONCAT", F_CONCAT}, {"EXACT", F_EXACT},
+        {"FIND", F_FIND}, {"SEARCH", F_SEARCH}, {"REPT", F_REPT}, {"SUBSTITUTE", F_SUBSTITUTE}, {"N", F_N},
+        {"T", F_T}, {"ISBLANK", F_ISBLANK}, {"ISNUMBER", F_ISNUMBER}, {"ISTEXT", F_ISTEXT},
+        {"ISERROR", F_ISERROR}, {"ISERR", F_ISERR}, {"ISNA", F_ISNA}, {"ISLOGICAL", F_ISLOGICAL}, {"NA", F_NA},
+    };
+    auto it = namen.find(g);
+    return it == namen.end() ? static_cast<uint16_t>(F_UNBEKANNT) : it->second;
+}
+
+std::string formatiereZahl(double x, std::string_view format);
+
+namespace {
+
+// --- values while computing -----------------------------------------------------
+
+struct EW {
+    enum T : uint8_t { Leer, Zahl, Text, Bool, Fehler, Ref, Mat };
+    T t = Leer;
+    FehlerCode f = FehlerCode::Wert;
+    double d = 0;
+    std::string s;
+    BlattDaten* b = nullptr;
+    int32_t z1 = 0, s1 = 0, z2 = 0, s2 = 0;
+    std::shared_ptr<std::vector<EW>> m;
+    int32_t mz = 0, ms = 0;
+
+    static EW zahl(double v) {
+        EW e;
+        e.t = Zahl;
+        e.d = v;
+        return e;
+    }
+    static EW text(std::string v) {
+        EW e;
+        e.t = Text;
+        e.s = std::move(v);
+        return e;
+    }
+    static EW wahr(bool v) {
+        EW e;
+        e.t = Bool;
+        e.d = v ? 1 : 0;
+        return e;
+    }
+    static EW fehler(FehlerCode c) {
+        EW e;
+        e.t = Fehler;
+        e.f = c;
+        return e;
+    }
+    bool istFehler() const { return t == Fehler; }
+    bool einzeln() const { return t == Ref && z1 == z2 && s1 == s2; }
+};
+
+EW zahlOderFehler(double v) {
+    if (std::isnan(v) || std::isinf(v)) return EW::fehler(FehlerCode::Zahl);
+    return EW::zahl(v);
+}
+
+struct Ktx {
+    BlattDaten* blatt;
+    int32_t zeile, spalte;
+    bool matrix = false;
+};
+
+int gTiefe = 0;
+constexpr int kMaxTiefe = 1500;
+
+EW wert(const Knoten& k, Ktx& x);
+
+EW zellWert(BlattDaten* b, int32_t z, int32_t s) {
+    const Zelle* c = b->finde(z, s);
+    if (!c) return {};
+    if (c->formel >= 0) {
+        auto& f = b->formeln[static_cast<size_t>(c->formel)];
+        if (f.rechnet) return EW::fehler(FehlerCode::Wert); // circular reference
+        if (f.stand != b->mappe->stand) {
+            berechne(*b, c->formel);
+            c = b->finde(z, s);
+        }
+    }
+    switch (c->typ) {
+    case WertTyp::Leer: return {};
+    case WertTyp::Zahl:
+    case WertTyp::Datum: return EW::zahl(c->zahl);
+    case WertTyp::Text: return EW::text(b->texte[static_cast<uint32_t>(c->zahl)]);
+    case WertTyp::Wahrheit: return EW::wahr(c->zahl != 0);
+    case WertTyp::Fehler: return EW::fehler(static_cast<FehlerCode>(static_cast<int>(c->zahl)));
+    }
+    return {};
+}
+
+// Stored extent of a block (rows beyond the stored ones are empty).
+int32_t gespeicherteZeilen(const EW& r) {
+    auto n = static_cast<int32_t>(r.b->zeilen.size());
+    return std::max(0, std::min(r.z2, n) - r.z1 + 1);
+}
+
+// A block or an array as a grid of values.
+struct Feld {
+    const EW* q = nullptr;
+    EW einzel;
+    int32_t zeilen = 1, spalten = 1;
+    explicit Feld(const EW& e) {
+        if (e.t == EW::Ref) {
+            q = &e;
+            zeilen = e.z2 - e.z1 + 1;
+            spalten = e.s2 - e.s1 + 1;
+        } else if (e.t == EW::Mat) {
+            q = &e;
+            zeilen = e.mz;
+            spalten = e.ms;
+        } else {
+            einzel = e;
+        }
+    }
+    EW at(int32_t i, int32_t j) const {
+        if (!q) return einzel;
+        if (q->t == EW::Ref) return zellWert(q->b, q->z1 + i, q->s1 + j);
+        return (*q->m)[static_cast<size_t>(i) * static_cast<size_t>(q->ms) + static_cast<size_t>(j)];
+    }
+    int32_t genutzteZeilen() const {
+        if (q && q->t == EW::Ref) return std::min(gespeicherteZeilen(*q), zeilen);
+        return zeilen;
+    }
+};
+
+
+// Reference to a single value: implicit intersection with the formula's
+// row or column for a block.
+EW skalar(const EW& e, const Ktx& x) {
+    if (e.t == EW::Ref) {
+        if (e.einzeln()) return zellWert(e.b, e.z1, e.s1);
+        if (e.s1 == e.s2 && x.zeile >= e.z1 && x.zeile <= e.z2) return zellWert(e.b, x.zeile, e.s1);
+        if (e.z1 == e.z2 && x.spalte >= e.s1 && x.spalte <= e.s2) return zellWert(e.b, e.z1, x.spalte);
+        return EW::fehler(FehlerCode::Wert);
+    }
+    if (e.t == EW::Mat) return (*e.m)[0];
+    return e;
+}
+
+EW matrixAus(const EW& e) {
+    if (e.t == EW::Mat) return e;
+    EW m;
+    m.t = EW::Mat;
+    m.m = std::make_shared<std::vector<EW>>();
+    if (e.t == EW::Ref) {
+        Feld f(e);
+        m.mz = f.zeilen;
+        m.ms = f.spalten;
+        m.m->reserve(static_cast<size_t>(m.mz) * static_cast<size_t>(m.ms));
+        for (int32_t i = 0; i < f.zeilen; ++i)
+            for (int32_t j = 0; j < f.spalten; ++j) m.m->push_back(f.at(i, j));
+    } else {
+        m.mz = m.ms = 1;
+        m.m->push_back(e);
+    }
+    return m;
+}
+
+// Text to number as the spreadsheet does it in the German regional format:
+// "12,5", "1.234,5", a date "21.12.2026", a time "06:30", a percentage.
+bool textZuZahl(std::string_view t, double& z) {
+    std::string s = konv::trimme(t);
+    if (s.empty()) return false;
+    if (std::count(s.begin(), s.end(), '.') == 2)
+        if (auto v = konv::leseDatum(s)) { z = *v; return true; }
+    if (auto v = konv::leseZahl(s)) { z = *v; return true; }
+    if (auto v = konv::lesePunktZahl(s); v && s.find('.') == std::string::npos) { z = *v; return true; }
+    if (s.back() == '%') {
+        if (auto v = konv::leseZahl(s.substr(0, s.size() - 1))) { z = *v / 100; return true; }
+    }
+    if (auto v = konv::leseDatum(s)) { z = *v; return true; }
+    if (auto v = konv::leseZeit(s)) { z = *v; return true; }
+    // ISO date
+    if (s.size() == 10 && s[4] == '-' && s[7] == '-') {
+        int j = std::atoi(s.substr(0, 4).c_str()), m = std::atoi(s.substr(5, 2).c_str()), d = std::atoi(s.substr(8, 2).c_str());
+        if (j > 0 && m >= 1 && m <= 12 && d >= 1 && d <= 31) {
+            double n = konv::tagNummer(j, m, d);
+            if (konv::zerlege(n).tag == d) { z = n; return true; }
+        }
+    }
+    return false;
+}
+
+// Scalar to number; false with the error in `f` when it is none.
+bool alsZahl(const EW& e, double& z, EW& f) {
+    switch (e.t) {
+    case EW::Leer: z = 0; return true;
+    case EW::Zahl:
+    case EW::Bool: z = e.d; return true;
+    case EW::Text:
+        if (textZuZahl(e.s, z)) return true;
+        f = EW::fehler(FehlerCode::Wert);
+        return false;
+    case EW::Fehler: f = e; return false;
+    default: f = EW::fehler(FehlerCode::Wert); return false;
+    }
+}
+
+std::string zahlAlsText(double z) { return konv::zahlZuText(z, 15, ','); }
+
+bool alsText(const EW& e, std::string& s, EW& f) {
+    switch (e.t) {
+    case EW::Leer: s.clear(); return true;
+    case EW::Zahl: s = zahlAlsText(e.d); return true;
+    case EW::Bool: s = e.d != 0 ? "WAHR" : "FALSCH"; return true;
+    case EW::Text: s = e.s; return true;
+    case EW::Fehler: f = e; return false;
+    default: f = EW::fehler(FehlerCode::Wert); return false;
+    }
+}
+
+bool alsWahr(const EW& e, bool& b, EW& f) {
+    switch (e.t) {
+    case EW::Leer: b = false; return true;
+    case EW::Zahl:
+    case EW::Bool: b = e.d != 0; return true;
+    case EW::Text: {
+        std::string g = konv::gross(e.s);
+        if (g == "TRUE" || g == "WAHR") { b = true; return true; }
+        if (g == "FALSE" || g == "FALSCH") { b = false; return true; }
+        f = EW::fehler(FehlerCode::Wert);
+        return false;
+    }
+    case EW::Fehler: f = e; return false;
+    default: f = EW::fehler(FehlerCode::Wert); return false;
+    }
+}
+
+// Comparison by the spreadsheet's rules: numbers < texts < Booleans, texts
+// without regard to case, an empty cell as 0, "" or FALSE.
+int vergleiche(const EW& a0, const EW& b0) {
+    EW a = a0, b = b0;
+    if (a.t == EW::Leer) {
+        if (b.t == EW::Text) a = EW::text("");
+        else if (b.t == EW::Bool) a = EW::wahr(false);
+        else a = EW::zahl(0);
+    }
+    if (b.t == EW::Leer) {
+        if (a.t == EW::Text) b = EW::text("");
+        else if (a.t == EW::Bool) b = EW::wahr(false);
+        else b = EW::zahl(0);
+    }
+    auto rang = [](const EW& e) { return e.t == EW::Zahl ? 0 : e.t == EW::Text ? 1 : 2; };
+    if (rang(a) != rang(b)) return rang(a) < rang(b) ? -1 : 1;
+    if (a.t == EW::Text) {
+        std::string x = konv::klein(a.s), y = konv::klein(b.s);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    return a.d < b.d ? -1 : a.d > b.d ? 1 : 0;
+}
+
+EW binaerSkalar(Op op, const EW& l, const EW& r) {
+    if (op >= Op::Gleich && op <= Op::GroesserGleich) {
+        if (l.istFehler()) return l;
+        if (r.istFehler()) return r;
+        int c = vergleiche(l, r);
+        switch (op) {
+        case Op::Gleich: return EW::wahr(c == 0);
+        case Op::Ungleich: return EW::wahr(c != 0);
+        case Op::Kleiner: return EW::wahr(c < 0);
+        case Op::KleinerGleich: return EW::wahr(c <= 0);
+        case Op::Groesser: return EW::wahr(c > 0);
+        default: return EW::wahr(c >= 0);
+        }
+    }
+    if (op == Op::Verkettung) {
+        std::string a, b;
+        EW f;
+        if (!alsText(l, a, f) || !alsText(r, b, f)) return f;
+        return EW::text(a + b);
+    }
+    double a, b;
+    EW f;
+    if (!alsZahl(l, a, f) || !alsZahl(r, b, f)) return f;
+    switch (op) {
+    case Op::Plus: return zahlOderFehler(a + b);
+    case Op::Minus: return zahlOderFehler(a - b);
+    case Op::Mal: return zahlOderFehler(a * b);
+    case Op::Durch:
+        if (b == 0) return EW::fehler(FehlerCode::Div0);
+        return zahlOderFehler(a / b);
+    case Op::Hoch:
+        if (a == 0 && b == 0) return EW::fehler(FehlerCode::Zahl);
+        if (a == 0 && b < 0) return EW::fehler(FehlerCode::Div0);
+        return zahlOderFehler(std::pow(a, b));
+    default: return EW::fehler(FehlerCode::Wert);
+    }
+}
+
+// Element by element over arrays (in an array context), with a single row,
+// column or value spread over the other operand.
+EW elementweise(const EW& l, const EW& r, const std::function<EW(const EW&, const EW&)>& f) {
+    EW a = matrixAus(l), b = matrixAus(r);
+    int32_t mz = std::max(a.mz, b.mz), ms = std::max(a.ms, b.ms);
+    EW m;
+    m.t = EW::Mat;
+    m.mz = mz;
+    m.ms = ms;
+    m.m = std::make_shared<std::vector<EW>>();
+    m.m->reserve(static_cast<size_t>(mz) * static_cast<size_t>(ms));
+    auto hole = [](const EW& x, int32_t i, int32_t j) {
+        if (x.mz == 1) i = 0;
+        if (x.ms == 1) j = 0;
+        if (i >= x.mz || j >= x.ms) return EW::fehler(FehlerCode::NV);
+        return (*x.m)[static_cast<size_t>(i) * static_cast<size_t>(x.ms) + static_cast<size_t>(j)];
+    };
+    for (int32_t i = 0; i < mz; ++i)
+        for (int32_t j = 0; j < ms; ++j) m.m->push_back(f(hole(a, i, j), hole(b, i, j)));
+    return m;
+}
+
+bool istFeld(const EW& e) { return e.t == EW::Mat || (e.t == EW::Ref && !e.einzeln()); }
+
+EW aufloesen(const RefTeil& a, const RefTeil& b, const Knoten& k, const Ktx& x, bool block) {
+    EW e;
+    e.t = EW::Ref;
+    e.b = k.blatt ? k.blatt : x.blatt;
+    int32_t za = a.absZ ? a.zeile : a.zeile + x.zeile, sa = a.absS ? a.spalte : a.spalte + x.spalte;
+    int32_t zb = za, sb = sa;
+    if (block) {
+        zb = b.absZ ? b.zeile : b.zeile + x.zeile;
+        sb = b.absS ? b.spalte : b.spalte + x.spalte;
+    }
+    if (za < 1 || zb < 1 || sa < 1 || sb < 1 || za > kMaxZeilen || zb > kMaxZeilen || sa > kMaxSpalten || sb > kMaxSpalten)
+        return EW::fehler(FehlerCode::Bezug);
+    e.z1 = std::min(za, zb);
+    e.z2 = std::max(za, zb);
+    e.s1 = std::min(sa, sb);
+    e.s2 = std::max(sa, sb);
+    return e;
+}
+
+EW funktion(const Knoten& k, Ktx& x);
+
+EW wert(const Knoten& k, Ktx& x) {
+    switch (k.art) {
+    case Art::Zahl: return EW::zahl(k.zahl);
+    case Art::Text: return EW::text(k.text);
+    case Art::Wahrheit: return EW::wahr(k.zahl != 0);
+    case Art::Fehler: return EW::fehler(k.fehler);
+    case Art::Fehlt: return {};
+    case Art::Bezug: return aufloesen(k.a, k.b, k, x, k.istBlock);
+    case Art::Klammer: return wert(*k.kinder[0], x);
+    case Art::Matrix: {
+        EW m;
+        m.t = EW::Mat;
+        m.mz = k.zeilen;
+        m.ms = k.spalten;
+        m.m = std::make_shared<std::vector<EW>>();
+        for (const auto& c : k.kinder) m.m->push_back(wert(*c, x));
+        return m;
+    }
+    case Art::Negation:
+    case Art::Plus:
+    case Art::Prozent: {
+        EW v = wert(*k.kinder[0], x);
+        auto einzeln = [&](const EW& e) -> EW {
+            if (k.art == Art::Plus) return e;
+            double z;
+            EW f;
+            if (!alsZahl(e, z, f)) return f;
+            return EW::zahl(k.art == Art::Negation ? -z : z / 100);
+        };
+        if (x.matrix && istFeld(v)) {
+            EW m = matrixAus(v);
+            EW r = m;
+            r.m = std::make_shared<std::vector<EW>>();
+            for (const auto& e : *m.m) r.m->push_back(einzeln(e));
+            return r;
+        }
+        if (k.art == Art::Plus) return v;
+        return einzeln(skalar(v, x));
+    }
+    case Art::Binaer: {
+        if (k.op == Op::Bereich) {
+            EW l = wert(*k.kinder[0], x), r = wert(*k.kinder[1], x);
+            if (l.istFehler()) return l;
+            if (r.istFehler()) return r;
+            if (l.t != EW::Ref || r.t != EW::Ref || l.b != r.b) return EW::fehler(FehlerCode::Wert);
+            EW e = l;
+            e.z1 = std::min(l.z1, r.z1);
+            e.s1 = std::min(l.s1, r.s1);
+            e.z2 = std::max(l.z2, r.z2);
+            e.s2 = std::max(l.s2, r.s2);
+            return e;
+        }
+        EW l = wert(*k.kinder[0], x), r = wert(*k.kinder[1], x);
+        if (x.matrix && (istFeld(l) || istFeld(r)))
+            return elementweise(l, r, [&](const EW& a, const EW& b) { return binaerSkalar(k.op, a, b); });
+        return binaerSkalar(k.op, skalar(l, x), skalar(r, x));
+    }
+    case Art::Funktion: return funktion(k, x);
+    }
+    return EW::fehler(FehlerCode::Wert);
+}
+
+// --- helpers of the functions ------------------------------------------------------
+
+struct Args {
+    const Knoten& k;
+    Ktx& x;
+    size_t n() const { return k.kinder.size(); }
+    bool fehlt(size_t i) const { return i >= n() || k.kinder[i]->art == Art::Fehlt; }
+    EW roh(size_t i) const { return xl::wert(*k.kinder[i], x); }
+    EW wert(size_t i) const { return skalar(roh(i), x); }
+    // number argument; false with error
+    bool zahl(size_t i, double& z, EW& f) const {
+        if (fehlt(i)) { z = 0; return true; }
+        return alsZahl(wert(i), z, f);
+    }
+    bool text(size_t i, std::string& s, EW& f) const {
+        if (fehlt(i)) { s.clear(); return true; }
+        return alsText(wert(i), s, f);
+    }
+};
+
+// Visits every value of the arguments: values of blocks and arrays with
+// ausFeld = true (texts and Booleans there are skipped by the statistics
+// functions), direct arguments with ausFeld = false. The visitor returns
+// false to stop; the error it leaves in `f` then becomes the result.
+template <class F>
+bool jederWert(const Args& a, F&& besuch) {
+    for (size_t i = 0; i < a.n(); ++i) {
+        if (a.k.kinder[i]->art == Art::Fehlt) continue;
+        EW v = a.roh(i);
+        if (v.t == EW::Ref) {
+            int32_t zEnde = std::min(v.z2, static_cast<int32_t>(v.b->zeilen.size()));
+            for (int32_t z = v.z1; z <= zEnde; ++z) {
+                auto sEnde = std::min(v.s2, static_cast<int32_t>(v.b->zeilen[static_cast<size_t>(z - 1)].size()));
+                for (int32_t s = v.s1; s <= sEnde; ++s) {
+                    const Zelle* c = v.b->finde(z, s);
+                    if (c->typ == WertTyp::Leer && c->formel < 0) continue;
+                    if (!besuch(zellWert(v.b, z, s), true)) return false;
+                }
+            }
+        } else if (v.t == EW::Mat) {
+            for (const auto& e : *v.m)
+                if (!besuch(e, true)) return false;
+        } else if (!besuch(v, false)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Simple wildcard match ("*", "?", "~" escapes), without regard to case.
+bool passt(std::string_view muster, std::string_view text) {
+    std::string m = konv::klein(muster), t = konv::klein(text);
+    size_t i = 0, j = 0, stern = std::string::npos, merk = 0;
+    while (j < t.size()) {
+        if (i < m.size() && m[i] == '~' && i + 1 < m.size()) {
+            if (m[i + 1] == t[j]) { i += 2; ++j; continue; }
+        } else if (i < m.size() && m[i] == '?') { ++i; ++j; continue; }
+        else if (i < m.size() && m[i] == '*') { stern = i++; merk = j; continue; }
+        else if (i < m.size() && m[i] == t[j]) { ++i; ++j; continue; }
+        if (stern != std::string::npos) { i = stern + 1; j = ++merk; continue; }
+        return false;
+    }
+    while (i < m.size() && m[i] == '*') ++i;
+    return i == m.size();
+}
+
+bool hatPlatzhalter(std::string_view s) { return s.find_first_of("*?~") != std::string_view::npos; }
+
+// Criterion of COUNTIF/SUMIF.
+struct Kriterium {
+    Op op = Op::Gleich;
+    EW w;
+    bool leerText = false;
+    explicit Kriterium(const EW& k) {
+        if (k.t != EW::Text) {
+            w = k.t == EW::Leer ? EW::zahl(0) : k;
+            return;
+        }
+        std::string_view s = k.s;
+        if (s.starts_with("<=")) { op = Op::KleinerGleich; s.remove_prefix(2); }
+        else if (s.starts_with(">=")) { op = Op::GroesserGleich; s.remove_prefix(2); }
+        else if (s.starts_with("<>")) { op = Op::Ungleich; s.remove_prefix(2); }
+        else if (s.starts_with("<")) { op = Op::Kleiner; s.remove_prefix(1); }
+        else if (s.starts_with(">")) { op = Op::Groesser; s.remove_prefix(1); }
+        else if (s.starts_with("=")) { op = Op::Gleich; s.remove_prefix(1); }
+        double z;
+        if (textZuZahl(s, z)) w = EW::zahl(z);
+        else if (konv::gross(s) == "TRUE" || konv::gross(s) == "WAHR") w = EW::wahr(true);
+        else if (konv::gross(s) == "FALSE" || konv::gross(s) == "FALSCH") w = EW::wahr(false);
+        else {
+            w = EW::text(std::string(s));
+            leerText = s.empty();
+        }
+    }
+    bool trifft(const EW& c) const {
+        if (leerText) {
+            bool leer = c.t == EW::Leer || (c.t == EW::Text && c.s.empty());
+            return op == Op::Ungleich ? !leer : (op == Op::Gleich ? leer : false);
+        }
+        if (w.t == EW::Text) {
+            if (op == Op::Gleich || op == Op::Ungleich) {
+                bool t = c.t == EW::Text && passt(w.s, c.s);
+                return op == Op::Gleich ? t : !t;
+            }
+            if (c.t != EW::Text) return false;
+        } else if (w.t == EW::Zahl) {
+            double z;
+            bool istZ = c.t == EW::Zahl || (c.t == EW::Text && op == Op::Gleich && textZuZahl(c.s, z));
+            if (!istZ) return op == Op::Ungleich;
+        } else if (w.t == EW::Bool) {
+            if (c.t != EW::Bool) return op == Op::Ungleich;
+        } else if (w.t == EW::Fehler) {
+            bool t = c.t == EW::Fehler && c.f == w.f;
+            return op == Op::Ungleich ? !t : (op == Op::Gleich && t);
+        }
+        EW cc = c;
+        if (w.t == EW::Zahl && c.t == EW::Text) {
+            double z;
+            textZuZahl(c.s, z);
+            cc = EW::zahl(z);
+        }
+        int v = vergleiche(cc, w);
+        switch (op) {
+        case Op::Gleich: return v == 0;
+        case Op::Ungleich: return v != 0;
+        case Op::Kleiner: return v < 0;
+        case Op::KleinerGleich: return v <= 0;
+        case Op::Groesser: return v > 0;
+        default: return v >= 0;
+        }
+    }
+};
+
+// --- UTF-8 aware text helpers --------------------------------------------------------
+
+std::vector<size_t> zeichenAnfaenge(const std::string& s) {
+    std::vector<size_t> a;
+    for (size_t i = 0; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) a.push_back(i);
+    return a;
+}
+std::string teilText(const std::string& s, size_t von, size_t anzahl) {
+    auto a = zeichenAnfaenge(s);
+    if (von >= a.size()) return {};
+    size_t b = a[von];
+    size_t e = (von + anzahl >= a.size()) ? s.size() : a[von + anzahl];
+    return s.substr(b, e - b);
+}
+size_t zeichenZahl(const std::string& s) { return zeichenAnfaenge(s).size(); }
+
+// x * 10^n with the binary noise of the product removed (15 significant
+// digits), so 2.675 rounds to 2.68 as the spreadsheet shows it.
+double skaliert(double x, int n) {
+    double y = x * std::pow(10.0, n);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15g", y);
+    return std::strtod(buf, nullptr);
+}
+double rundeExcel(double x, int n) { return std::round(skaliert(x, n)) / std::pow(10.0, n); }
+double schneide(double x, int n) { return std::trunc(skaliert(x, n)) / std::pow(10.0, n); }
+double aufrunden(double x, int n) {
+    double y = skaliert(x, n);
+    return (y < 0 ? std::floor(y) : std::ceil(y)) / std::pow(10.0, n);
+}
+
+EW datumsTeil(const Args& a, int teil) {
+    double z;
+    EW f;
+    if (!a.zahl(0, z, f)) return f;
+    if (z < 0) return EW::fehler(FehlerCode::Zahl);
+    auto d = konv::zerlege(z);
+    switch (teil) {
+    case 0: return EW::zahl(d.jahr);
+    case 1: return EW::zahl(d.monat);
+    case 2: return EW::zahl(d.tag);
+    case 3: return EW::zahl(d.stunde);
+    case 4: return EW::zahl(d.minute);
+    default: return EW::zahl(d.sekunde);
+    }
+}
+
+// Lookup in one row or column: exact (typ 0, wildcards for texts), largest
+// value <= (typ 1, sorted ascending), smallest >= (typ -1, sorted
+// descending). Position from 0, or -1.
+int32_t suche(const EW& w, const Feld& f, bool zeilenweise, int typ) {
+    int32_t n = zeilenweise ? f.genutzteZeilen() : f.spalten;
+    auto at = [&](int32_t i) { return zeilenweise ? f.at(i, 0) : f.at(0, i); };
+    if (typ == 0) {
+        for (int32_t i = 0; i < n; ++i) {
+            EW c = at(i);
+            if (w.t == EW::Text && c.t == EW::Text) {
+                if (hatPlatzhalter(w.s) ? passt(w.s, c.s) : konv::gleichOhneFall(w.s, c.s)) return i;
+            } else if (c.t == w.t && c.t != EW::Leer && vergleiche(c, w) == 0) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    // binary search as the spreadsheet does it, over values of the same type
+    int32_t lo = 0, hi = n - 1, treffer = -1;
+    while (lo <= hi) {
+        int32_t mid = lo + (hi - lo) / 2;
+        // skip to a value of a comparable kind
+        int32_t m = mid;
+        while (m <= hi && (at(m).t == EW::Leer || (at(m).t == EW::Text) != (w.t == EW::Text))) ++m;
+        if (m > hi) {
+            hi = mid - 1;
+            continue;
+        }
+        int v = vergleiche(at(m), w);
+        if (typ > 0 ? v <= 0 : v >= 0) {
+            treffer = m;
+            if (v == 0 && typ > 0) {
+                // the last of equal values
+                lo = m + 1;
+            } else {
+                lo = m + 1;
+            }
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return treffer;
+}
+
+EW funktion(const Knoten& k, Ktx& x) {
+    Args a{k, x};
+    EW f;
+    double z1, z2;
+    std::string t1, t2;
+    auto anzahl = [&](size_t mind, size_t maxi) { return a.n() >= mind && a.n() <= maxi; };
+    switch (k.funktion) {
+    case F_UNBEKANNT: return EW::fehler(FehlerCode::Name);
+    case F_IF: {
+        if (!anzahl(1, 3)) return EW::fehler(FehlerCode::Wert);
+        EW c = a.wert(0);
+        bool b;
+        if (!alsWahr(c, b, f)) return f;
+        if (b) return a.fehlt(1) ? (a.n() >= 2 ? EW::zahl(0) : EW::wahr(true)) : a.roh(1);
+        if (a.n() < 3) return EW::wahr(false);
+        return a.fehlt(2) ? EW::zahl(0) : a.roh(2);
+    }
+    case F_IFERROR:
+    case F_IFNA: {
+        if (!anzahl(2, 2)) return EW::fehler(FehlerCode::Wert);
+        EW v = a.wert(0);
+        if (v.istFehler() && (k.funktion == F_IFERROR || v.f == FehlerCode::NV)) return a.fehlt(1) ? EW::zahl(0) : a.roh(1);
+        return v;
+    }
+    case F_AND:
+    case F_OR:
+    case F_XOR: {
+        int gesehen = 0, wahr = 0;
+        EW fehler;
+        bool ok = jederWert(a, [&](const EW& v, bool ausFeld) {
+            if (v.istFehler()) { fehler = v; return false; }
+            if (ausFeld && (v.t == EW::Text || v.t == EW::Leer)) return true;
+            bool b;
+            if (!alsWahr(v, b, fehler)) return false;
+            ++gesehen;
+            wahr += b;
+            return true;
+        });
+        if (!ok) return fehler;
+        if (!gesehen) return EW::fehler(FehlerCode::Wert);
+        if (k.funktion == F_AND) return EW::wahr(wahr == gesehen);
+        if (k.funktion == F_OR) return EW::wahr(wahr > 0);
+        return EW::wahr(wahr % 2 == 1);
+    }
+    case F_NOT: {
+        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
+        bool b;
+        if (!alsWahr(a.wert(0), b, f)) return f;
+        return EW::wahr(!b);
+    }
+    case F_TRUE: return EW::wahr(true);
+    case F_FALSE: return EW::wahr(false);
+    case F_PI: return EW::zahl(M_PI);
+    case F_ABS: case F_INT: case F_SIGN: case F_SQRT: case F_EXP: case F_LN: case F_LOG10: {
+        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
+        if (!a.zahl(0, z1, f)) return f;
+        switch (k.funktion) {
+        case F_ABS: return EW::zahl(std::fabs(z1));
+        case F_INT: return EW::zahl(std::floor(z1));
+        case F_SIGN: return EW::zahl(z1 > 0 ? 1 : z1 < 0 ? -1 : 0);
+        case F_SQRT: return z1 < 0 ? EW::fehler(FehlerCode::Zahl) : EW::zahl(std::sqrt(z1));
+        case F_EXP: return zahlOderFehler(std::exp(z1));
+        case F_LN: return z1 <= 0 ? EW::fehler(FehlerCode::Zahl) : EW::zahl(std::log(z1));
+        default: return z1 <= 0 ? EW::fehler(FehlerCode::Zahl) : EW::zahl(std::log10(z1));
+        }
+    }
+    case F_LOG: {
+        if (!anzahl(1, 2)) return EW::fehler(FehlerCode::Wert);
+        if (!a.zahl(0, z1, f)) return f;
+        z2 = 10;
+        if (!a.fehlt(1) && !a.zahl(1, z2, f)) return f;
+        if (z1 <= 0 || z2 <= 0) return EW::fehler(FehlerCode::Zahl);
+        if (z2 == 1) return EW::fehler(FehlerCode::Div0);
+        return EW::zahl(std::log(z1) / std::log(z2));
+    }
+    case F_TRUNC: case F_ROUND: case F_ROUNDUP: case F_ROUNDDOWN: {
+        if (!anzahl(k.funktion == F_TRUNC ? 1 : 2, 2)) return EW::fehler(FehlerCode::Wert);
+        if (!a.zahl(0, z1, f) || !a.zahl(1, z2, f)) return f;
+        int n = static_cast<int>(std::trunc(z2));
+        if (n > 15) n = 15;
+        if (n < -15) n = -15;
+        switch (k.funktion) {
+        case F_ROUND: return zahlOderFehler(rundeExcel(z1, n));
+        case F_ROUNDUP: return zahlOderFehler(aufrunden(z1, n));
+        default: return zahlOderFehler(schneide(z1, n));
+        }
+    }
+    case F_MOD: {
+        if (!anzahl(2, 2)) return EW::fehler(FehlerCode::Wert);
+        if (!a.zahl(0, z1, f) || !a.zahl(1, z2, f)) return f;
+        if (z2 == 0) return EW::fehler(FehlerCode::Div0);
+        double r = z1 - z2 * std::floor(z1 / z2);
+        if (std::fabs(r - z2) < 1e-12 * std::fabs(z2)) r = 0;
+        return zahlOderFehler(r);
+    }
+    case F_POWER: {
+        if (!anzahl(2, 2)) return EW::fehler(FehlerCode::Wert);
+        return binaerSkalar(Op::Hoch, a.wert(0), a.wert(1));
+    }
+    case F_FLOOR: case F_CEILING: {
+        if (!anzahl(1, 2)) return EW::fehler(FehlerCode::Wert);
+        if (!a.zahl(0, z1, f)) return f;
+        z2 = 1;
+        if (a.n() > 1 && !a.zahl(1, z2, f)) return f;
+        if (z2 == 0) return k.funktion == F_FLOOR ? EW::fehler(FehlerCode::Div0) : EW::zahl(0);
+        if (z1 > 0 && z2 < 0) return EW::fehler(FehlerCode::Zahl);
+        double q = z1 / z2;
+        double rq = std::round(q);
+        if (std::fabs(q - rq) < 1e-9) q = rq;
+        double r = k.funktion == F_FLOOR ? std::floor(q) : std::ceil(q);
+        return zahlOderFehler(r * z2);
+    }
+    case F_SUM: case F_PRODUCT: case F_SUMSQ: case F_MIN: case F_MAX: case F_AVERAGE: case F_COUNT: case F_COUNTA: {
+        double summe = k.funktion == F_PRODUCT ? 1 : 0;
+        double mini = std::numeric_limits<double>::infinity(), maxi = -mini;
+        long n = 0;
+        EW fehler;
+        bool zaehlen = k.funktion == F_COUNT || k.funktion == F_COUNTA;
+        bool ok = jederWert(a, [&](const EW& v, bool ausFeld) {
+            double z;
+            if (k.funktion == F_COUNTA) {
+                if (!(ausFeld && v.t == EW::Leer)) ++n;
+                return true;
+            }
+            if (ausFeld) {
+                if (v.t == EW::Fehler) {
+                    if (zaehlen) return true;
+                    fehler = v;
+                    return false;
+                }
+                if (v.t != EW::Zahl) return true;
+                z = v.d;
+            } else {
+                if (v.t == EW::Leer && !zaehlen && k.funktion != F_SUM && k.funktion != F_PRODUCT) z = 0;
+                EW fz;
+                if (!alsZahl(v, z, fz)) {
+                    if (zaehlen) return true;
+                    fehler = fz;
+                    return false;
+                }
+            }
+            ++n;
+            if (k.funktion == F_PRODUCT) summe *= z;
+            else if (k.funktion == F_SUMSQ) summe += z * z;
+            else summe += z;
+            mini = std::min(mini, z);
+            maxi = std::max(maxi, z);
+            return true;
+        });
+        if (!ok) return fehler;
+        switch (k.funktion) {
+        case F_COUNT: case F_COUNTA: return EW::zahl(static_cast<double>(n));
+        case F_MIN: return EW::zahl(n ? mini : 0);
+        case F_MAX: return EW::zahl(n ? maxi : 0);
+        case F_AVERAGE: return n ? zahlOderFehler(summe / static_cast<double>(n)) : EW::fehler(FehlerCode::Div0);
+        case F_PRODUCT: return zahlOderFehler(n ? summe : 0);
+        default: return zahlOderFehler(summe);
+        }
+    }
+    case F_COUNTBLANK: {
+        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
+        EW r = a.roh(0);
+        if (r.t != EW::Ref) return EW::fehler(FehlerCode::Wert);
+        double leer = static_cast<double>(r.z2 - r.z1 + 1) * static_cast<double>(r.s2 - r.s1 + 1);
+        Feld fe(r);
+        for (int32_t i = 0; i < fe.genutzteZeilen(); ++i)
+            for (int32_t j = 0; j < fe.spalten; ++j) {
+                EW v = fe.at(i, j);
+                if (!(v.t == EW::Leer || (v.t == EW::Text && v.s.empty()))) leer -= 1;
+            }
+        return EW::zahl(leer);
+    }
+    case F_COUNTIF: case F_SUMIF: case F_AVERAGEIF: {
+        if (!anzahl(2, k.funktion == F_COUNTIF ? 2 : 3)) return EW::fehler(FehlerCode::Wert);
+        EW bereich = a.roh(0);
+        if (bereich.t != EW::Ref && bereich.t != EW::Mat) return EW::fehler(FehlerCode::Wert);
+        Kriterium kr(a.wert(1));
+        Feld fb(bereich);
+        EW summen = (k.funktion != F_COUNTIF && !a.fehlt(2)) ? a.roh(2) : bereich;
+        if (summen.t == EW::Ref) {
+            // the sum block has the size of the criteria block, from its top-left cell
+            summen.z2 = std::min(kMaxZeilen, summen.z1 + fb.zeilen - 1);
+            summen.s2 = std::min(kMaxSpalten, summen.s1 + fb.spalten - 1);
+        } else if (summen.t != EW::Mat) {
+            return EW::fehler(FehlerCode::Wert);
+        }
+        Feld fs(summen);
+        double summe = 0;
+        long n = 0;
+        // an empty-cell criterion needs every row, else the stored ones suffice
+        int32_t zeilen = (kr.leerText || kr.op == Op::Ungleich || (kr.w.t == EW::Zahl && kr.w.d == 0)) ? fb.zeilen
+                                                                                                     : fb.genutzteZeilen();
+        for (int32_t i = 0; i < zeilen; ++i)
+            for (int32_t j = 0; j < fb.spalten; ++j) {
+                if (!kr.trifft(fb.at(i, j))) continue;
+                if (k.funktion == F_COUNTIF) { ++n; continue; }
+                if (i >= fs.zeilen || j >= fs.spalten) continue;
+                EW v = fs.at(i, j);
+                if (v.istFehler()) return v;
+                if (v.t == EW::Zahl) { summe += v.d; ++n; }
+            }
+        if (k.funktion == F_COUNTIF) return EW::zahl(static_cast<double>(n));
+        if (k.funktion == F_AVERAGEIF) return n ? EW::zahl(summe / static_cast<double>(n)) : EW::fehler(FehlerCode::Div0);
+        return EW::zahl(summe);
+    }
+    case F_SUMPRODUCT: {
+        if (a.n() < 1) return EW::fehler(FehlerCode::Wert);
+        bool alt = x.matrix;
+        x.matrix = true;
+        std::vector<EW> felder;
+        for (size_t i = 0; i < a.n(); ++i) felder.push_back(matrixAus(a.roh(i)));
+        x.matrix = alt;
+        for (const auto& m : felder)
+            if (m.mz != felder[0].mz || m.ms != felder[0].ms) return EW::fehler(FehlerCode::Wert);
+        double summe = 0;
+        size_t n = felder[0].m->size();
+        for (size_t e = 0; e < n; ++e) {
+            double p = 1;
+            for (const auto& m : felder) {
+                const EW& v = (*m.m)[e];
+                if (v.istFehler()) return v;
+                p *= v.t == EW::Zahl ? v.d : 0;
+            }
+            summe += p;
+        }
+        return zahlOderFehler(summe);
+    }
+    case F_CHOOSE: {
+        if (a.n() < 2) return EW::fehler(FehlerCode::Wert);
+        if (!a.zahl(0, z1, f)) return f;
+        auto i = static_cast<long>(std::trunc(z1));
+        if (i < 1 || static_cast<size_t>(i) >= a.n()) return EW::fehler(FehlerCode::Wert);
+        return a.fehlt(static_cast<size_t>(i)) ? EW::zahl(0) : a.roh(static_cast<size_t>(i));
+    }
+    case F_INDEX: {
+        if (!anzahl(2, 3)) return EW::fehler(FehlerCode::Wert);
+        EW r = a.roh(0);
+        if (r.istFehler()) return r;
+        if (r.t != EW::Ref && r.t != EW::Mat) r = matrixAus(r);
+        Feld fe(r);
+        if (!a.zahl(1, z1, f)) return f;
+        z2 = 0;
+        if (!a.fehlt(2) && !a.zahl(2, z2, f)) return f;
+        auto zi = static_cast<long>(std::trunc(z1)), si = static_cast<long>(std::trunc(z2));
+        if (a.n() == 2 || a.fehlt(2)) {
+            // one index into a single row or column
+            if (fe.zeilen == 1 && fe.spalten > 1) { si = zi; zi = 1; }
+            else if (a.n() == 2) si = (fe.spalten == 1) ? 1 : 0;
+        }
+        if (zi < 0 || si < 0 || zi > fe.zeilen || si > fe.spalten) return EW::fehler(FehlerCode::Bezug);
+        if (r.t == EW::Ref) {
+            EW e = r;
+            if (zi > 0) e.z1 = e.z2 = r.z1 + static_cast<int32_t>(zi) - 1;
+            if (si > 0) e.s1 = e.s2 = r.s1 + static_cast<int32_t>(si) - 1;
+            return e;
+        }
+        if (zi == 0 || si == 0) return EW::fehler(FehlerCode::Wert);
+        return fe.at(static_cast<int32_t>(zi - 1), static_cast<int32_t>(si - 1));
+    }
+    case F_MATCH: {
+        if (!anzahl(2, 3)) return EW::fehler(FehlerCode::Wert);
+        EW w = a.wert(0);
+        if (w.istFehler()) return w;
+        EW r = a.roh(1);
+        if (r.istFehler()) return r;
+        Feld fe(r);
+        if (fe.zeilen > 1 && fe.spalten > 1) return EW::fehler(FehlerCode::NV);
+        z1 = 1;
+        if (!a.fehlt(2) && !a.zahl(2, z1, f)) return f;
+        int typ = z1 > 0 ? 1 : z1 < 0 ? -1 : 0;
+        int32_t p = suche(w, fe, fe.spalten == 1 && fe.zeilen > 1, typ);
+        if (p < 0) return EW::fehler(FehlerCode::NV);
+        return EW::zahl(p + 1);
+    }
+    case F_VLOOKUP: case F_HLOOKUP: {
+        if (!anzahl(3, 4)) return EW::fehler(FehlerCode::Wert);
+        EW w = a.wert(0);
+        if (w.istFehler()) return w;
+        EW r = a.roh(1);
+        if (r.istFehler()) return r;
+        if (r.t != EW::Ref && r.t != EW::Mat) return EW::fehler(FehlerCode::Wert);
+        if (!a.zahl(2, z1, f)) return f;
+        bool ungefaehr = true;
+        if (!a.fehlt(3) && !alsWahr(a.wert(3), ungefaehr, f)) return f;
+        if (a.n() == 4 && a.fehlt(3)) ungefaehr = false;
+        Feld fe(r);
+        bool senkrecht = k.funktion == F_VLOOKUP;
+        auto idx = static_cast<long>(std::trunc(z1));
+        if (idx < 1) return EW::fehler(FehlerCode::Wert);
+        if (idx > (senkrecht ? fe.spalten : fe.zeilen)) return EW::fehler(FehlerCode::Bezug);
+        // the first column (row) of the table
+        EW erste = r;
+        if (r.t == EW::Ref) {
+            if (senkrecht) erste.s2 = erste.s1;
+            else erste.z2 = erste.z1;
+        } else {
+            EW m;
+            m.t = EW::Mat;
+            m.m = std::make_shared<std::vector<EW>>();
+            if (senkrecht) {
+                m.mz = fe.zeilen; m.ms = 1;
+                for (int32_t i = 0; i < fe.zeilen; ++i) m.m->push_back(fe.at(i, 0));
+            } else {
+                m.mz = 1; m.ms = fe.spalten;
+                for (int32_t j = 0; j < fe.spalten; ++j) m.m->push_back(fe.at(0, j));
+            }
+            erste = m;
+        }
+        int32_t p = suche(w, Feld(erste), senkrecht, ungefaehr ? 1 : 0);
+        if (p < 0) return EW::fehler(FehlerCode::NV);
+        EW v = senkrecht ? fe.at(p, static_cast<int32_t>(idx - 1)) : fe.at(static_cast<int32_t>(idx - 1), p);
+        return v.t == EW::Leer ? EW::zahl(0) : v;
+    }
+    case F_LOOKUP: {
+        if (!anzahl(2, 3)) return EW::fehler(FehlerCode::Wert);
+        EW w = a.wert(0);
+        if (w.istFehler()) return w;
+        EW r = a.roh(1);
+        if (r.istFehler()) return r;
+        Feld fe(r);
+        bool senkrecht = fe.zeilen >= fe.spalten;
+        EW suchV = r, ergV;
+        if (a.n() == 3) {
+            ergV = a.roh(2);
+            if (ergV.istFehler()) return ergV;
+        }
+        if (r.t == EW::Ref && (fe.zeilen > 1 && fe.spalten > 1)) {
+            // array form: search the first column/row, result from the last
+            ergV = r;
+            if (senkrecht) { suchV.s2 = suchV.s1; ergV.s1 = ergV.s2; }
+            else { suchV.z2 = suchV.z1; ergV.z1 = ergV.z2; }
+        }
+        Feld fsuch(suchV);
+        int32_t p = suche(w, fsuch, senkrecht, 1);
+        if (p < 0) return EW::fehler(FehlerCode::NV);
+        if (ergV.t == EW::Leer) return senkrecht ? fsuch.at(p, 0) : fsuch.at(0, p);
+        Feld ferg(ergV);
+        if (ferg.zeilen == 1 && ferg.spalten > 1) return p < ferg.spalten ? ferg.at(0, p) : EW::fehler(FehlerCode::NV);
+        return p < ferg.zeilen ? ferg.at(p, 0) : EW::fehler(FehlerCode::NV);
+    }
+    case F_ROW: case F_COLUMN: {
+        if (a.n() == 0) return EW::zahl(k.funktion == F_ROW ? x.zeile : x.spalte);
+        EW r = a.roh(0);
+        if (r.t != EW::Ref) return EW::fehler(FehlerCode::Wert);
+        return EW::zahl(k.funktion == F_ROW ? r.z1 : r.s1);
+    }
+    case F_ROWS: case F_COLUMNS: {
+        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
+        EW r = a.roh(0);
+        if (r.istFehler()) return r;
+        Feld fe(r);
+        return EW::zahl(k.funktion == F_ROWS ? fe.zeilen : fe.spalten);
+    }
+    case F_DATE: {
+        if (!anzahl(3, 3)) return EW::fehler(FehlerCode::Wert);
+        double j, m, t;
+        if (!a.zahl(0, j, f) || !a.zahl(1, m, f) || !a.zahl(2, t, f)) return f;
+        j = std::trunc(j);
+        if (j < 0 || j >= 10000) return EW::fehler(FehlerCode::Zahl);
+        if (j < 1900) j += 1900;
+        if (std::fabs(m) > 1e6 || std::fabs(t) > 1e8) return EW::fehler(FehlerCode::Zahl);
+        double n = konv::tagNummer(static_cast<int>(j), static_cast<int>(std::trunc(m)), static_cast<int>(std::trunc(t)));
+        if (n < 0) return EW::fehler(FehlerCode::Zahl);
+        return EW::zahl(n);
+    }
+    case F_TIME: {
+        if (!anzahl(3, 3)) return EW::fehler(FehlerCode::Wert);
+        double h, m, s;
+        if (!a.zahl(0, h, f) || !a.zahl(1, m, f) || !a.zahl(2, s, f)) return f;
+        double sek = std::trunc(h) * 3600 + std::trunc(m) * 60 + std::trunc(s);
+        if (sek < 0) return EW::fehler(FehlerCode::Zahl);
+        return EW::zahl(std::fmod(sek, 86400.0) / 86400.0);
+    }
+    case F_YEAR: return anzahl(1, 1) ? datumsTeil(a, 0) : EW::fehler(FehlerCode::Wert);
+    case F_MONTH: return anzahl(1, 1) ? datumsTeil(a, 1) : EW::fehler(FehlerCode::Wert);
+    case F_DAY: return anzahl(1, 1) ? datumsTeil(a, 2) : EW::fehler(FehlerCode::Wert);
+    case F_HOUR: return anzahl(1, 1) ? datumsTeil(a, 3) : EW::fehler(FehlerCode::Wert);
+    case F_MINUTE: return anzahl(1, 1) ? datumsTeil(a, 4) : EW::fehler(FehlerCode::Wert);
+    case F_SECOND: return anzahl(1, 1) ? datumsTeil(a, 5) : EW::fehler(FehlerCode::Wert);
+    case F_WEEKDAY: {
+        if (!anzahl(1, 2)) return EW::fehler(FehlerCode::Wert);
+        if (!a.zahl(0, z1, f)) return f;
+        z2 = 1;
+        if (!a.fehlt(1) && !a.zahl(1, z2, f)) return f;
+        if (z1 < 0) return EW::fehler(FehlerCode::Zahl);
+        int w = konv::wochentag(z1); // 1 = Sunday
+        int typ = static_cast<int>(std::trunc(z2));
+        switch (typ) {
+        case 1: case 17: return EW::zahl(w);
+        case 2: case 11: return EW::zahl((w + 5) % 7 + 1);
+        case 3: return EW::zahl((w + 5) % 7);
+        case 12: case 13: case 14: case 15: case 16: {
+            int start = typ - 10; // 2 = Tuesday ... 6 = Saturday, as Monday = 1
+            int montag1 = (w + 5) % 7 + 1;
+            return EW::zahl((montag1 - start + 7) % 7 + 1);
+        }
+        default: return EW::fehler(FehlerCode::Zahl);
+        }
+    }
+    case F_DATEVALUE: case F_TIMEVALUE: {
+        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
+        EW v = a.wert(0);
+        if (v.istFehler()) return v;
+        if (v.t != EW::Text) return EW::fehler(FehlerCode::Wert);
+        std::string s = konv::trimme(v.s);
+        if (k.funktion == F_TIMEVALUE) {
+            if (auto t = konv::leseZeit(s)) return EW::zahl(*t);
+            if (auto d = konv::leseDatum(s)) return EW::zahl(*d - std::floor(*d));
+            return EW::fehler(FehlerCode::Wert);
+        }
+        if (auto d = konv::leseDatum(s)) return EW::zahl(std::floor(*d));
+        double z;
+        if (s.find_first_of(".-/") != std::string::npos && textZuZahl(s, z) && !konv::leseZahl(s)) return EW::zahl(std::floor(z));
+        return EW::fehler(FehlerCode::Wert);
+    }
+    case F_TODAY: return EW::zahl(konv::heute());
+    case F_NOW: return EW::zahl(konv::jetzt());
+    case F_VALUE: {
+        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
+        EW v = a.wert(0);
+        if (v.t == EW::Text) {
+            double z;
+            if (konv::trimme(v.s).empty()) return EW::zahl(0);
+            if (textZuZahl(v.s, z)) return EW::zahl(z);
+            return EW::fehler(FehlerCode::Wert);
+        }
+        if (!alsZahl(v, z1, f)) return f;
+        return EW::zahl(z1);
+    }
+    case F_N: {
+        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
+        EW v = a.wert(0);
+        if (v.istFehler()) return v;
+        return EW::zahl(v.t == EW::Zahl || v.t == EW::Bool ? v.d : 0);
+    }
+    case F_T: {
+        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
+        EW v = a.wert(0);
+        if (v.istFehler()) return v;
+        return EW::text(v.t == EW::Text ? v.s : std::string());
+    }
+    case F_TEXT: {
+        if (!anzahl(2, 2)) return EW::fehler(FehlerCode::Wert);
+        EW v = a.wert(0);
+        if (v.istFehler()) return v;
+        if (!a.text(1, t2, f)) return f;
+        if (v.t == EW::Text) {
+            double z;
+            if (!textZuZahl(v.s, z)) return EW::text(v.s);
+            v = EW::zahl(z);
+        }
+        if (!alsZahl(v, z1, f)) return f;
+        return EW::text(formatiereZahl(z1, t2));
+    }
+    case F_LEFT: case F_RIGHT: {
+        if (!anzahl(1, 2)) return EW::fehler(FehlerCode::Wert);
+        if (!a.text(0, t1, f)) return f;
+        z1 = 1;
+        if (!a.fehlt(1) && !a.zahl(1, z1, f)) return f;
+        if (z1 < 0) return EW::fehler(FehlerCode::Wert);
+        size_t n = static_cast<size_t>(std::min(z1, 1e9));
+        size_t len = zeichenZahl(t1);
+        if (k.funktion == F_LEFT) return EW::text(teilText(t1, 0, n));
+        return EW::text(n >= len ? t1 : teilText(t1, len - n, n));
+    }
+    case F_MID: {
+        if (!anzahl(3, 3)) return EW::fehler(FehlerCode::Wert);
+        double n;
+        if (!a.text(0, t1, f) || !a.zahl(1, z1, f) || !a.zahl(2, n, f)) return f;
+        if (z1 < 1 || n < 0) return EW::fehler(FehlerCode::Wert);
+        return EW::text(teilText(t1, static_cast<size_t>(std::min(z1, 1e9)) - 1, static_cast<size_t>(std::min(n, 1e9))));
+    }
+    case F_LEN: {
+        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
+        if (!a.text(0, t1, f)) return f;
+        return EW::zahl(static_cast<double>(zeichenZahl(t1)));
+    }
+    case F_UPPER: case F_LOWER: {
+        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
+        if (!a.text(0, t1, f)) return f;
+        return EW::text(k.funktion == F_UPPER ? konv::gross(t1) : konv::klein(t1));
+    }
+    case F_TRIM: {
+        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
+        if (!a.text(0, t1, f)) return f;
+        std::string r;
+        for (char c : t1) {
+            if (c == ' ' && (r.empty() || r.back() == ' ')) continue;
+            r += c;
+        }
+        while (!r.empty() && r.back() == ' ') r.pop_back();
+        return EW::text(r);
+    }
+    case F_CONCATENATE: case F_CONCAT: {
+        std::string r;
+        if (k.funktion == F_CONCAT) {
+            EW fehler;
+            bool ok = jederWert(a, [&](const EW& v, bool) {
+                std::string s;
+                if (!alsText(v, s, fehler)) return false;
+                r += s;
+                return true;
+            });
+            if (!ok) return fehler;
+            return EW::text(r);
+        }
+        for (size_t i = 0; i < a.n(); ++i) {
+            if (!a.text(i, t1, f)) return f;
+            r += t1;
+        }
+        return EW::text(r);
+    }
+    case F_EXACT: {
+        if (!anzahl(2, 2)) return EW::fehler(FehlerCode::Wert);
+        if (!a.text(0, t1, f) || !a.text(1, t2, f)) return f;
+        return EW::wahr(t1 == t2);
+    }
+    case F_FIND: case F_SEARCH: {
+        if (!anzahl(2, 3)) return EW::fehler(FehlerCode::Wert);
+        if (!a.text(0, t1, f) || !a.text(1, t2, f)) return f;
+        z1 = 1;
+        if (!a.fehlt(2) && !a.zahl(2, z1, f)) return f;
+        auto anf = zeichenAnfaenge(t2);
+        if (z1 < 1 || z1 > static_cast<double>(anf.size()) + (t1.empty() ? 1 : 0)) return EW::fehler(FehlerCode::Wert);
+        auto start = static_cast<size_t>(z1) - 1;
+        if (t1.empty()) return EW::zahl(z1);
+        for (size_t i = start; i < anf.size(); ++i) {
+            std::string rest = t2.substr(anf[i]);
+            if (k.funktion == F_FIND) {
+                if (rest.compare(0, t1.size(), t1) == 0) return EW::zahl(static_cast<double>(i + 1));
+            } else {
+                // the pattern at this position, with wildcards
+                auto ra = zeichenAnfaenge(rest);
+                for (size_t len = 0; len <= ra.size(); ++len) {
+                    std::string stueck = teilText(rest, 0, len);
+                    if (passt(t1, stueck)) return EW::zahl(static_cast<double>(i + 1));
+                }
+            }
+        }
+        return EW::fehler(FehlerCode::Wert);
+    }
+    case F_REPT: {
+        if (!anzahl(2, 2)) return EW::fehler(FehlerCode::Wert);
+        if (!a.text(0, t1, f) || !a.zahl(1, z1, f)) return f;
+        if (z1 < 0 || t1.size() * z1 > 32767) return EW::fehler(FehlerCode::Wert);
+        std::string r;
+        for (int i = 0; i < static_cast<int>(z1); ++i) r += t1;
+        return EW::text(r);
+    }
+    case F_SUBSTITUTE: {
+        if (!anzahl(3, 4)) return EW::fehler(FehlerCode::Wert);
+        std::string neu;
+        if (!a.text(0, t1, f) || !a.text(1, t2, f) || !a.text(2, neu, f)) return f;
+        z1 = 0;
+        if (!a.fehlt(3) && !a.zahl(3, z1, f)) return f;
+        if (a.n() == 4 && z1 < 1) return EW::fehler(FehlerCode::Wert);
+        if (t2.empty()) return EW::text(t1);
+        std::string r;
+        size_t p = 0;
+        int nr = 0;
+        for (;;) {
+            size_t q = t1.find(t2, p);
+            if (q == std::string::npos) break;
+            ++nr;
+            r += t1.substr(p, q - p);
+            r += (z1 == 0 || nr == static_cast<int>(z1)) ? neu : t2;
+            p = q + t2.size();
+        }
+        r += t1.substr(p);
+        return EW::text(r);
+    }
+    case F_ISBLANK: case F_ISNUMBER: case F_ISTEXT: case F_ISERROR: case F_ISERR: case F_ISNA: case F_ISLOGICAL: {
+        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
+        EW v = a.wert(0);
+        switch (k.funktion) {
+        case F_ISBLANK: return EW::wahr(v.t == EW::Leer);
+        case F_ISNUMBER: return EW::wahr(v.t == EW::Zahl);
+        case F_ISTEXT: return EW::wahr(v.t == EW::Text);
+        case F_ISERROR: return EW::wahr(v.t == EW::Fehler);
+        case F_ISERR: return EW::wahr(v.t == EW::Fehler && v.f != FehlerCode::NV);
+        case F_ISNA: return EW::wahr(v.t == EW::Fehler && v.f == FehlerCode::NV);
+        default: return EW::wahr(v.t == EW::Bool);
+        }
+    }
+    case F_NA: return EW::fehler(FehlerCode::NV);
+    default: return EW::fehler(FehlerCode::Name);
+    }
+}
+
+} // namespace
+
+void berechne(BlattDaten& b, int32_t idx) {
+    auto& f = b.formeln[static_cast<size_t>(idx)];
+    if (f.rechnet || !f.ausdruck) return;
+    Ktx x{&b, f.zeile, f.spalte};
+    EW r;
+    f.rechnet = true;
+    if (gTiefe >= kMaxTiefe) {
+        r = EW::fehler(FehlerCode::Zahl); // too deep a chain of formulas
+    } else {
+        ++gTiefe;
+        try {
+            r = skalar(wert(*f.ausdruck, x), x);
+        } catch (const std::exception&) {
+            r = EW::fehler(FehlerCode::Wert);
+        }
+        --gTiefe;
+    }
+    f.rechnet = false;
+    if (r.t == EW::Ref || r.t == EW::Mat) r = skalar(r, x);
+    Zelle& c = b.hole(f.zeile, f.spalte);
+    switch (r.t) {
+    case EW::Leer:
+        b.gibTextFrei(c);
+        c.typ = WertTyp::Zahl;
+        c.zahl = 0;
+        break;
+    case EW::Zahl:
+        b.gibTextFrei(c);
+        c.typ = WertTyp::Zahl;
+        c.zahl = r.d;
+        break;
+    case EW::Bool:
+        b.gibTextFrei(c);
+        c.typ = WertTyp::Wahrheit;
+        c.zahl = r.d;
+        break;
+    case EW::Fehler:
+        b.gibTextFrei(c);
+        c.typ = WertTyp::Fehler;
+        c.zahl = static_cast<int>(r.f);
+        break;
+    case EW::Text: b.setzeText(c, r.s); break;
+    default:
+        b.gibTextFrei(c);
+        c.typ = WertTyp::Fehler;
+        c.zahl = static_cast<int>(FehlerCode::Wert);
+    }
+    f.stand = b.mappe->stand;
+}
+
+} // namespace tembra::xl

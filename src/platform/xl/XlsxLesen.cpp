@@ -1,0 +1,352 @@
+// Reading .xlsx workbooks with libzip and pugixml: worksheets in order with
+// their names, shared and inline strings, numbers, Booleans, errors,
+// formulas (also shared ones) and number formats, so that date cells read
+// as dates. Anything that is not such a file gives error 1004.
+#include "platform/core/Konvertierung.h"
+#include "platform/xl/Formel.h"
+#include "platform/xl/Intern.h"
+
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace tembra::xl {
+
+namespace {
+
+[[noreturn]] void keineMappe(const std::string& pfad, const std::string& grund) {
+    throw Fehler(kAnwendungsFehler, "Die Datei " + pfad + " ist keine lesbare Arbeitsmappe (.xlsx): " + grund,
+                 "Tembra.Tabelle");
+}
+
+constexpr zip_uint64_t kMaxTeil = 1ull << 31; // 2 GB per part
+
+struct Archiv {
+    zip_t* z = nullptr;
+    std::string pfad;
+    ~Archiv() {
+        if (z) zip_discard(z);
+    }
+    bool hat(const std::string& name) const { return zip_name_locate(z, name.c_str(), 0) >= 0; }
+    std::string lies(const std::string& name) const {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat(z, name.c_str(), 0, &st) != 0) keineMappe(pfad, "der Teil " + name + " fehlt.");
+        if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxTeil) keineMappe(pfad, "der Teil " + name + " ist zu groß.");
+        zip_file_t* f = zip_fopen(z, name.c_str(), 0);
+        if (!f) keineMappe(pfad, "der Teil " + name + " lässt sich nicht lesen.");
+        std::string daten(static_cast<size_t>(st.size), '\0');
+        zip_int64_t n = zip_fread(f, daten.data(), st.size);
+        zip_fclose(f);
+        if (n < 0 || static_cast<zip_uint64_t>(n) != st.size) keineMappe(pfad, "der Teil " + name + " ist beschädigt.");
+        return daten;
+    }
+    void xml(const std::string& name, pugi::xml_document& doc) const {
+        std::string d = lies(name);
+        auto r = doc.load_buffer(d.data(), d.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+        if (!r) keineMappe(pfad, "der Teil " + name + " ist kein gültiges XML (" + r.description() + ").");
+    }
+};
+
+// Local name of an element or attribute ("x:sheet" -> "sheet").
+const char* lokal(const char* n) {
+    const char* p = std::strchr(n, ':');
+    return p ? p + 1 : n;
+}
+
+pugi::xml_node kind(pugi::xml_node n, const char* name) {
+    for (auto c : n.children())
+        if (std::strcmp(lokal(c.name()), name) == 0) return c;
+    return {};
+}
+
+template <class F>
+void jedesKind(pugi::xml_node n, const char* name, F&& f) {
+    for (auto c : n.children())
+        if (std::strcmp(lokal(c.name()), name) == 0) f(c);
+}
+
+pugi::xml_attribute attribut(pugi::xml_node n, const char* name) {
+    for (auto a : n.attributes())
+        if (std::strcmp(lokal(a.name()), name) == 0) return a;
+    return {};
+}
+
+// Part path of a relationship target relative to the part's folder.
+std::string zielPfad(const std::string& ordner, std::string ziel) {
+    if (!ziel.empty() && ziel[0] == '/') return ziel.substr(1);
+    std::string basis = ordner;
+    while (ziel.starts_with("../")) {
+        ziel = ziel.substr(3);
+        auto p = basis.rfind('/', basis.size() >= 2 ? basis.size() - 2 : 0);
+        basis = p == std::string::npos ? std::string() : basis.substr(0, p + 1);
+    }
+    return basis + ziel;
+}
+
+std::map<std::string, std::pair<std::string, std::string>> beziehungen(const Archiv& a, const std::string& teil) {
+    // rels of "xl/workbook.xml" are "xl/_rels/workbook.xml.rels"
+    auto p = teil.rfind('/');
+    std::string ordner = p == std::string::npos ? "" : teil.substr(0, p + 1);
+    std::string name = p == std::string::npos ? teil : teil.substr(p + 1);
+    std::string rels = ordner + "_rels/" + name + ".rels";
+    std::map<std::string, std::pair<std::string, std::string>> r;
+    if (!a.hat(rels)) return r;
+    pugi::xml_document doc;
+    a.xml(rels, doc);
+    jedesKind(kind(doc, "Relationships"), "Relationship", [&](pugi::xml_node n) {
+        if (std::string(n.attribute("TargetMode").as_string()) == "External") return;
+        r[n.attribute("Id").as_string()] = {n.attribute("Type").as_string(), zielPfad(ordner, n.attribute("Target").as_string())};
+    });
+    return r;
+}
+
+bool endetMit(const std::string& s, const char* e) {
+    size_t n = std::strlen(e);
+    return s.size() >= n && s.compare(s.size() - n, n, e) == 0;
+}
+
+// Text of a string item: <t> or the <t> of its runs (phonetic parts skipped).
+std::string textVon(pugi::xml_node si) {
+    std::string r;
+    for (auto c : si.children()) {
+        const char* n = lokal(c.name());
+        if (std::strcmp(n, "t") == 0) r += c.text().get();
+        else if (std::strcmp(n, "r") == 0) r += kind(c, "t").text().get();
+    }
+    // _x000D_ escapes of control characters
+    size_t p = 0;
+    while ((p = r.find("_x", p)) != std::string::npos) {
+        if (p + 7 <= r.size() && r[p + 6] == '_') {
+            unsigned v = 0;
+            auto res = std::from_chars(r.data() + p + 2, r.data() + p + 6, v, 16);
+            if (res.ec == std::errc() && res.ptr == r.data() + p + 6 && v < 0x80) {
+                r.replace(p, 7, std::string(1, static_cast<char>(v)));
+                ++p;
+                continue;
+            }
+        }
+        p += 2;
+    }
+    return r;
+}
+
+bool leseDouble(const char* s, double& d) {
+    while (*s == ' ') ++s;
+    const char* e = s + std::strlen(s);
+    while (e > s && e[-1] == ' ') --e;
+    if (s == e) return false;
+    auto r = std::from_chars(s, e, d);
+    return r.ec == std::errc() && r.ptr == e;
+}
+
+// "B12" -> row 12, column 2.
+bool leseAdresse(const char* a, int32_t& z, int32_t& s) {
+    int32_t sp = 0;
+    const char* p = a;
+    while ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z')) {
+        sp = sp * 26 + ((*p & ~0x20) - 'A' + 1);
+        if (sp > kMaxSpalten) return false;
+        ++p;
+    }
+    int64_t zz = 0;
+    const char* d = p;
+    while (*p >= '0' && *p <= '9') {
+        zz = zz * 10 + (*p - '0');
+        if (zz > kMaxZeilen) return false;
+        ++p;
+    }
+    if (*p || p == d || sp == 0 || zz == 0) return false;
+    z = static_cast<int32_t>(zz);
+    s = sp;
+    return true;
+}
+
+// ISO 8601 date/time ("2026-12-21T06:30:00") as a day number.
+bool leseIsoDatum(const std::string& t, double& d) {
+    int j, m, tg, h = 0, mi = 0;
+    double sek = 0;
+    if (std::sscanf(t.c_str(), "%d-%d-%dT%d:%d:%lf", &j, &m, &tg, &h, &mi, &sek) < 3) {
+        if (std::sscanf(t.c_str(), "%d:%d:%lf", &h, &mi, &sek) >= 2) {
+            d = (h * 3600 + mi * 60 + sek) / 86400.0;
+            return true;
+        }
+        return false;
+    }
+    d = konv::tagNummer(j, m, tg) + (h * 3600 + mi * 60 + sek) / 86400.0;
+    return true;
+}
+
+} // namespace
+
+void leseXlsx(const std::string& pfad, Mappe& mappe) {
+    Archiv a;
+    a.pfad = pfad;
+    int fehler = 0;
+    a.z = zip_open(pfad.c_str(), ZIP_RDONLY, &fehler);
+    if (!a.z) keineMappe(pfad, "sie ist kein ZIP-Archiv.");
+
+    // main part from the package relationships
+    std::string haupt = "xl/workbook.xml";
+    for (const auto& [id, rel] : beziehungen(a, "")) {
+        (void)id;
+        if (endetMit(rel.first, "/officeDocument")) haupt = rel.second;
+    }
+    if (!a.hat(haupt)) keineMappe(pfad, "der Teil " + haupt + " fehlt.");
+    pugi::xml_document wbDoc;
+    a.xml(haupt, wbDoc);
+    auto wbRels = beziehungen(a, haupt);
+    pugi::xml_node wb = kind(wbDoc, "workbook");
+    if (!wb) keineMappe(pfad, "der Teil " + haupt + " beschreibt keine Arbeitsmappe.");
+    bool datum1904 = attribut(kind(wb, "workbookPr"), "date1904").as_bool();
+
+    MappenDaten& md = mappe.daten();
+
+    // shared strings
+    std::vector<std::string> texte;
+    // styles: cell format index -> our number format
+    std::vector<uint16_t> xfFormat;
+    for (const auto& [id, rel] : wbRels) {
+        (void)id;
+        if (endetMit(rel.first, "/sharedStrings") && a.hat(rel.second)) {
+            pugi::xml_document d;
+            a.xml(rel.second, d);
+            jedesKind(kind(d, "sst"), "si", [&](pugi::xml_node si) { texte.push_back(textVon(si)); });
+        } else if (endetMit(rel.first, "/styles") && a.hat(rel.second)) {
+            pugi::xml_document d;
+            a.xml(rel.second, d);
+            pugi::xml_node st = kind(d, "styleSheet");
+            std::map<int, std::string> eigene;
+            jedesKind(kind(st, "numFmts"), "numFmt", [&](pugi::xml_node n) {
+                eigene[n.attribute("numFmtId").as_int()] = n.attribute("formatCode").as_string();
+            });
+            jedesKind(kind(st, "cellXfs"), "xf", [&](pugi::xml_node xf) {
+                int id = xf.attribute("numFmtId").as_int();
+                auto it = eigene.find(id);
+                std::string code = it != eigene.end() ? it->second : eingebautesFormat(id);
+                // ids 27-36 and 50-58 are locale date formats of East Asian versions
+                if (it == eigene.end() && ((id >= 27 && id <= 36) || (id >= 50 && id <= 58))) code = "dd.mm.yyyy";
+                xfFormat.push_back(md.format(code));
+            });
+        }
+    }
+
+    // worksheets in order
+    struct BlattTeil {
+        BlattDaten* d;
+        std::string teil;
+    };
+    std::vector<BlattTeil> teile;
+    jedesKind(kind(wb, "sheets"), "sheet", [&](pugi::xml_node s) {
+        std::string name = s.attribute("name").as_string();
+        std::string rid = attribut(s, "id").as_string();
+        auto it = wbRels.find(rid);
+        if (it == wbRels.end() || !endetMit(it->second.first, "/worksheet")) return; // chart sheets and the like
+        BlattRef b = mappe.neuesBlatt(name);
+        teile.push_back({&b->daten(), it->second.second});
+    });
+    if (teile.empty()) keineMappe(pfad, "sie enthält kein Tabellenblatt.");
+    if (auto av = kind(kind(wb, "bookViews"), "workbookView"))
+        md.aktivesBlatt = std::clamp(av.attribute("activeTab").as_int() + 1, 1, static_cast<int>(teile.size()));
+
+    for (const auto& t : teile) {
+        pugi::xml_document doc;
+        a.xml(t.teil, doc);
+        BlattDaten& d = *t.d;
+        pugi::xml_node daten = kind(kind(doc, "worksheet"), "sheetData");
+        struct Geteilt {
+            std::shared_ptr<const Knoten> ausdruck;
+        };
+        std::map<int, Geteilt> geteilte;
+        int32_t zeileLauf = 0;
+        jedesKind(daten, "row", [&](pugi::xml_node row) {
+            int32_t z = row.attribute("r").as_int(zeileLauf + 1);
+            if (z < 1 || z > kMaxZeilen) return;
+            zeileLauf = z;
+            int32_t spalteLauf = 0;
+            jedesKind(row, "c", [&](pugi::xml_node c) {
+                int32_t zz = z, s = spalteLauf + 1;
+                if (auto r = c.attribute("r")) {
+                    if (!leseAdresse(r.as_string(), zz, s)) return;
+                }
+                if (s > kMaxSpalten) return;
+                spalteLauf = s;
+                std::string typ = c.attribute("t").as_string();
+                pugi::xml_node v = kind(c, "v"), f = kind(c, "f");
+                int stil = c.attribute("s").as_int(0);
+                uint16_t fmt = (stil >= 0 && static_cast<size_t>(stil) < xfFormat.size()) ? xfFormat[static_cast<size_t>(stil)] : 0;
+                if (!v && !f && typ != "inlineStr" && fmt == 0) return;
+                Zelle& zelle = d.hole(zz, s);
+                zelle.format = fmt;
+                // the value (for a formula: its last computed value)
+                const char* vt = v.text().get();
+                if (typ == "s") {
+                    long i = std::strtol(vt, nullptr, 10);
+                    if (i >= 0 && static_cast<size_t>(i) < texte.size()) d.setzeText(zelle, texte[static_cast<size_t>(i)]);
+                } else if (typ == "inlineStr") {
+                    d.setzeText(zelle, textVon(kind(c, "is")));
+                } else if (typ == "str") {
+                    d.setzeText(zelle, vt);
+                } else if (typ == "b") {
+                    zelle.typ = WertTyp::Wahrheit;
+                    zelle.zahl = (std::strcmp(vt, "1") == 0 || std::strcmp(vt, "true") == 0) ? 1 : 0;
+                } else if (typ == "e") {
+                    FehlerCode fc = FehlerCode::Wert;
+                    leseFehlerText(vt, fc);
+                    zelle.typ = WertTyp::Fehler;
+                    zelle.zahl = static_cast<int>(fc);
+                } else if (typ == "d") {
+                    double dn;
+                    if (leseIsoDatum(vt, dn)) {
+                        zelle.typ = WertTyp::Zahl;
+                        zelle.zahl = dn;
+                        if (!md.formatIstDatum[zelle.format]) zelle.format = md.format("dd.mm.yyyy");
+                    }
+                } else if (v) {
+                    double dn;
+                    if (leseDouble(vt, dn)) {
+                        zelle.typ = WertTyp::Zahl;
+                        zelle.zahl = (datum1904 && md.formatIstDatum[zelle.format]) ? dn + 1462 : dn;
+                    }
+                }
+                if (!f) return;
+                std::string ft = f.attribute("t").as_string();
+                std::shared_ptr<const Knoten> ausdruck;
+                const char* text = f.text().get();
+                try {
+                    if (ft == "shared") {
+                        int si = f.attribute("si").as_int(-1);
+                        if (*text) {
+                            ausdruck = parseFormel(text, d, zz, s);
+                            geteilte[si] = {ausdruck};
+                        } else {
+                            auto it = geteilte.find(si);
+                            if (it != geteilte.end()) ausdruck = it->second.ausdruck;
+                        }
+                    } else if (*text) {
+                        ausdruck = parseFormel(text, d, zz, s);
+                    }
+                } catch (const Fehler&) {
+                    ausdruck.reset(); // a formula we cannot read keeps its last value
+                }
+                if (!ausdruck) return;
+                int32_t idx = static_cast<int32_t>(d.formeln.size());
+                FormelZelle fz;
+                fz.ausdruck = std::move(ausdruck);
+                fz.zeile = zz;
+                fz.spalte = s;
+                fz.stand = 0; // computed anew on first read
+                d.formeln.push_back(std::move(fz));
+                zelle.formel = idx;
+            });
+        });
+    }
+    ++md.stand;
+}
+
+} // namespace tembra::xl

@@ -1,0 +1,80 @@
+#pragma once
+// A delivered data folder with one weather location for engine tests, the
+// dialog double and a recorder of message lines.
+#include "data/Datenbankarbeit.h"
+#include "data/Datenordner.h"
+#include "data/Laufzustand.h"
+#include "loadmodels/Meldungen.h"
+#include "platform/ui/SkriptDialoge.h"
+
+#include "Pruefhilfe.h"
+
+#include <array>
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace tembra::test {
+
+namespace fs = std::filesystem;
+namespace DA = tembra::Datenbankarbeit;
+
+// A delivered data folder with one weather location "Ort1" (OID ort).
+class DatenbankTest : public MotorTest {
+protected:
+    void SetUp() override {
+        MotorTest::SetUp();
+        setzeDatenbankarbeitZurueck();
+        setzeLaufzustandZurueck();
+        static std::atomic<int> zaehler{0};
+        ordner = fs::temp_directory_path() /
+                 ("tembra_engine_" + std::to_string(::getpid()) + "_" + std::to_string(zaehler++));
+        fs::remove_all(ordner);
+        waechter = std::make_unique<ui::DialogeWaechter>(dialoge);
+        erzeugeDatenordner(ordner.string());
+        gDatenPfad = ordner.string() + "/";
+        DA::oeffneDatenbank();
+        ort = DA::legeWetterPunktAn("Ort1");
+        altSchreiber = setzeMeldungsSchreiber([this](const std::string& z) { meldungen.push_back(z); });
+    }
+    void TearDown() override {
+        setzeMeldungsSchreiber(altSchreiber);
+        gDBVerbindung.close();
+        setzeDatenbankarbeitZurueck();
+        setzeLaufzustandZurueck();
+        waechter.reset();
+        fs::remove_all(ordner);
+        MotorTest::TearDown();
+    }
+    void temperatur(double tag, float p, float ist) {
+        gDBVerbindung.execute("insert into Ort1 (Datum, TMittel_p, TMittel_ist) values (?, ?, ?)",
+                              {db::Wert::datum(tag), db::Wert(p), db::Wert(ist)});
+    }
+    // TM, TMAe, Qhd, QhdZHZ of a day's LastPrognosis row (null as -1000).
+    std::array<double, 4> lastPrognose(double tag) {
+        db::Recordset rs(gDBVerbindung, "select TM, TMAe, Qhd, QhdZHZ from LastPrognosis where Datum=" +
+                                            std::to_string(static_cast<long>(tag)));
+        std::array<double, 4> w{-2000, -2000, -2000, -2000};
+        if (rs.eof()) return w;
+        for (int i = 0; i < 4; ++i) w[static_cast<size_t>(i)] = rs.field(i).istNull() ? -1000 : rs.field(i).alsDouble();
+        return w;
+    }
+    long zeilen(const std::string& tabelle) {
+        db::Recordset rs(gDBVerbindung, "select count(*) from " + tabelle);
+        return rs.field(0).alsLong();
+    }
+
+    fs::path ordner;
+    ui::SkriptDialoge dialoge;
+    std::unique_ptr<ui::DialogeWaechter> waechter;
+    MeldungsSchreiber altSchreiber;
+    std::vector<std::string> meldungen;
+    int32_t ort = 0;
+    const double d = 45000;  // 15.03.2023
+};
+
+
+} // namespace tembra::test

@@ -1,0 +1,126 @@
+// One model's windows for a day, computed by our formula engine, equal the
+// windows from the values LibreOffice Calc computes for the same workbook
+// with the same inputs.
+#include "Testumgebung.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+using namespace tembra;
+using namespace tembra::test;
+using namespace tembra::lademodellbau;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool sofficeDa() { return std::system("command -v soffice >/dev/null 2>&1") == 0; }
+
+// The cells of the first worksheet as Calc exported them (";" separated).
+std::vector<std::vector<std::string>> leseCsv(const fs::path& datei) {
+    std::ifstream in(datei);
+    std::vector<std::vector<std::string>> zeilen;
+    std::string zeile;
+    while (std::getline(in, zeile)) {
+        if (!zeile.empty() && zeile.back() == '\r') zeile.pop_back();
+        std::vector<std::string> felder;
+        std::string feld;
+        bool inAnf = false;
+        for (char c : zeile) {
+            if (c == '"') inAnf = !inAnf;
+            else if (c == ';' && !inAnf) {
+                felder.push_back(feld);
+                feld.clear();
+            } else feld += c;
+        }
+        felder.push_back(feld);
+        zeilen.push_back(felder);
+    }
+    return zeilen;
+}
+
+double zahlAus(const std::vector<std::vector<std::string>>& z, int zeile, int spalte) {
+    if (zeile > static_cast<int>(z.size()) || spalte > static_cast<int>(z[zeile - 1].size())) return 0.0;
+    std::string t = z[zeile - 1][spalte - 1];
+    for (char& c : t)
+        if (c == ',') c = '.';
+    return t.empty() ? 0.0 : std::stod(t);
+}
+
+// Output cells with full precision in the exported text.
+constexpr const char* kGenau = "0.000000000000";
+
+} // namespace
+
+class LibreOfficeVergleich : public LademodellUmgebung {};
+
+TEST_F(LibreOfficeVergleich, FensterWieCalcSieRechnet) {
+    if (!sofficeDa()) GTEST_SKIP() << "LibreOffice Calc (soffice) is not installed";
+    Modell m;
+    for (auto& b : beispielmodelle())
+        if (b.name == "Speicher_TM") m = b;
+    ASSERT_EQ(m.name, "Speicher_TM");
+    const double samstag = tag(2026, 1, 17);
+    const double tm = -8.0;
+
+    // Our evaluation.
+    const int32_t mid = registriere(m);
+    const int32_t oid = legeOrtAn("Berlin");
+    setzeWetter("Berlin", samstag, "TMittel", tm);
+    Ladezeiten unsere{};
+    ASSERT_TRUE(Excelarbeit::ermittleLadezeiten(mid, samstag, unsere, oid));
+    const auto blatt = gExcelWrapper->aktuelleMappe()->blatt(1);
+
+    // The same workbook with the inputs filled in, computed by Calc.
+    Modell calc = m;
+    calc.name = "Calc";
+    calc.eingaenge[0].wert = Inhalt::wert(tm);
+    calc.eingaenge[1].wert = Inhalt::datum(samstag);
+    for (auto& a : calc.ausgaenge) {
+        for (Inhalt* in : {&a.beginn, &a.ende}) in->format = kGenau;
+    }
+    calc.maxFreigabe.format = kGenau;
+    const fs::path tmp = ordner / "calc";
+    fs::create_directories(tmp / "profil" / "user");
+    // A profile of its own that recalculates every formula on load.
+    std::ofstream(tmp / "profil" / "user" / "registrymodifications.xcu")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+           "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+           "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
+           "oor:op=\"fuse\"><value>0</value></prop></item>\n"
+           "</oor:items>\n";
+    schreibe(calc, (tmp / "Calc.xlsx").string());
+    std::ostringstream befehl;
+    befehl << "cd '" << tmp.string() << "' && timeout 180 soffice -env:UserInstallation=file://"
+           << (tmp / "profil").string()
+           << " --headless --norestore --convert-to 'csv:Text - txt - csv (StarCalc):59,34,76,1' --outdir '"
+           << tmp.string() << "' Calc.xlsx >soffice.log 2>&1";
+    ASSERT_EQ(std::system(befehl.str().c_str()), 0) << befehl.str();
+    const auto csv = leseCsv(tmp / "Calc.csv");
+    ASSERT_GE(csv.size(), 7u);
+
+    // The output cells agree ...
+    for (int r = 5; r <= 7; ++r)
+        for (int s = 4; s <= 5; ++s)
+            EXPECT_NEAR(zahlAus(csv, r, s), blatt->wert(r, s).zahl(), 1e-9) << "row " << r << " col " << s;
+    EXPECT_NEAR(zahlAus(csv, 3, 3), blatt->wert(3, 3).zahl(), 1e-9);
+
+    // ... and so do the windows built from them.
+    Modell konstant = m;
+    konstant.name = "Calc_Werte";
+    konstant.eingaenge.clear();
+    for (size_t k = 0; k < konstant.ausgaenge.size(); ++k) {
+        konstant.ausgaenge[k].beginn = Inhalt::zeitWert(zahlAus(csv, 5 + static_cast<int>(k), 4));
+        konstant.ausgaenge[k].ende = Inhalt::zeitWert(zahlAus(csv, 5 + static_cast<int>(k), 5));
+    }
+    konstant.maxFreigabe = Inhalt::zeitWert(zahlAus(csv, 3, 3));
+    const int32_t midCalc = registriere(konstant);
+    Ladezeiten calcs{};
+    ASSERT_TRUE(Excelarbeit::ermittleLadezeiten(midCalc, samstag, calcs, oid));
+    for (int r = 0; r < kLadezeitenZeilen; ++r)
+        for (int s = 0; s < 2; ++s) EXPECT_NEAR(unsere[r][s], calcs[r][s], 1e-9) << "row " << r << " col " << s;
+    // The cold Saturday has its morning window on the next day.
+    EXPECT_NEAR(unsere[4][0], 1.25, 1e-9);
+}

@@ -1,0 +1,437 @@
+// The formula engine: expressions and functions by tables of cases.
+#include "platform/core/Konvertierung.h"
+#include "platform/xl/Anwendung.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace tembra;
+using namespace tembra::xl;
+
+namespace {
+
+Wert F(FehlerCode f) { return Wert::fehler(f); }
+Wert B(bool b) { return Wert::wahrheit(b); }
+
+struct Fall {
+    const char* formel;
+    Wert erwartet;
+};
+
+// A sheet with inputs the cases refer to:
+//   A1..A5 = 1, 2, 3, 4, 5     B1..B5 = "a", "B", "c", "", (empty)
+//   C1 = TRUE  C2 = "12,5"  C3 = #N/A  C4 = 0  C5 = date 21.12.2026 06:30
+//   D1..D3 = 10, 20, 30 (lookup keys)  E1..E3 = "zehn", "zwanzig", "dreißig"
+//   Sheet "Daten": A1 = 100, B2 = "x"
+class FormelTabelle : public ::testing::Test {
+protected:
+    Anwendung app;
+    MappeRef m;
+    BlattRef b;
+    void SetUp() override {
+        m = app.neueMappe();
+        b = m->blatt(1);
+        for (int i = 1; i <= 5; ++i) b->setzeWert(i, 1, i * 1.0);
+        b->setzeWert(1, 2, "a");
+        b->setzeWert(2, 2, "B");
+        b->setzeWert(3, 2, "c");
+        b->setzeWert(4, 2, "");
+        b->setzeWert(1, 3, Wert::wahrheit(true));
+        b->setzeWert(2, 3, "12,5");
+        b->setzeWert(3, 3, Wert::fehler(FehlerCode::NV));
+        b->setzeWert(4, 3, 0.0);
+        b->setzeWert(5, 3, Wert::datum(konv::tagNummer(2026, 12, 21) + konv::zeitWert(6, 30, 0)));
+        for (int i = 1; i <= 3; ++i) b->setzeWert(i, 4, i * 10.0);
+        b->setzeWert(1, 5, "zehn");
+        b->setzeWert(2, 5, "zwanzig");
+        b->setzeWert(3, 5, "dreißig");
+        auto d = m->blatt(2);
+        d->setzeName("Daten");
+        d->setzeWert(1, 1, 100.0);
+        d->setzeWert(2, 2, "x");
+    }
+    Wert rechne(const char* formel) {
+        b->setzeFormel(20, 10, formel);
+        return b->wert(20, 10);
+    }
+    void pruefe(const std::vector<Fall>& faelle) {
+        for (const auto& f : faelle) {
+            Wert w = rechne(f.formel);
+            if (f.erwartet.istZahl() && w.istZahl())
+                EXPECT_NEAR(w.zahl(), f.erwartet.zahl(), 1e-9 * std::max(1.0, std::fabs(f.erwartet.zahl()))) << f.formel;
+            else
+                EXPECT_EQ(w, f.erwartet) << f.formel << " gave " << w.alsText();
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(FormelTabelle, OperatorenUndVorrang) {
+    pruefe({
+        {"1+2*3", 7.0},
+        {"(1+2)*3", 9.0},
+        {"2^3^2", 64.0},  // left to right
+        {"-2^2", 4.0},    // negation binds before ^
+        {"2*-3", -6.0},
+        {"50%", 0.5},
+        {"10%*A2", 0.2},
+        {"1/0", F(FehlerCode::Div0)},
+        {"0^0", F(FehlerCode::Zahl)},
+        {"\"a\"&\"b\"&1", Wert("ab1")},
+        {"1.5&\"\"", Wert("1,5")},
+        {"A1&B1", Wert("1a")},
+        {"1+2=3", B(true)},
+        {"\"abc\"=\"ABC\"", B(true)},      // texts compare without case
+        {"\"a\"<\"B\"", B(true)},
+        {"1<\"a\"", B(true)},              // numbers before texts
+        {"\"z\"<TRUE", B(true)},           // texts before Booleans
+        {"A10=0", B(true)},                // empty cell as 0
+        {"A10=\"\"", B(true)},             // and as ""
+        {"A10+1", 1.0},
+        {"1<>1", B(false)},
+        {"3>=3", B(true)},
+        {"C1+1", 2.0},                     // TRUE is 1
+        {"C2*2", 25.0},                    // German number text
+        {"B1+1", F(FehlerCode::Wert)},
+        {"C3+1", F(FehlerCode::NV)},       // errors propagate
+        {"#DIV/0!", F(FehlerCode::Div0)},
+        {"A1+Daten!A1", 101.0},
+        {"'Daten'!B2", Wert("x")},
+        {"Fehlt!A1", F(FehlerCode::Bezug)},
+        {"$A$2*A$3", 6.0},
+        {"SUM(A1:A3 )", 6.0},
+        {"A1:A3", F(FehlerCode::Wert)},    // a block outside its rows
+        {"unbekannt", F(FehlerCode::Name)},
+        {"FOO(1)", F(FehlerCode::Name)},
+        {"{1,2;3,4}", 1.0},
+    });
+}
+
+TEST_F(FormelTabelle, Logik) {
+    pruefe({
+        {"IF(A1>0,\"ja\",\"nein\")", Wert("ja")},
+        {"IF(A1>5,\"ja\",\"nein\")", Wert("nein")},
+        {"IF(A1>5,1)", B(false)},
+        {"IF(C3,1,2)", F(FehlerCode::NV)},
+        {"IF(B1,1,2)", F(FehlerCode::Wert)},
+        {"IF(A1,1/0,2)", F(FehlerCode::Div0)},
+        {"IF(0,1/0,2)", 2.0},              // the other branch is not computed
+        {"IFERROR(1/0,7)", 7.0},
+        {"IFERROR(C3,\"x\")", Wert("x")},
+        {"IFERROR(3,7)", 3.0},
+        {"IFNA(C3,1)", 1.0},
+        {"AND(A1>0,A2>0)", B(true)},
+        {"AND(A1:A5)", B(true)},
+        {"AND(A1>0,C4)", B(false)},
+        {"AND(B1:B3)", F(FehlerCode::Wert)}, // no logical value at all
+        {"AND(\"x\")", F(FehlerCode::Wert)},
+        {"OR(C4,0)", B(false)},
+        {"OR(C4,A1)", B(true)},
+        {"OR(C3,1)", F(FehlerCode::NV)},
+        {"NOT(C4)", B(true)},
+        {"NOT(B1)", F(FehlerCode::Wert)},
+        {"TRUE()", B(true)},
+        {"FALSE()", B(false)},
+        {"TRUE", B(true)},
+    });
+}
+
+TEST_F(FormelTabelle, Mathematik) {
+    pruefe({
+        {"ABS(-2.5)", 2.5},
+        {"INT(-2.5)", -3.0},
+        {"INT(2.7)", 2.0},
+        {"TRUNC(-2.7)", -2.0},
+        {"TRUNC(2.789,2)", 2.78},
+        {"ROUND(2.5,0)", 3.0},              // half away from zero
+        {"ROUND(-2.5,0)", -3.0},
+        {"ROUND(2.675,2)", 2.68},
+        {"ROUND(1234.5,-2)", 1200.0},
+        {"ROUNDUP(1.21,1)", 1.3},
+        {"ROUNDUP(-1.21,1)", -1.3},
+        {"ROUNDDOWN(1.29,1)", 1.2},
+        {"ROUNDDOWN(-1.29,1)", -1.2},
+        {"ROUND(\"x\",1)", F(FehlerCode::Wert)},
+        {"MOD(7,3)", 1.0},
+        {"MOD(-7,3)", 2.0},                 // sign of the divisor
+        {"MOD(7,-3)", -2.0},
+        {"MOD(1,0)", F(FehlerCode::Div0)},
+        {"MOD(1.25,0.25)", 0.0},
+        {"SIGN(-3)", -1.0},
+        {"SIGN(0)", 0.0},
+        {"SQRT(16)", 4.0},
+        {"SQRT(-1)", F(FehlerCode::Zahl)},
+        {"POWER(2,10)", 1024.0},
+        {"POWER(-8,1/3)", F(FehlerCode::Zahl)},
+        {"POWER(0,-1)", F(FehlerCode::Div0)},
+        {"FLOOR(7.5,2)", 6.0},
+        {"CEILING(7.1,0.5)", 7.5},
+        {"FLOOR(5,-1)", F(FehlerCode::Zahl)},
+        {"CEILING(0.3,1/96)*96", 29.0},
+        {"LN(0)", F(FehlerCode::Zahl)},
+        {"EXP(1)", std::exp(1.0)},
+        {"LOG(100)", 2.0},
+        {"PI()", M_PI},
+    });
+}
+
+TEST_F(FormelTabelle, Statistik) {
+    pruefe({
+        {"SUM(A1:A5)", 15.0},
+        {"SUM(A1:B5)", 15.0},               // texts in blocks are skipped
+        {"SUM(C1:C2)", 0.0},                // so are Booleans and number texts
+        {"SUM(A1:C5)", F(FehlerCode::NV)},  // errors propagate
+        {"SUM(1,\"2\",TRUE)", 4.0},         // direct arguments are converted
+        {"SUM(A1,\"x\")", F(FehlerCode::Wert)},
+        {"SUM(C1:C3)", F(FehlerCode::NV)},
+        {"SUM(A:A)", 15.0},
+        {"SUM(1:2)", 3.0 + 10 + 20},
+        {"MIN(A1:A5)", 1.0},
+        {"MAX(A1:A5,7)", 7.0},
+        {"MAX(B1:B3)", 0.0},
+        {"MIN(A1:A5,-1)", -1.0},
+        {"AVERAGE(A1:A5)", 3.0},
+        {"AVERAGE(B1:B3)", F(FehlerCode::Div0)},
+        {"COUNT(A1:C5)", 7.0},              // five numbers, C4 and the date
+        {"COUNT(1,\"x\",\"3\")", 2.0},
+        {"COUNTA(A1:B5)", 9.0},             // B4 holds an empty text
+        {"COUNTA(A10:A20)", 0.0},
+        {"COUNTBLANK(B1:B5)", 2.0},
+        {"COUNTIF(A1:A5,\">2\")", 3.0},
+        {"COUNTIF(A1:A5,3)", 1.0},
+        {"COUNTIF(A1:A5,\"<>3\")", 4.0},
+        {"COUNTIF(B1:B3,\"b\")", 1.0},      // without case
+        {"COUNTIF(E1:E3,\"z*\")", 2.0},
+        {"COUNTIF(E1:E3,\"?ehn\")", 1.0},
+        {"COUNTIF(B1:B5,\"\")", 2.0},
+        {"SUMIF(A1:A5,\">=4\")", 9.0},
+        {"SUMIF(D1:D3,\">10\",A1:A3)", 5.0},
+        {"SUMIF(B1:B3,\"c\",A1)", 3.0},     // sum block from its top-left cell
+        {"AVERAGEIF(A1:A5,\">1\")", 3.5},
+        {"SUMPRODUCT(A1:A3,D1:D3)", 140.0},
+        {"SUMPRODUCT((A1:A5>2)*A1:A5)", 12.0},
+        {"SUMPRODUCT(A1:A3,D1:D2)", F(FehlerCode::Wert)},
+        {"SUMPRODUCT({1,2,3},{4,5,6})", 32.0},
+        {"PRODUCT(A1:A4)", 24.0},
+    });
+}
+
+TEST_F(FormelTabelle, Nachschlagen) {
+    pruefe({
+        {"CHOOSE(2,\"a\",\"b\",\"c\")", Wert("b")},
+        {"CHOOSE(2.9,\"a\",\"b\",\"c\")", Wert("b")},
+        {"CHOOSE(4,\"a\",\"b\",\"c\")", F(FehlerCode::Wert)},
+        {"SUM(CHOOSE(1,A1:A2,A3:A4))", 3.0},
+        {"INDEX(D1:E3,2,2)", Wert("zwanzig")},
+        {"INDEX(A1:A5,4)", 4.0},
+        {"INDEX(D1:E1,2)", Wert("zehn")},
+        {"SUM(INDEX(D1:E3,0,1))", 60.0},
+        {"INDEX(A1:A5,6)", F(FehlerCode::Bezug)},
+        {"INDEX({1,2;3,4},2,1)", 3.0},
+        {"MATCH(20,D1:D3,0)", 2.0},
+        {"MATCH(25,D1:D3)", 2.0},
+        {"MATCH(5,D1:D3)", F(FehlerCode::NV)},
+        {"MATCH(\"ZW*\",E1:E3,0)", 2.0},
+        {"MATCH(99,D1:D3,0)", F(FehlerCode::NV)},
+        {"MATCH(25,{30,20,10},-1)", 1.0},
+        {"VLOOKUP(20,D1:E3,2,FALSE)", Wert("zwanzig")},
+        {"VLOOKUP(25,D1:E3,2)", Wert("zwanzig")},
+        {"VLOOKUP(25,D1:E3,2,0)", F(FehlerCode::NV)},
+        {"VLOOKUP(5,D1:E3,2,TRUE)", F(FehlerCode::NV)},
+        {"VLOOKUP(10,D1:E3,3,FALSE)", F(FehlerCode::Bezug)},
+        {"VLOOKUP(10,D1:E3,0,FALSE)", F(FehlerCode::Wert)},
+        {"HLOOKUP(2,A1:A5,1,FALSE)", F(FehlerCode::NV)},
+        {"HLOOKUP(\"b\",B2:C3,2,FALSE)", Wert("c")},
+        {"LOOKUP(35,D1:D3,E1:E3)", Wert("dreißig")},
+        {"LOOKUP(15,D1:E3)", Wert("zehn")},
+        {"LOOKUP(1,D1:D3,E1:E3)", F(FehlerCode::NV)},
+        {"ROW(A7)", 7.0},
+        {"COLUMNS(A1:E1)", 5.0},
+    });
+}
+
+TEST_F(FormelTabelle, DatumUndZeit) {
+    double t = konv::tagNummer(2026, 12, 21);
+    pruefe({
+        {"DATE(2026,12,21)", t},
+        {"DATE(2026,13,1)", konv::tagNummer(2027, 1, 1)},
+        {"DATE(2026,3,0)", konv::tagNummer(2026, 2, 28)},
+        {"DATE(2024,2,29)", konv::tagNummer(2024, 2, 29)},
+        {"DATE(126,1,1)", konv::tagNummer(2026, 1, 1)},  // years below 1900 are added to 1900
+        {"DATE(-1,1,1)", F(FehlerCode::Zahl)},
+        {"DATE(1900,1,1)", 2.0},                        // day 0 is 30.12.1899
+        {"TIME(6,30,0)", 0.2708333333333333},
+        {"TIME(25,0,0)", 1.0 / 24},
+        {"TIME(-1,0,0)", F(FehlerCode::Zahl)},
+        {"YEAR(C5)", 2026.0},
+        {"MONTH(C5)", 12.0},
+        {"DAY(C5)", 21.0},
+        {"HOUR(C5)", 6.0},
+        {"MINUTE(C5)", 30.0},
+        {"SECOND(TIME(1,2,3))", 3.0},
+        {"HOUR(0.99999999)", 0.0},                      // rounds to the next day's midnight
+        {"YEAR(-1)", F(FehlerCode::Zahl)},
+        {"YEAR(\"x\")", F(FehlerCode::Wert)},
+        {"WEEKDAY(C5)", 2.0},                           // a Monday
+        {"WEEKDAY(C5,2)", 1.0},
+        {"WEEKDAY(C5,3)", 0.0},
+        {"WEEKDAY(C5,9)", F(FehlerCode::Zahl)},
+        {"DATEVALUE(\"21.12.2026\")", t},
+        {"DATEVALUE(\"2026-12-21\")", t},
+        {"DATEVALUE(\"kein Datum\")", F(FehlerCode::Wert)},
+        {"TIMEVALUE(\"06:30\")", 0.2708333333333333},
+        {"TIMEVALUE(\"25:00\")", F(FehlerCode::Wert)},
+        {"C5-INT(C5)", 0.2708333333333333},
+        {"\"21.12.2026\"+1", t + 1},
+    });
+}
+
+TEST_F(FormelTabelle, Texte) {
+    pruefe({
+        {"VALUE(\"12,5\")", 12.5},
+        {"VALUE(\"1.234,5\")", 1234.5},
+        {"VALUE(\"abc\")", F(FehlerCode::Wert)},
+        {"VALUE(\"06:00\")", 0.25},
+        {"TEXT(1234.567,\"0,00\")", Wert("1234,57")},
+        {"TEXT(1234.567,\"#.##0,0\")", Wert("1.234,6")},
+        {"TEXT(1234.567,\"#,##0.00\")", Wert("1.234,57")},
+        {"TEXT(0.5,\"0%\")", Wert("50%")},
+        {"TEXT(7,\"000\")", Wert("007")},
+        {"TEXT(C5,\"dd.mm.yyyy\")", Wert("21.12.2026")},
+        {"TEXT(C5,\"TT.MM.JJJJ hh:mm\")", Wert("21.12.2026 06:30")},
+        {"TEXT(C5,\"dddd, d. mmmm yy\")", Wert("Montag, 21. Dezember 26")},
+        {"TEXT(C5,\"hh:mm:ss\")", Wert("06:30:00")},
+        {"TEXT(1.5,\"[h]:mm\")", Wert("36:00")},
+        {"TEXT(-3,\"0;(0)\")", Wert("(3)")},
+        {"LEFT(\"Abend\",2)", Wert("Ab")},
+        {"LEFT(\"Abend\")", Wert("A")},
+        {"LEFT(\"Abend\",-1)", F(FehlerCode::Wert)},
+        {"RIGHT(\"Abend\",3)", Wert("end")},
+        {"RIGHT(\"Größe\",2)", Wert("ße")},       // characters, not bytes
+        {"MID(\"Abend\",2,3)", Wert("ben")},
+        {"MID(\"Abend\",0,3)", F(FehlerCode::Wert)},
+        {"MID(\"Abend\",9,3)", Wert("")},
+        {"LEN(\"Größe\")", 5.0},
+        {"LEN(A10)", 0.0},
+        {"LEN(123)", 3.0},
+        {"UPPER(\"größe\")", Wert("GRÖßE")},
+        {"LOWER(\"ABC\")", Wert("abc")},
+        {"TRIM(\"  a   b  \")", Wert("a b")},
+        {"CONCATENATE(\"a\",1,TRUE)", Wert("a1WAHR")},
+        {"CONCATENATE(\"a\",C3)", F(FehlerCode::NV)},
+        {"EXACT(\"a\",\"A\")", B(false)},
+        {"EXACT(\"a\",\"a\")", B(true)},
+        {"FIND(\"b\",\"abcb\")", 2.0},
+        {"FIND(\"b\",\"abcb\",3)", 4.0},
+        {"FIND(\"B\",\"abc\")", F(FehlerCode::Wert)},
+        {"SEARCH(\"B\",\"abc\")", 2.0},
+        {"SEARCH(\"b?d\",\"abcd\")", 2.0},
+        {"SEARCH(\"x\",\"abc\")", F(FehlerCode::Wert)},
+        {"SUBSTITUTE(\"a-b-c\",\"-\",\"+\")", Wert("a+b+c")},
+        {"SUBSTITUTE(\"a-b-c\",\"-\",\"+\",2)", Wert("a-b+c")},
+    });
+}
+
+TEST_F(FormelTabelle, Informationen) {
+    pruefe({
+        {"ISBLANK(A10)", B(true)},
+        {"ISBLANK(B4)", B(false)},     // an empty text is not empty
+        {"ISNUMBER(A1)", B(true)},
+        {"ISNUMBER(C2)", B(false)},
+        {"ISTEXT(B1)", B(true)},
+        {"ISERROR(1/0)", B(true)},
+        {"ISERROR(1)", B(false)},
+        {"ISNA(C3)", B(true)},
+        {"ISNA(1/0)", B(false)},
+        {"NA()", F(FehlerCode::NV)},
+        {"ISLOGICAL(C1)", B(true)},
+    });
+}
+
+TEST(XlFormel, NeuberechnungBeimLesen) {
+    Anwendung app;
+    auto b = app.neueMappe()->blatt(1);
+    b->setzeWert(1, 1, 2.0);
+    b->setzeFormel(1, 2, "=A1*10");
+    b->setzeFormel(1, 3, "B1+1");
+    b->setzeFormel(2, 1, "Tabelle2!A1+C1");
+    EXPECT_EQ(b->wert(1, 3), Wert(21.0));
+    b->setzeWert(1, 1, 3.0);
+    EXPECT_EQ(b->wert(1, 3), Wert(31.0)); // no explicit recalculation
+    app.mappe(1)->blatt(2)->setzeWert(1, 1, 100.0);
+    EXPECT_EQ(b->wert(2, 1), Wert(131.0));
+    EXPECT_EQ(b->formel(1, 2), "=A1*10");
+    EXPECT_EQ(b->formel(2, 1), "=Tabelle2!A1+C1");
+    // a value replaces the formula
+    b->setzeWert(1, 2, 5.0);
+    EXPECT_FALSE(b->hatFormel(1, 2));
+    EXPECT_EQ(b->wert(1, 3), Wert(6.0));
+    // a formula returning a text, then a number, in the same cell
+    b->setzeFormel(3, 1, "IF(A1>3,\"gross\",A1)");
+    EXPECT_EQ(b->wert(3, 1), Wert(3.0));
+    b->setzeWert(1, 1, 4.0);
+    EXPECT_EQ(b->wert(3, 1), Wert("gross"));
+    // an empty reference gives 0
+    b->setzeFormel(4, 1, "Z99");
+    EXPECT_EQ(b->wert(4, 1), Wert(0.0));
+}
+
+TEST(XlFormel, ZirkelbezugGibtFehlerStattZuHaengen) {
+    Anwendung app;
+    auto b = app.neueMappe()->blatt(1);
+    b->setzeFormel(1, 1, "B1+1");
+    b->setzeFormel(1, 2, "A1+1");
+    b->setzeFormel(1, 3, "C1");
+    b->setzeFormel(1, 4, "A1*0+5");
+    EXPECT_TRUE(b->wert(1, 1).istFehler());
+    EXPECT_TRUE(b->wert(1, 2).istFehler());
+    EXPECT_TRUE(b->wert(1, 3).istFehler());
+    EXPECT_TRUE(b->wert(1, 4).istFehler());
+    // breaking the circle heals it
+    b->setzeWert(1, 2, 1.0);
+    EXPECT_EQ(b->wert(1, 1), Wert(2.0));
+    EXPECT_EQ(b->wert(1, 4), Wert(5.0));
+}
+
+TEST(XlFormel, LangeKettenOhneStapelueberlauf) {
+    Anwendung app;
+    auto b = app.neueMappe()->blatt(1);
+    b->setzeWert(1, 1, 1.0);
+    const int n = 5000;
+    for (int z = 2; z <= n; ++z) b->setzeFormel(z, 1, "A" + std::to_string(z - 1) + "+1");
+    // reading from the end of a long chain gives a value or an error, never a crash
+    Wert w = b->wert(n, 1);
+    EXPECT_TRUE(w.istZahl() || w.istFehler());
+    for (int z = 2; z <= n; ++z) b->wert(z, 1);
+    b->setzeWert(1, 1, 2.0);
+    for (int z = 2; z <= n; ++z) ASSERT_EQ(b->wert(z, 1), Wert(z + 1.0)) << z;
+}
+
+TEST(XlFormel, SyntaxfehlerWerdenAbgewiesen) {
+    Anwendung app;
+    auto b = app.neueMappe()->blatt(1);
+    b->setzeWert(1, 1, 7.0);
+    for (const char* f : {"1+", "(1", "SUM(1,2", "\"abc", "1 2", "A1)", "#FOO", "{1,2;3}", "'Blatt"}) {
+        try {
+            b->setzeFormel(1, 1, f);
+            ADD_FAILURE() << f;
+        } catch (const Fehler& e) {
+            EXPECT_EQ(e.nummer(), kAnwendungsFehler) << f;
+        }
+        EXPECT_EQ(b->wert(1, 1), Wert(7.0)) << f; // cell unchanged
+    }
+}
+
+TEST(XlFormel, DruckenUndWiederEinlesen) {
+    Anwendung app;
+    auto m = app.neueMappe();
+    m->blatt(2)->setzeName("Mein Blatt");
+    auto b = m->blatt(1);
+    for (const char* f : {"=SUM($A$1:B2)*-3%", "='Mein Blatt'!$C$4&\"x\"\"y\"", "=IF(A1<>1,,2)", "=A:A", "=1:3",
+                          "={1,2;3,4}", "=1.5E-20+0.1", "=IFERROR(1/0,#N/A)"}) {
+        b->setzeFormel(5, 5, f);
+        EXPECT_EQ(b->formel(5, 5), f);
+    }
+}
