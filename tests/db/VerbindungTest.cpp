@@ -303,3 +303,21 @@ TEST(Wert, Umwandlungen) {
     EXPECT_EQ(fangeFehler([] { (void)Wert(300).alsByte(); }).nummer(), kUeberlauf);
     EXPECT_EQ(fangeFehler([] { (void)Wert("x").alsDouble(); }).nummer(), kTypenUnvertraeglich);
 }
+
+TEST_F(DbTest, TabelleKopierenMitTypenOhneSchluessel) {
+    v.execute("create table Ort1 (Datum date CONSTRAINT Schluessel Primary Key, TMittel_p single,TMittel_ist single)");
+    v.execute("insert into Ort1 values (45000, 1.5, null)");
+    v.kopiereTabelle("Ort1", "Ort2");
+    Recordset r(v, "Ort2");
+    ASSERT_EQ(r.recordCount(), 1);
+    EXPECT_EQ(r.field("Datum").art(), WertArt::Datum);
+    EXPECT_EQ(r.field("TMittel_p").art(), WertArt::Single);
+    EXPECT_TRUE(r.isNull("TMittel_ist"));
+    v.execute("insert into Ort2 values (45000, 2, 2)"); // no key any more
+    EXPECT_EQ(fangeDbFehler([&] { v.kopiereTabelle("Ort1", "ort2"); }).hilfeKontext(), 5003010);
+    EXPECT_EQ(fangeDbFehler([&] { v.kopiereTabelle("Fehlt", "Ort3"); }).nummer(), kTabelleFehlt);
+    EXPECT_EQ(fangeDbFehler([&] { v.kopiereTabelle("Ort1", "Ort 3"); }).hilfeKontext(), 5003141);
+    EXPECT_FALSE(v.hatTabelle("Ort3"));
+    EXPECT_EQ(v.skalar("select count(*) from Ort2").alsLong(), 2);
+    EXPECT_TRUE(v.skalar("select Datum from Ort2 where Datum = ?", {Wert(1)}).istNull());
+}

@@ -3,6 +3,7 @@
 #include "platform/core/Konvertierung.h"
 #include "platform/db/DbFehler.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
 
 #include <sqlite3.h>
 
@@ -314,6 +315,39 @@ std::vector<std::string> Verbindung::spaltenNamen(std::string_view tabelle) cons
         namen.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
     sqlite3_finalize(s);
     return namen;
+}
+
+Wert Verbindung::skalar(std::string_view sql, const std::vector<Wert>& werte) {
+    Anweisung a = prepare(sql);
+    Recordset r = a.query(werte);
+    if (r.eof() || r.fieldCount() == 0) return {};
+    return r.field(0);
+}
+
+void Verbindung::kopiereTabelle(std::string_view quelle, std::string_view ziel) {
+    std::string q = sqlBezeichner(quelle);
+    std::string z = sqlBezeichner(ziel);
+    if (!hatTabelle(q)) throw DbFehler(kTabelleFehlt, kEngineObjektFehlt, "no such table: " + q);
+    sqlite3* db = roh();
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, "select name, type from pragma_table_info(?)", -1, &s, nullptr);
+    if (rc != SQLITE_OK) wirfFehler(db, rc);
+    sqlite3_bind_text(s, 1, q.data(), static_cast<int>(q.size()), SQLITE_TRANSIENT);
+    std::string spalten;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        std::string name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        const unsigned char* typ = sqlite3_column_text(s, 1);
+        std::string t = typ ? reinterpret_cast<const char*>(typ) : "";
+        std::string quoted;
+        for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        if (!spalten.empty()) spalten += ", ";
+        spalten += "\"" + quoted + "\" " + t;
+    }
+    sqlite3_finalize(s);
+    Transaktion t(*this);
+    execute("create table " + z + " (" + spalten + ")");
+    execute("insert into " + z + " select * from " + q);
+    t.commit();
 }
 
 void Verbindung::legeDateiAn(const std::string& datei) {

@@ -82,6 +82,17 @@ public:
     // table is missing.
     std::vector<std::string> spaltenNamen(std::string_view tabelle) const;
 
+    // The first field of the first row of a query, or null when it yields no
+    // row.
+    Wert skalar(std::string_view sql, const std::vector<Wert>& werte = {});
+
+    // Copies table `quelle` with all its rows into the new table `ziel`: the
+    // copy has the same columns with the same declared types, but no key or
+    // other constraint (like "select * into"). Both names must pass the
+    // identifier rule; a table `ziel` that exists fails with help context
+    // 5003010, a missing `quelle` with kTabelleFehlt.
+    void kopiereTabelle(std::string_view quelle, std::string_view ziel);
+
     // Creates a new, empty database file for the data-folder builder; fails
     // when the file exists. The program itself never calls it.
     static void legeDateiAn(const std::string& datei);
