@@ -9,6 +9,7 @@
 #include "platform/core/Konvertierung.h"
 #include "platform/ui/Dialoge.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/qt/Hauptfenster.h"
 
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -23,7 +24,20 @@ namespace tembra {
 KundenlisteDienste& kundenlisteDienste() {
     static KundenlisteDienste d = [] {
         KundenlisteDienste s;
-        s.gibSQLCode = gibListenSQL;
+        // The main window's texts once it is there; the same texts before.
+        s.gibSQLCode = [](const std::string& ziel) {
+            if (ui::Hauptfenster* h = ui::hauptfenster()) return h->gibSQLCode(ziel);
+            return gibListenSQL(ziel);
+        };
+        s.hauptfensterInnen = [] {
+            ui::Hauptfenster* h = ui::hauptfenster();
+            QMdiArea* mdi = h ? h->mdiBereich() : nullptr;
+            return mdi ? mdi->viewport()->size() : QSize();
+        };
+        s.hauptfensterMinimiert = [] {
+            ui::Hauptfenster* h = ui::hauptfenster();
+            return h && h->fenster() && h->fenster()->isMinimized();
+        };
         return s;
     }();
     return d;
@@ -239,7 +253,8 @@ void frmKunden::klickeKnopf(int index) {
         const QString text = knoepfe_.at(static_cast<size_t>(index))->text();
         switch (index) {
         case 0:
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+            if (ui::Hauptfenster* h = ui::hauptfenster()) h->destroy(this);
+            else if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
             else close();
             break;
         case 1:

@@ -50,6 +50,7 @@ private slots:
     void filterOhneTrefferUndZurueck();
     void formateNachFilterAus();
     void verlauf();
+    void verlaufBeimVerlassen();
     void kopfSortierung();
     void shiftBereich();
     void ctrlShiftKeinBereich();
@@ -220,6 +221,26 @@ void ListenGitterTest::verlauf() {
     QStringList liste;
     for (int i = 0; i < b->count(); ++i) liste << b->itemText(i);
     QCOMPARE(liste, (QStringList{"nord", "Nord", "Süd"}));
+}
+
+void ListenGitterTest::verlaufBeimVerlassen() {
+    ListenGitter g;
+    g.resize(800, 300);
+    ListenSatz s = beispiel();
+    g.binde(&s);
+    g.erzeugeFilterleiste();
+    g.show();
+    g.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&g));
+    QComboBox* b = g.filterBox(4);
+    b->setFocus();
+    QTRY_VERIFY(b->hasFocus());
+    QTest::keyClicks(b, "West");
+    g.filterBox(1)->setFocus();
+    QTRY_VERIFY(g.filterBox(1)->hasFocus());
+    QCOMPARE(b->count(), 1);
+    QCOMPARE(b->itemText(0), QString("West"));
+    QCOMPARE(b->currentText(), QString("West"));
 }
 
 void ListenGitterTest::kopfSortierung() {

@@ -13,6 +13,9 @@ Testdatenbank::Testdatenbank() {
     db::Verbindung::legeDateiAn(datei);
     gDBVerbindung.open(datei);
     auto& v = gDBVerbindung;
+    // A test file need not survive a power cut.
+    v.execute("PRAGMA synchronous=OFF");
+    v.execute("PRAGMA journal_mode=MEMORY");
     v.execute(
         "create table Kunden (KID INTEGER PRIMARY KEY AUTOINCREMENT, Kundennummer Text(20) COLLATE NOCASE,"
         "Zählpunktbezeichnung Text(33) COLLATE NOCASE, Vorname Text(20) COLLATE NOCASE,"
