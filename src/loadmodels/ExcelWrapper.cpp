@@ -2,6 +2,7 @@
 
 #include "data/Formfaktoren.h"
 #include "data/Programmzustand.h"
+#include "loadmodels/ExcelGlobal.h"
 #include "loadmodels/Excelarbeit.h"
 #include "loadmodels/Lademodelldaten.h"
 #include "loadmodels/Lademodelldateien.h"
@@ -51,6 +52,7 @@ std::string rest(const xl::Wert& w) {
 
 } // namespace
 
+ExcelWrapper::ExcelWrapper() : mExcel(gExcelApp) {}
 ExcelWrapper::ExcelWrapper(xl::Anwendung* app) : mExcel(app) {}
 
 ExcelWrapper::~ExcelWrapper() {

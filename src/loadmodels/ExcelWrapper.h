@@ -20,7 +20,9 @@ namespace tembra {
 
 class ExcelWrapper {
 public:
-    // Takes the application to work with (the program passes gExcelApp).
+    // Works with the program's application gExcelApp.
+    ExcelWrapper();
+    // Works with the given application.
     explicit ExcelWrapper(xl::Anwendung* app);
     // Closes every workbook of the application, last to first, without
     // saving; failures are ignored.

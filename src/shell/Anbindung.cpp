@@ -4,6 +4,7 @@
 #include "shell/MDIZentrale.h"
 
 #include "data/Datenbankarbeit.h"
+#include "data/Programmende.h"
 #include "data/Programmzustand.h"
 #include "loadmodels/ExcelGlobal.h"
 #include "platform/core/Fehler.h"
@@ -32,25 +33,23 @@ Benutzereinstellungen& einstellungen() {
     return e;
 }
 
+// The database module ends the program after its message when the file is
+// missing, locked or unreachable; here that end comes back as "false", so
+// the start-up releases what it created before the program ends.
+struct DatenbankEnde {};
+
 bool oeffneDatenbankEcht() {
-    const std::string datei = gDatenPfad + gDatenbankDatei;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(datei, ec)) {
-        ui::meldung("Die Datenbankdatei fehlt! Schließe!");
-        return false;
-    }
+    auto vorher = setzeProgrammEnde([] { throw DatenbankEnde{}; });
     try {
-        gDBVerbindung.open(datei);
-    } catch (const Fehler& f) {
-        std::string text = f.beschreibung() == db::kTextDateiInBenutzung
-                               ? std::string("Die Datenbankdatei ist für den Zugriff gesperrt.") +
-                                     "Vermutlich arbeitet ein externes Hilfsprogramm mit der Datei." + "\r\n" +
-                                     "Beenden Sie dieses und starten Sie Tembra neu!"
-                               : std::string("Die Verbindung zur Datenbank konnte nicht hergestellt werden.") +
-                                     "Vermutlich sind die MS Data Access Components 2.0 (MDAC) nicht installiert.";
-        ui::meldung(text + "\r\n" + f.beschreibung());
+        Datenbankarbeit::oeffneDatenbank();
+    } catch (const DatenbankEnde&) {
+        setzeProgrammEnde(vorher);
         return false;
+    } catch (...) {
+        setzeProgrammEnde(vorher);
+        throw;
     }
+    setzeProgrammEnde(vorher);
     return true;
 }
 
@@ -102,6 +101,7 @@ StartDienste MDIZentrale::echteDienste() {
     };
     d.oeffneDatenbank = oeffneDatenbankEcht;
     d.schliesseDatenbank = [] { gDBVerbindung.close(); };
+    d.leseFormfaktoren = [](double ffIdx) { Datenbankarbeit::leseFormfaktoren(ffIdx); };
     d.erzeugeExcel = [] {
         if (!gExcelApp) gExcelApp = new xl::Anwendung();
     };
@@ -110,10 +110,7 @@ StartDienste MDIZentrale::echteDienste() {
         BatchDienste b;
         b.prognosePfad = gPrognosePfad;
         b.kundenPrognose = [](int32_t, double, double, const std::string&) {};
-        b.gibKundenFeld = [](const std::string& feld, int32_t kid) {
-            db::Recordset rs(gDBVerbindung, "select * from Kunden where KID=?", {db::Wert(kid)});
-            return rs.field(feld).alsText();
-        };
+        b.gibKundenFeld = [](const std::string& feld, int32_t kid) { return Datenbankarbeit::gibKundenFeld(feld, kid); };
         b.setzeGeneratorModus = [] { gOptionen.mnuOptLPG.Checked = true; };
         b.generatorModus = [] { return gOptionen.mnuOptLPG.Checked; };
         b.setzeBatchModus = [] { gBatchModus = true; };

@@ -37,7 +37,10 @@ std::string bestimmeDatenordner(const std::string& zeile, const std::string& pro
     auto pos = zeile.find("/dp:");
     if (pos != std::string::npos) {
         std::string kandidat = zeile.substr(pos + 4);
-        if (!kandidat.empty() && dateiExistiert(mitTrenner(kandidat) + "data.ypr")) return mitTrenner(kandidat);
+        // A backup without its database counts too: the start-up restores it there.
+        if (!kandidat.empty() && (dateiExistiert(mitTrenner(kandidat) + "data.ypr") ||
+                                  dateiExistiert(mitTrenner(kandidat) + "data.ypr.bak")))
+            return mitTrenner(kandidat);
     }
     return mitTrenner(programmOrdner);
 }

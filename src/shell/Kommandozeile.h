@@ -18,7 +18,8 @@ std::string bereinigeKommandozeile(const std::string& zeile);
 std::string mitTrenner(std::string ordner);
 
 // The data folder: the text after the first "/dp:" when a file "data.ypr"
-// lies there, otherwise the program folder; always with a trailing separator.
+// lies there (or its backup "data.ypr.bak" of an unfinished compaction),
+// otherwise the program folder; always with a trailing separator.
 // `dateiExistiert` tells whether a file exists (tests pass their own).
 std::string bestimmeDatenordner(const std::string& zeile, const std::string& programmOrdner,
                                 const std::function<bool(const std::string&)>& dateiExistiert);

@@ -2,6 +2,7 @@
 
 #include "data/Datenbankarbeit.h"
 #include "data/Programmzustand.h"
+#include "data/TextKontrollieren.h"
 #include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/db/Recordset.h"
@@ -196,7 +197,8 @@ void frmPrognoseStrt::pruefeDatum(int k) {
 void frmPrognoseStrt::Text1_LostFocus(int index) {
     const auto i = static_cast<std::size_t>(index);
     auto* kal = kal_[i];
-    auto tag = konv::leseDatum(text1_[i]->text().toStdString());
+    const std::string eingabe = text1_[i]->text().toStdString();
+    auto tag = TextKontrollieren::istDatum(eingabe) ? konv::leseDatum(eingabe) : std::nullopt;
     if (tag) {
         QDate d = datumVon(*tag);
         if (d.isValid() && d >= kal->minimumDate() && d <= kal->maximumDate()) {

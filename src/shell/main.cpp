@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QProgressBar>
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
         return aus.exitCode;
     }
     fenster.show();
+    // Tests of the whole program close the window as soon as the event loop runs.
+    if (!qEnvironmentVariableIsEmpty("TEMBRA_SCHLIESSEN_NACH_START"))
+        QTimer::singleShot(0, &fenster, [&] { fenster.close(); });
     int code = app.exec();
     tembra::ui::setzeDialoge(nullptr);
     return code;

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 using namespace tembra;
 using namespace tembra::lademodellbau;
 using Excelarbeit::pruefeLademodellBlatt;
@@ -199,4 +203,41 @@ TEST(Lademodellpruefung, SortierenUndSpanne) {
     Excelarbeit::Zeitspannen leer = {{}};
     EXPECT_EQ(Excelarbeit::pruefeArbeitszeiten(leer), 0);
     EXPECT_EQ(Excelarbeit::pruefeSperrzeiten(leer), 0);
+}
+
+// The example and broken models as the builder writes them to files, read
+// back by the check from those files.
+TEST(Lademodellpruefung, ModelldateienZuTexten) {
+    namespace fs = std::filesystem;
+    const fs::path ordner = fs::temp_directory_path() / ("tembra_lm_dateien_" + std::to_string(::getpid()));
+    fs::remove_all(ordner);
+    const auto geschrieben = schreibeBeispielmodelle(ordner.string(), true);
+    EXPECT_EQ(geschrieben.size(), beispielmodelle().size() + fehlmodelle().size());
+    for (const auto& m : beispielmodelle()) {
+        SCOPED_TRACE(m.name);
+        int16_t typ = m.name.rfind("GEH", 0) == 0 ? 5 : (m.name.rfind("WP", 0) == 0 ? 7 : 0);
+        if (m.name == "WP_Sperren") typ = 0;
+        EXPECT_EQ(Excelarbeit::pruefeLademodellDatei((ordner / (m.name + ".xlsx")).string(), typ), "");
+    }
+    for (const auto& fm : fehlmodelle()) {
+        SCOPED_TRACE(fm.modell.name);
+        int16_t typ = static_cast<int16_t>(fm.typ);
+        const std::string pfad = (ordner / (fm.modell.name + ".xlsx")).string();
+        if (fm.erwartet.rfind("Fehler ", 0) == 0) {
+            EXPECT_THROW(Excelarbeit::pruefeLademodellDatei(pfad, typ), Fehler);
+            continue;
+        }
+        EXPECT_EQ(Excelarbeit::pruefeLademodellDatei(pfad, typ), fm.erwartet);
+    }
+    // A file that is missing or no workbook ends the check with the error.
+    int16_t typ = 0;
+    try {
+        Excelarbeit::pruefeLademodellDatei((ordner / "Fehlt.xlsx").string(), typ);
+        ADD_FAILURE();
+    } catch (const Fehler& fe) {
+        EXPECT_EQ(fe.nummer(), 53);
+    }
+    std::ofstream(ordner / "Text.xlsx") << "kein Arbeitsbuch";
+    EXPECT_THROW(Excelarbeit::pruefeLademodellDatei((ordner / "Text.xlsx").string(), typ), Fehler);
+    fs::remove_all(ordner);
 }

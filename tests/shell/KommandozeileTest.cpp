@@ -23,7 +23,7 @@ TEST(Kommandozeile, PrefixAndTrimming) {
 }
 
 TEST(Kommandozeile, DataFolderFromDp) {
-    std::set<std::string> da = {"/daten/data.ypr", "/mit blank/data.ypr"};
+    std::set<std::string> da = {"/daten/data.ypr", "/mit blank/data.ypr", "/gesichert/data.ypr.bak"};
     auto existiert = [&](const std::string& p) { return da.count(p) > 0; };
     struct Fall {
         const char *zeile, *erwartet;
@@ -34,6 +34,7 @@ TEST(Kommandozeile, DataFolderFromDp) {
         {"/dp:/daten job.ini", "/prog/"},     // a blank after the folder belongs to it
         {"/dp:/leer", "/prog/"},              // no data.ypr there: the program folder, silently
         {"/DP:/daten", "/prog/"},
+        {"/dp:/gesichert", "/gesichert/"},    // only the backup of a compaction: restored there
         {"", "/prog/"},
     };
     for (const auto& f : faelle) EXPECT_EQ(bestimmeDatenordner(f.zeile, "/prog", existiert), f.erwartet) << f.zeile;

@@ -1,0 +1,43 @@
+#pragma once
+// Forecast runs over a list of customers, the shared steps of every run
+// (asking the days, choosing the generator result file, the day step, the
+// generator extract) and the check of the weather data a run needs.
+#include "engine/PrognosenDaten.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tembra::Prognosen {
+
+// Forecast of a list of customers as one run with group 0. first/last are
+// the caller's copies; no days (first >= last or last <= 1) makes the run
+// ask for them. The file name counts only in generator mode: a non-empty
+// one is the generator result file, an empty one makes the run ask.
+// Errors of the database, files or workbooks are not caught.
+void starteKundenPrognose(const IDListe& kunden, double first, double last, const std::string& dateiName);
+
+// The run of one group; its result or schedule workbook is already open in
+// gErgebnisMappe. first and last are narrowed in place.
+void fuehreGruppenPrognoseAus(const IDListe& mitglieder, int32_t gruppenID, double& first, double& last);
+
+// The last day up to which every customer of the list can be computed, or
+// -1 after a message. first is the first day the run computes.
+double ermittleMaxPrognoseDatum(const IDListe& kunden, double first, double last);
+
+// Outcome of the day step.
+enum class TagesErgebnis {
+    Fertig,         // every customer of the day computed
+    Fehlgeschlagen, // a customer-day could not be computed; the day is rolled back
+    Abgebrochen,    // the day is complete and the user asked to stop
+};
+
+// The day step: one day for all customers of the list, in one database
+// transaction (rolled back when a customer-day fails).
+TagesErgebnis prognostiziereTagAllerKunden(const IDListe& kunden, int32_t gruppenID, double tag);
+
+// The run history window's list refresh, installed by the shell; a customer
+// run calls it at its end while that window is loaded.
+void setzeVerlaufAktualisierung(std::function<void()> aktualisiere);
+
+} // namespace tembra::Prognosen

@@ -1,0 +1,45 @@
+#pragma once
+// Steps shared by the customer-list and the group runs.
+#include "engine/PrognosenDaten.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tembra::lauf {
+
+// A day in the short date format.
+std::string tag(double t);
+// Asks the first and the last day; false when an answer is no date. The
+// last day is lifted to the first and cut to first + gMaxErgebnisse.
+bool frageTage(double& first, double& last);
+// Proposes the next free "LPG<n>.xlsx" in the forecast folder and lets the
+// user choose the generator result file in the save dialog; the choice goes
+// to the Tag of mnuOptLPG. False when none was chosen.
+bool waehleGeneratorDatei(int& zaehler, int32_t flags);
+// The name of the generator extract: the name without its extension,
+// followed by "_5K.xlsx".
+std::string extraktName(const std::string& name);
+// Lines the day writer keeps of the generator days first..last.
+int32_t generatorZeilen(double first, double last);
+// Writes the "_5K" extract of the generator result file named by the Tag of
+// mnuOptLPG (every tenth pseudo-day).
+void schreibeGeneratorExtrakt(const IDListe& ids, double first, double last, int32_t anzahlLetzterTag,
+                              bool mitBalken);
+// The group whose sums the output loops read (0 for a customer-list run).
+int32_t aktuelleGruppe();
+void setzeAktuelleGruppe(int32_t g);
+// Closes the run's workbook without saving, when it is open.
+void schliesseErgebnisMappe();
+// The confirmation questions.
+std::string frageQ1(int32_t n, const std::string& g, double first, double last);
+std::string frageQ2(int32_t n, double first, double last);
+std::string frageQ3(int32_t n, double first, double last);
+// Start of every run: cancel state cleared, cancel button wired, message
+// writer installed, the run's caches emptied.
+void beginneLauf();
+// Set when the user gave up a step of a group run that kept failing; the
+// group call then ends.
+bool laufAufgegeben();
+void setzeLaufAufgegeben(bool j);
+
+} // namespace tembra::lauf

@@ -1,0 +1,392 @@
+// Result workbooks, the message sheet, the temporary result file and the
+// schedule workbooks, on a real spreadsheet application and real files.
+#include "data/Datenbankarbeit.h"
+#include "data/Laufzustand.h"
+#include "data/Programmende.h"
+#include "data/Programmzustand.h"
+#include "loadmodels/ExcelGlobal.h"
+#include "loadmodels/Meldungen.h"
+#include "platform/core/Konvertierung.h"
+#include "platform/ui/SkriptDialoge.h"
+#include "platform/xl/Anwendung.h"
+#include "results/Ergebnistexte.h"
+#include "results/Excelarbeit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace tembra;
+
+namespace {
+
+std::string leseDatei(const std::string& pfad) {
+    std::ifstream f(pfad, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+class ErgebnisTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setzeProgrammzustandZurueck();
+        setzeErgebniszustandZurueck();
+        setzeLaufzustandZurueck();
+        std::random_device rd;
+        ordner_ = fs::temp_directory_path() / ("tembra_ergebnis_" + std::to_string(rd()));
+        fs::create_directories(ordner_ / "Prognosen");
+        fs::create_directories(ordner_ / "Programm");
+        gDatenPfad = ordner_.string() + "/";
+        gPrognosePfad = gDatenPfad + "Prognosen/";
+        gProgrammOrdner = (ordner_ / "Programm").string();
+        app_ = std::make_unique<xl::Anwendung>();
+        gExcelApp = app_.get();
+        dialoge_.setzeBeiLeererWarteschlange(ui::SkriptDialoge::BeiLeererWarteschlange::Standardantwort);
+        waechter_ = std::make_unique<ui::DialogeWaechter>(dialoge_);
+        Excelarbeit::installiereMeldungsSchreiber();
+    }
+    void TearDown() override {
+        setzeMeldungsSchreiber({});
+        waechter_.reset();
+        setzeErgebniszustandZurueck();
+        gExcelApp = nullptr;
+        app_.reset();
+        if (gDBVerbindung.isOpen()) gDBVerbindung.close();
+        std::error_code ec;
+        fs::remove_all(ordner_, ec);
+    }
+
+    xl::MappeRef oeffne(const std::string& pfad) { return app_->oeffne(pfad); }
+    static std::vector<int32_t> ids(std::initializer_list<int32_t> l) {
+        std::vector<int32_t> v{static_cast<int32_t>(l.size())};
+        v.insert(v.end(), l);
+        return v;
+    }
+    static std::array<float, 97> tageswerte(float basis) {
+        std::array<float, 97> w{};
+        for (int i = 0; i < 96; ++i) w[static_cast<size_t>(i)] = basis + static_cast<float>(i) / 4;
+        return w;
+    }
+    // A template with the geometry of a built workbook.
+    void legeVorlageAn(const std::string& name) {
+        auto m = app_->neueMappe();
+        m->blatt(1)->setzeWert(1, 1, xl::Wert("Vorlage"));
+        m->blatt(2)->setzeWert(2, 1, xl::Wert("Kunden aus Vorlage"));
+        m->speichernUnter(gProgrammOrdner + "/" + name);
+        m->schliessen(false);
+    }
+
+    fs::path ordner_;
+    std::unique_ptr<xl::Anwendung> app_;
+    ui::SkriptDialoge dialoge_;
+    std::unique_ptr<ui::DialogeWaechter> waechter_;
+};
+
+TEST(Ergebnistexte, ViertelstundenUndTemperaturen) {
+    EXPECT_EQ(ergebnis::viertelstundenText(0), "00:00-00:15");
+    EXPECT_EQ(ergebnis::viertelstundenText(1), "00:15-00:30");
+    EXPECT_EQ(ergebnis::viertelstundenText(95), "23:45-00:00");
+    struct Fall { double code; std::string text; };
+    for (const Fall& f : {Fall{2, "-20°C"}, Fall{3, "-20°C"}, Fall{42, "0°C"}, Fall{43, "0°C"}, Fall{82, "20°C"},
+                          Fall{83, "20°C"}, Fall{44, "1°C"}}) {
+        EXPECT_EQ(ergebnis::temperaturText(f.code), f.text) << f.code;
+    }
+    EXPECT_EQ(ergebnis::tagText(konv::tagNummer(2003, 10, 1)), "01.10.2003");
+    EXPECT_EQ(ergebnis::zuEinzelbyte("-20°C"), std::string("-20\xB0") + "C");
+    EXPECT_EQ(ergebnis::ausEinzelbyte(ergebnis::zuEinzelbyte("Größe °C")), "Größe °C");
+}
+
+TEST(Ergebnistexte, Zielpfad) {
+    setzeProgrammzustandZurueck();
+    gPrognosePfad = "/daten/Prognosen/";
+    struct Fall { std::string name, pfad; };
+    for (const Fall& f : {Fall{"C:\\Prognosen alt\\Gruppe 1.xlsx", "C:\\Prognosen alt\\Gruppe 1.xlsx"},
+                          Fall{"Gruppe 1.xlsx", "/daten/Prognosen/Gruppe 1.xlsx"},
+                          Fall{"unter\\Gruppe.xlsx", "/daten/Prognosen/unter\\Gruppe.xlsx"},
+                          Fall{"\\\\server\\frei\\G.xlsx", "/daten/Prognosen/\\\\server\\frei\\G.xlsx"},
+                          Fall{"/tmp/x.xlsx", "/tmp/x.xlsx"}}) {
+        EXPECT_EQ(ergebnis::zielPfad(f.name), f.pfad) << f.name;
+    }
+}
+
+TEST_F(ErgebnisTest, SpaltenlayoutErweitertOhneVorlage) {
+    gOptionen.mnuOptErwPrognoseDat.Checked = true;
+    const double v = konv::tagNummer(2004, 1, 5), b = konv::tagNummer(2004, 1, 7);
+    Excelarbeit::legeErgebnisMappeAn(v, "G.xlsx", ids({12, 7}), b);
+    auto d = gErgebnisMappe->blatt(1);
+    for (int z = 1; z <= 4; ++z) EXPECT_TRUE(d->wert(z, 1).istLeer()) << z;
+    EXPECT_EQ(d->wert(5, 1).text(), "00:00-00:15");
+    EXPECT_EQ(d->wert(100, 1).text(), "23:45-00:00");
+    EXPECT_EQ(d->wert(4, 2).text(), "05.01.2004");
+    EXPECT_TRUE(d->wert(1, 2).istLeer());
+    EXPECT_TRUE(d->wert(5, 2).istLeer());
+    auto info = gErgebnisMappe->blatt(2);
+    EXPECT_EQ(info->wert(2, 1).text(), "enthaltene Kunden:");
+    EXPECT_EQ(info->wert(2, 3).text(), " 12 7");
+    EXPECT_EQ(info->wert(3, 1).text(), "Prognosezeitraum:");
+    EXPECT_EQ(info->wert(4, 1).text(), "05.01.2004");
+    EXPECT_EQ(info->wert(4, 2).text(), "bis");
+    EXPECT_EQ(info->wert(4, 3).text(), "07.01.2004");
+    // Nothing is on disk before the days are written.
+    EXPECT_FALSE(fs::exists(gPrognosePfad + "G.xlsx"));
+}
+
+TEST_F(ErgebnisTest, ZeilenlayoutGeneratorOhnePeriode) {
+    gOptionen.mnuOptErgZeil.Checked = true;
+    gOptionen.mnuOptLPG.Checked = true;
+    Excelarbeit::legeErgebnisMappeAn(2, "LPG1.xlsx", ids({}), 83);
+    auto d = gErgebnisMappe->blatt(1);
+    EXPECT_EQ(d->wert(1, 2).text(), "00:00-00:15");
+    EXPECT_EQ(d->wert(1, 97).text(), "23:45-00:00");
+    EXPECT_EQ(d->wert(2, 1).text(), "01.01.1900");
+    auto info = gErgebnisMappe->blatt(2);
+    EXPECT_EQ(info->wert(2, 3).text(), "");
+    EXPECT_EQ(info->wert(3, 1).text(), "Prognoserahmen:");
+    EXPECT_EQ(info->wert(4, 1).text(), "-20°C");
+    EXPECT_EQ(info->wert(4, 3).text(), "20°C");
+
+    gOptionen.mnuOptLPG.Checked = false;
+    Excelarbeit::legeErgebnisMappeAn(konv::tagNummer(2004, 1, 5), "X.xlsx", ids({3}), 0);
+    info = gErgebnisMappe->blatt(2);
+    EXPECT_EQ(info->wert(2, 1).text(), "Prognostizierte Verbraucher:");
+    EXPECT_EQ(info->wert(2, 3).text(), " 3");
+    EXPECT_TRUE(info->wert(3, 1).istLeer());
+    EXPECT_TRUE(info->wert(4, 1).istLeer());
+}
+
+TEST_F(ErgebnisTest, VorlageOhneRuecksichtAufSchreibweise) {
+    legeVorlageAn("prognose LEER.xlsx");
+    const double v = konv::tagNummer(2004, 1, 5);
+    Excelarbeit::legeErgebnisMappeAn(v, "G.xlsx", ids({1}), v + 1);
+    auto d = gErgebnisMappe->blatt(1);
+    EXPECT_EQ(d->wert(1, 1).text(), "Vorlage");
+    EXPECT_TRUE(d->wert(2, 1).istLeer());
+    EXPECT_TRUE(d->wert(1, 2).istLeer());
+    auto info = gErgebnisMappe->blatt(2);
+    EXPECT_EQ(info->wert(2, 1).text(), "Kunden aus Vorlage");
+    EXPECT_EQ(info->wert(2, 3).text(), " 1");
+    EXPECT_TRUE(info->wert(3, 1).istLeer());
+    EXPECT_EQ(info->wert(4, 1).text(), "05.01.2004");
+    EXPECT_TRUE(info->wert(4, 2).istLeer());
+    EXPECT_EQ(info->wert(4, 3).text(), "06.01.2004");
+}
+
+TEST_F(ErgebnisTest, Meldungszeilen) {
+    Excelarbeit::legeErgebnisMappeAn(konv::tagNummer(2004, 1, 5), "G.xlsx", ids({1}), 0);
+    auto info = gErgebnisMappe->blatt(2);
+    info->setzeWert(6, 2, xl::Wert(0.0));
+    schreibeMeldung("erste");
+    Excelarbeit::schreibeMeldungInMappe("zweite");
+    EXPECT_EQ(info->wert(7, 2).text(), "erste");
+    EXPECT_EQ(info->wert(8, 2).text(), "zweite");
+    // A line written into the column by someone else is not overwritten.
+    info->setzeWert(9, 2, xl::Wert("fremd"));
+    schreibeMeldung("dritte");
+    EXPECT_EQ(info->wert(10, 2).text(), "dritte");
+    gErgebnisMappe->schliessen(false);
+    EXPECT_THROW(Excelarbeit::schreibeMeldungInMappe("zu spät"), Fehler);
+}
+
+TEST_F(ErgebnisTest, TageUeberDieTextdateiImSpaltenlayout) {
+    const double v = konv::tagNummer(2003, 10, 1);
+    Excelarbeit::legeErgebnisMappeAn(v, "G.xlsx", ids({1}), v + 2);
+    auto w = tageswerte(0);
+    w[0] = 12.5f;
+    w[1] = 0;
+    w[2] = -3.25f;
+    Excelarbeit::schreibePrognoseTag("G.xlsx", w.data(), v, false, 0);
+    const std::string temp = Excelarbeit::tempDateiPfad();
+    std::string zeile = leseDatei(temp);
+    EXPECT_EQ(zeile.substr(0, 30), "01.10.2003;12,5;0;-3,25;0,75;1");
+    EXPECT_EQ(zeile.substr(zeile.size() - 8), ";23,75\r\n");
+    EXPECT_EQ(std::count(zeile.begin(), zeile.end(), ';'), 96);
+    Excelarbeit::schreibePrognoseTag("G.xlsx", tageswerte(100).data(), v + 1, false, 0);
+    Excelarbeit::schreibePrognoseTag("G.xlsx", tageswerte(200).data(), v + 2, true, 2);
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_FALSE(gErgebnisMappe->offen());
+    ASSERT_EQ(dialoge_.meldungsTexte().size(), 1u);
+    EXPECT_EQ(dialoge_.meldungsTexte()[0], "Prognose in " + gPrognosePfad + "G.xlsx gespeichert.");
+
+    auto m = oeffne(gPrognosePfad + "G.xlsx");
+    auto d = m->blatt(1);
+    EXPECT_EQ(d->wert(2, 1).text(), "00:00-00:15");
+    EXPECT_DOUBLE_EQ(d->wert(1, 2).zahl(), v);
+    EXPECT_DOUBLE_EQ(d->wert(1, 4).zahl(), v + 2);
+    EXPECT_DOUBLE_EQ(d->wert(2, 2).zahl(), 12.5);
+    EXPECT_DOUBLE_EQ(d->wert(4, 2).zahl(), -3.25);
+    EXPECT_DOUBLE_EQ(d->wert(97, 3).zahl(), 123.75);
+    EXPECT_DOUBLE_EQ(d->wert(2, 4).zahl(), 200);
+    EXPECT_TRUE(d->wert(1, 5).istLeer());
+}
+
+TEST_F(ErgebnisTest, EinTagImZeilenlayoutMitErweitertenWerten) {
+    // LastPrognosis without a row for the day: the extra values are 0.
+    const std::string db = gDatenPfad + "data.ypr";
+    db::Verbindung::legeDateiAn(db);
+    gDBVerbindung.open(db);
+    gDBVerbindung.execute("create table LastPrognosis (Datum date, TM single, TMAe single, Qhd single, QhdZHZ single)");
+    gOptionen.mnuOptErgZeil.Checked = true;
+    gOptionen.mnuOptErwPrognoseDat.Checked = true;
+    gBatchModus = true;
+    const double v = konv::tagNummer(2004, 2, 1);
+    Excelarbeit::legeErgebnisMappeAn(v, "E.xlsx", ids({1}), v);
+    Excelarbeit::schreibePrognoseTag("E.xlsx", tageswerte(1).data(), v, true, 0);
+    EXPECT_TRUE(dialoge_.meldungsTexte().empty());
+    auto d = oeffne(gPrognosePfad + "E.xlsx")->blatt(1);
+    EXPECT_EQ(d->wert(1, 5).text(), "00:00-00:15");
+    for (int s = 1; s <= 3; ++s) EXPECT_DOUBLE_EQ(d->wert(2, s).zahl(), 0) << s;
+    EXPECT_TRUE(d->wert(2, 1).istZahl());
+    EXPECT_DOUBLE_EQ(d->wert(2, 4).zahl(), v);
+    EXPECT_DOUBLE_EQ(d->wert(2, 5).zahl(), 1);
+    EXPECT_DOUBLE_EQ(d->wert(2, 100).zahl(), 1 + 95 / 4.0);
+    EXPECT_TRUE(d->wert(3, 4).istLeer());
+
+    // With a row the values are those of the day.
+    gDBVerbindung.execute("insert into LastPrognosis values (" + std::to_string(static_cast<int>(v)) + ",-2.5,null,40,0)");
+    Excelarbeit::legeErgebnisMappeAn(v, "E.xlsx", ids({1}), v);
+    Excelarbeit::schreibePrognoseTag("E.xlsx", tageswerte(1).data(), v, false, 0);
+    EXPECT_EQ(leseDatei(Excelarbeit::tempDateiPfad()).substr(0, 19), "-2,5;0;40;01.02.200");
+}
+
+TEST_F(ErgebnisTest, GeneratorSchreibtUngeradeCodesMitGradzeichen) {
+    gOptionen.mnuOptLPG.Checked = true;
+    gBatchModus = true;
+    Excelarbeit::legeErgebnisMappeAn(2, "LPG1.xlsx", ids({1}), 83);
+    auto w = tageswerte(0);
+    for (int c = 2; c <= 82; ++c) Excelarbeit::schreibePrognoseTag("LPG1.xlsx", w.data(), c, false, 0);
+    std::string text = leseDatei(Excelarbeit::tempDateiPfad());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 40);
+    EXPECT_EQ(text.substr(0, 7), std::string("-20\xB0" "C;0"));
+    Excelarbeit::schreibePrognoseTag("LPG1.xlsx", w.data(), 83, true, 20);
+    auto d = oeffne(gPrognosePfad + "LPG1.xlsx")->blatt(1);
+    EXPECT_EQ(d->wert(1, 2).text(), "-20°C");
+    EXPECT_EQ(d->wert(1, 22).text(), "0°C");
+    EXPECT_EQ(d->wert(1, 42).text(), "20°C");
+    EXPECT_TRUE(d->wert(1, 43).istLeer());
+}
+
+TEST_F(ErgebnisTest, ZurueckgelasseneTextdateiVerschiebtKeineTage) {
+    std::ofstream(Excelarbeit::tempDateiPfad(), std::ios::binary) << "alt;1;2;3\r\n";
+    const double v = konv::tagNummer(2004, 1, 5);
+    gBatchModus = true;
+    Excelarbeit::legeErgebnisMappeAn(v, "G.xlsx", ids({1}), v);
+    Excelarbeit::schreibePrognoseTag("G.xlsx", tageswerte(5).data(), v, true, 0);
+    auto d = oeffne(gPrognosePfad + "G.xlsx")->blatt(1);
+    EXPECT_DOUBLE_EQ(d->wert(1, 2).zahl(), v);
+    EXPECT_DOUBLE_EQ(d->wert(2, 2).zahl(), 5);
+    EXPECT_TRUE(d->wert(1, 3).istLeer());
+}
+
+TEST_F(ErgebnisTest, FruehereErgebnisseBleibenBisNeueGespeichertSind) {
+    auto alt = app_->neueMappe();
+    alt->blatt(1)->setzeWert(1, 1, xl::Wert("altes Ergebnis"));
+    alt->speichernUnter(gPrognosePfad + "G.xlsx");
+    alt->schliessen(false);
+    const double v = konv::tagNummer(2004, 1, 5);
+    // A run that gives up before its days: the old file is untouched.
+    Excelarbeit::legeErgebnisMappeAn(v, "G.xlsx", ids({1}), v);
+    gErgebnisMappe->schliessen(false);
+    EXPECT_EQ(oeffne(gPrognosePfad + "G.xlsx")->blatt(1)->wert(1, 1).text(), "altes Ergebnis");
+    // A run that writes its days replaces it.
+    gBatchModus = true;
+    Excelarbeit::legeErgebnisMappeAn(v, "G.xlsx", ids({1}), v);
+    Excelarbeit::schreibePrognoseTag("G.xlsx", tageswerte(5).data(), v, true, 0);
+    EXPECT_EQ(oeffne(gPrognosePfad + "G.xlsx")->blatt(1)->wert(2, 1).text(), "00:00-00:15");
+}
+
+TEST_F(ErgebnisTest, BenutzteZieldateiWiederholenOderAufgeben) {
+    const std::string sperre = gPrognosePfad + ".~lock.G.xlsx#";
+    std::ofstream(sperre) << "x";
+    // OK retries while the file stays in use, Cancel gives the run up.
+    dialoge_.antworte(ui::Antwort::OK).antworte(ui::Antwort::Abbrechen);
+    EXPECT_THROW(Excelarbeit::legeErgebnisMappeAn(1000, "G.xlsx", ids({1}), 1001), LaufAbgebrochen);
+    auto texte = dialoge_.meldungsTexte();
+    ASSERT_EQ(texte.size(), 2u);
+    EXPECT_EQ(texte[0].rfind("Die Datei " + gPrognosePfad + "G.xlsx wird von einem anderen Programm benutzt.\n"
+                             "Schließen Sie dort die Datei.\n75 ", 0), 0u);
+    EXPECT_EQ(dialoge_.aufrufe()[0].knoepfe, ui::Knoepfe::OKAbbrechen);
+
+    // Closed in the other program after the first box: the creation goes on.
+    dialoge_.leere();
+    struct Schliesser : ui::SkriptDialoge {
+        std::string datei;
+        ui::Antwort zeigeMeldung(const ui::Meldung& m) override {
+            fs::remove(datei);
+            return ui::SkriptDialoge::zeigeMeldung(m);
+        }
+    } schliesser;
+    schliesser.datei = sperre;
+    schliesser.setzeBeiLeererWarteschlange(ui::SkriptDialoge::BeiLeererWarteschlange::Standardantwort);
+    schliesser.antworte(ui::Antwort::OK);
+    ui::DialogeWaechter w(schliesser);
+    Excelarbeit::legeErgebnisMappeAn(1000, "G.xlsx", ids({1}), 1001);
+    EXPECT_TRUE(gErgebnisMappe->offen());
+    EXPECT_EQ(schliesser.meldungsTexte().size(), 1u);
+}
+
+TEST_F(ErgebnisTest, ExcelAntwortetNichtBeendetDasProgramm) {
+    struct Ende {};
+    auto vorher = setzeProgrammEnde([] { throw Ende{}; });
+    app_->beenden();
+    dialoge_.antworte(ui::Antwort::OK);
+    EXPECT_THROW(Excelarbeit::legeErgebnisMappeAn(1000, "G.xlsx", ids({1}), 1001), Ende);
+    setzeProgrammEnde(vorher);
+    EXPECT_EQ(dialoge_.meldungsTexte()[0].rfind("Excel antwortet nicht! Bitte beenden Sie ALLE Excel-Prozesse.\n"
+                                                "Starten Sie danach Tembra neu!\n462 ", 0), 0u);
+}
+
+TEST_F(ErgebnisTest, FahrplanOhneVorlage) {
+    Excelarbeit::oeffneFahrplanMappe(ids({4, 5}));
+    const double f = konv::tagNummer(2003, 10, 1);
+    Excelarbeit::schreibeFahrplanZeitraum(f, f + 2);
+    Excelarbeit::schreibeMeldungInMappe("Hinweis");
+    Excelarbeit::schreibeFahrplanTag(tageswerte(0).data(), f, "");
+    Excelarbeit::schreibeFahrplanTag(tageswerte(10).data(), f + 1, "");
+    EXPECT_FALSE(fs::exists(gPrognosePfad + "F 2003.10.03.xlsx"));
+    EXPECT_TRUE(dialoge_.meldungsTexte().empty());
+    Excelarbeit::schreibeFahrplanTag(tageswerte(20).data(), f + 2, "F 2003.10.03.xlsx");
+    EXPECT_EQ(dialoge_.meldungsTexte().back(), "Prognose in " + gPrognosePfad + "F 2003.10.03.xlsx gespeichert.");
+    EXPECT_FALSE(gErgebnisMappe->offen());
+    auto m = oeffne(gPrognosePfad + "F 2003.10.03.xlsx");
+    auto d = m->blatt(1);
+    EXPECT_TRUE(d->wert(1, 1).istLeer());
+    EXPECT_TRUE(d->wert(1, 2).istLeer());
+    EXPECT_EQ(d->wert(2, 1).text(), "01.10.2003");
+    EXPECT_EQ(d->wert(4, 1).text(), "03.10.2003");
+    EXPECT_DOUBLE_EQ(d->wert(3, 2).zahl(), 10);
+    EXPECT_DOUBLE_EQ(d->wert(4, 97).zahl(), 20 + 95 / 4.0);
+    auto info = m->blatt(2);
+    EXPECT_EQ(info->wert(2, 3).text(), " 4 5");
+    EXPECT_EQ(info->wert(4, 1).text(), "01.10.2003");
+    EXPECT_EQ(info->wert(4, 3).text(), "03.10.2003");
+    EXPECT_EQ(info->wert(6, 2).text(), "Hinweis");
+    EXPECT_TRUE(info->wert(2, 1).istLeer());
+}
+
+TEST_F(ErgebnisTest, FahrplanVorlageMitBelegtenZeilen) {
+    auto v = app_->neueMappe();
+    v->blatt(1)->setzeWert(2, 2, xl::Wert(1.0));
+    v->blatt(1)->setzeWert(3, 2, xl::Wert(0.0));
+    v->speichernUnter(gProgrammOrdner + "/Prognose leer.xlsx");
+    v->schliessen(false);
+    Excelarbeit::oeffneFahrplanMappe(ids({1}));
+    Excelarbeit::schreibeFahrplanTag(tageswerte(0).data(), 40000, "");
+    EXPECT_EQ(gErgebnisMappe->blatt(1)->wert(4, 1).text(), ergebnis::tagText(40000));
+    EXPECT_TRUE(gErgebnisMappe->offen());
+}
+
+TEST_F(ErgebnisTest, FahrplanSpeichernAufgeben) {
+    Excelarbeit::oeffneFahrplanMappe(ids({1}));
+    std::ofstream(gPrognosePfad + ".~lock.F.xlsx#") << "x";
+    dialoge_.antworte(ui::Antwort::Abbrechen);
+    EXPECT_THROW(Excelarbeit::schreibeFahrplanTag(tageswerte(0).data(), 40000, "F.xlsx"), LaufAbgebrochen);
+    EXPECT_NE(dialoge_.meldungsTexte()[0].find("\n75 = "), std::string::npos);
+    EXPECT_FALSE(fs::exists(gPrognosePfad + "F.xlsx"));
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+// Splash, about box and the import-rules window.
+#include "Umgebung.h"
+
+#include "platform/core/Konvertierung.h"
+#include "shell/Infofenster.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+using namespace tembra;
+using namespace tembra::shell;
+using tembra::test::FensterTest;
+namespace fs = std::filesystem;
+
+using Infofenster = FensterTest;
+
+TEST_F(Infofenster, SplashEndsAfterItsTimerOrAtOnceOnAClick) {
+    {
+        frmSplash s(nullptr, 50);
+        EXPECT_EQ(s.Timer1()->interval(), 50);
+        EXPECT_EQ(s.lblProductName()->text(), "Tembra");
+        EXPECT_EQ(s.lblVersion()->text(), "Version " + versionText());
+        QElapsedTimer t;
+        t.start();
+        s.exec();
+        EXPECT_GE(t.elapsed(), 40);
+        EXPECT_FALSE(s.isVisible());
+    }
+    frmSplash s(nullptr, 60000);
+    EXPECT_EQ(frmSplash().Timer1()->interval(), 8000);
+    QTimer::singleShot(0, [&] { QTest::mouseClick(&s, Qt::LeftButton); });
+    QElapsedTimer t;
+    t.start();
+    s.exec();
+    EXPECT_LT(t.elapsed(), 5000);
+}
+
+TEST_F(Infofenster, AboutCaptionShowsTheSameVersion) {
+    frmAbout a;
+    EXPECT_EQ(a.windowTitle(), "Tembra v" + versionText());
+}
+
+TEST_F(Infofenster, ImportRulesWindowSetsTheDateWhenItLoads) {
+    gImportInfoDatum = 0;
+    frmTembraInfo i;
+    EXPECT_EQ(i.windowTitle(), "Info Tembra");
+    EXPECT_LT(konv::jetzt() - gImportInfoDatum, 1.0 / 24);
+    EXPECT_EQ(i.cmdWeiter()->text(), "Weiter >>");
+    const auto text = i.rtbInfo()->toPlainText();
+    for (const char* t : {"Wichtig beim Kundenimport:", "Wichtig beim Lademodellimport:", "Wichtig beim Wetterimport:"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t;
+    QTimer::singleShot(0, [&] { i.cmdWeiter()->click(); });
+    EXPECT_EQ(i.exec(), QDialog::Accepted);
+}
