@@ -10,6 +10,7 @@
 #include "platform/db/DbFehler.h"
 #include "platform/db/SqlText.h"
 #include "platform/ui/Dialoge.h"
+#include "platform/ui/Nachschlagequelle.h"
 
 #include <sqlite3.h>
 
@@ -166,6 +167,12 @@ void oeffneDatenbank() {
         beendeProgramm();
     }
     aktualisiereDatenbankSchema();
+    // The lookup selection lists read through the open connection; a new
+    // weather location gets its table from the schema extension.
+    ui::setzeNachschlagequelle(&gDBVerbindung, [](const std::string& tabelle, const std::string& text) {
+        erweitereSchema(konv::gleichOhneFall(tabelle, "WetterPunkte") ? std::string("WetterPunkte") : tabelle, 1,
+                        text);
+    });
 }
 
 void aktualisiereDatenbankSchema() {

@@ -36,6 +36,8 @@ namespace Datenbankarbeit {
 // schema. Returns only on success: a missing file ("Die Datenbankdatei
 // fehlt! Schließe!"), a locked file or any other open failure shows its
 // message box and ends the program (beendeProgramm, Programmende.h).
+// After a successful open it installs the lookup source of the selection
+// lists (gDBVerbindung and erweitereSchema, platform/ui/Nachschlagequelle.h).
 void oeffneDatenbank();
 
 // Brings the open file up to the current schema: creates LastPrognosis,

@@ -8,6 +8,7 @@
 #include "data/Programmende.h"
 #include "data/Programmzustand.h"
 #include "platform/db/DbFehler.h"
+#include "platform/ui/Nachschlagequelle.h"
 #include "platform/ui/SkriptDialoge.h"
 
 #include <gtest/gtest.h>

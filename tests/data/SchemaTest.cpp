@@ -244,3 +244,20 @@ TEST_F(DatenTest, DatenbankPfad) {
     dialoge.antworte(ui::Antwort::OK);
     EXPECT_THROW(oeffne(), ProgrammBeendet);
 }
+
+TEST_F(DatenTest, OeffnenRichtetDieNachschlagequelleEin) {
+    oeffne();
+    const auto& q = ui::nachschlagequelle();
+    EXPECT_EQ(q.verbindung, &gDBVerbindung);
+    ASSERT_TRUE(q.erweitereSchema);
+    {
+        db::Transaktion t(gDBVerbindung);
+        gDBVerbindung.execute("insert into WetterPunkte (OrtsName) values ('Neu')");
+        q.erweitereSchema("WetterPunkte", "Neu");
+        t.commit();
+    }
+    EXPECT_TRUE(gDBVerbindung.hatTabelle("Neu"));
+    gDBVerbindung.execute("insert into WetterPunkte (OrtsName) values ('neu')");
+    EXPECT_THROW(q.erweitereSchema("WetterPunkte", "neu"), db::DbFehler);
+    q.erweitereSchema("Vertragspartner", "Firma"); // nothing
+}
