@@ -5,6 +5,7 @@
 #include "engine/Kundenwerte.h"
 #include "engine/Lastverteilung.h"
 #include "engine/Motorzustand.h"
+#include "loadmodels/Excelarbeit.h"
 #include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
 
@@ -191,6 +192,17 @@ void setzeSchaltflanken(int32_t steuerung) {
             setzeSchaltflanke(-1, a, z);
         }
     }
+}
+
+void verteileDauerbetrieb(double tag) {
+    Ladezeiten vortag{};
+    const bool ok = Excelarbeit::ermittleLadezeiten(gKundenzeile[kunde::Lademodell].alsLong(), tag - 1, vortag,
+                                                     gKundenzeile[kunde::Wetterbezug].alsLong());
+    if (!ok) {
+        gPrognoseOK = false;
+        vortag = Ladezeiten{};
+    }
+    verteileDauerbetrieb(vortag);
 }
 
 void verteileDauerbetrieb(const Ladezeiten& vortag) {

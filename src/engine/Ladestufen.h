@@ -37,6 +37,10 @@ void setzeSchaltflanke(int16_t flanke, double a, double z);
 // type 3 halves the main-block windows).
 void setzeSchaltflanken(int32_t steuerung);
 
+// F6 for the day: evaluates the customer's load model (gKundenzeile) for
+// the day before; when that fails gPrognoseOK becomes False and the step
+// goes on with empty windows for the day before.
+void verteileDauerbetrieb(double tag);
 // F6 with the previous day's windows already evaluated: spreads gF6 % of
 // every released quarter of the day evenly over the released quarters.
 void verteileDauerbetrieb(const Ladezeiten& vortag);
