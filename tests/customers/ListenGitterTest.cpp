@@ -267,6 +267,11 @@ void ListenGitterTest::kopfSortierung() {
     QTest::mouseRelease(kopf->viewport(), Qt::LeftButton, {}, QPoint(kopf->sectionViewportPosition(3) + 3, 3));
     QCoreApplication::processEvents();
     QCOMPARE(s.sortierung(), 0);
+    // A real click on a header.
+    g.show();
+    QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {}, QPoint(kopf->sectionViewportPosition(4) + 5, 5));
+    QTRY_COMPARE(s.sortierung(), 4);
+    g.kopfKlick(0);
 
     // A filter stays on through the sort.
     g.filterBox(4)->setEditText("Nord");
