@@ -7,6 +7,8 @@
 #include "data/Programmende.h"
 #include "data/Programmzustand.h"
 #include "loadmodels/ExcelGlobal.h"
+#include "loadmodels/ExcelWrapper.h"
+#include "loadmodels/Excelarbeit.h"
 #include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/db/DbFehler.h"
@@ -63,6 +65,9 @@ void gibExcelFreiEcht() {
             }
         }
     }
+    // Releasing the evaluator closes whatever is still open, unsaved.
+    delete gExcelWrapper;
+    gExcelWrapper = nullptr;
     if (gExcelApp) {
         try {
             gExcelApp->beenden();
@@ -102,8 +107,10 @@ StartDienste MDIZentrale::echteDienste() {
     d.oeffneDatenbank = oeffneDatenbankEcht;
     d.schliesseDatenbank = [] { gDBVerbindung.close(); };
     d.leseFormfaktoren = [](double ffIdx) { Datenbankarbeit::leseFormfaktoren(ffIdx); };
+    d.pruefeLademodellDateien = [] { Datenbankarbeit::pruefeLademodellDateien(); };
     d.erzeugeExcel = [] {
         if (!gExcelApp) gExcelApp = new xl::Anwendung();
+        if (!gExcelWrapper) gExcelWrapper = new ExcelWrapper(gExcelApp);
     };
     d.gibExcelFrei = gibExcelFreiEcht;
     d.fuehreBatchAus = [](const std::string& job) {

@@ -6,6 +6,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/Dialoge.h"
 #include "platform/ui/Fortschritt.h"
+#include "customers/frmKunden.h"
 #include "data/Datenbankarbeit.h"
 #include "shell/Infofenster.h"
 #include "shell/Optionen.h"
@@ -33,10 +34,18 @@ MDIZentrale::MDIZentrale(QWidget* parent) : QMainWindow(parent) {
     baueMenues();
     spiegleOptionen();
     ui::setzeHauptfenster(this);
+    // What the customer list window needs of the main window.
+    auto& kd = kundenlisteDienste();
+    kd.gibSQLCode = [](const std::string& ziel) { return std::string(shell::gibSQLCode(ziel.c_str())); };
+    kd.hauptfensterInnen = [this] { return mdi_->viewport()->size(); };
+    kd.hauptfensterMinimiert = [this] { return isMinimized(); };
 }
 
 MDIZentrale::~MDIZentrale() {
     if (ui::hauptfenster() == this) ui::setzeHauptfenster(nullptr);
+    auto& kd = kundenlisteDienste();
+    kd.hauptfensterInnen = nullptr;
+    kd.hauptfensterMinimiert = nullptr;
 }
 
 QAction* MDIZentrale::neueAktion(QMenu* menue, const char* name, const QString& text, bool pruefbar) {
@@ -45,6 +54,19 @@ QAction* MDIZentrale::neueAktion(QMenu* menue, const char* name, const QString& 
     a->setCheckable(pruefbar);
     aktionen_[name] = a;
     return a;
+}
+
+void MDIZentrale::verbinde(QAction* a, std::function<void()> handler) {
+    // A menu handler's unexpected error is shown as "number=description".
+    connect(a, &QAction::triggered, this, [handler = std::move(handler)] {
+        try {
+            handler();
+        } catch (const Fehler& f) {
+            ui::meldung(f.anzeige());
+        } catch (const std::exception& e) {
+            ui::meldung(std::string("0=") + e.what());
+        }
+    });
 }
 
 QAction* MDIZentrale::aktion(const std::string& name) const {
@@ -58,7 +80,7 @@ void MDIZentrale::baueMenues() {
     auto* prognosen = mb->addAction("Prognosen");
     prognosen->setObjectName("mnuPrognosen");
     aktionen_["mnuPrognosen"] = prognosen;
-    connect(prognosen, &QAction::triggered, this, [this] { mnuPrognosen_Click(); });
+    verbinde(prognosen, [this] { mnuPrognosen_Click(); });
     auto* wetter = mb->addAction("Wetter");
     wetter->setObjectName("mnuWetter");
     aktionen_["mnuWetter"] = wetter;
@@ -68,16 +90,13 @@ void MDIZentrale::baueMenues() {
     db->setObjectName("mnuDB");
     auto* kunden = db->addMenu("Kunden");
     kunden->setObjectName("mnuDBKunden");
-    connect(neueAktion(kunden, "mnuDBKundenliste", "Kundenliste"), &QAction::triggered, this,
-            [this] { mnuDBKundenliste_Click(false); });
+    verbinde(neueAktion(kunden, "mnuDBKundenliste", "Kundenliste"), [this] { mnuDBKundenliste_Click(false); });
     neueAktion(kunden, "mnuDBKundeNeu", "neuer Kunde");
-    connect(neueAktion(kunden, "mnuDBKundenKopieren", "Kunden kopieren"), &QAction::triggered, this,
-            [this] { mnuDBKundenKopieren_Click(); });
+    verbinde(neueAktion(kunden, "mnuDBKundenKopieren", "Kunden kopieren"), [this] { mnuDBKundenKopieren_Click(); });
     kunden->addSeparator();
     neueAktion(kunden, "mnuDBKundenImport", "importieren");
     neueAktion(kunden, "mnuDBKundenExport", "exportieren");
-    connect(neueAktion(db, "mnuDBKundengruppen", "Kundengruppen"), &QAction::triggered, this,
-            [this] { mnuDBKundenliste_Click(true); });
+    verbinde(neueAktion(db, "mnuDBKundengruppen", "Kundengruppen"), [this] { mnuDBKundenliste_Click(true); });
     auto* lm = db->addMenu("Lademodelle");
     lm->setObjectName("mnuDBLm");
     neueAktion(lm, "mnuDBLmBearbeiten", "Lademodellliste");
@@ -94,7 +113,7 @@ void MDIZentrale::baueMenues() {
     neueAktion(db, "mnuDBVerlauf", "Verlauf");
     db->addSeparator();
     auto* comp = neueAktion(db, "mnuDBcomp", "Datenbank komprimieren", true);
-    connect(comp, &QAction::triggered, this, [this] { mnuDBcomp_Click(); });
+    verbinde(comp, [this] { mnuDBcomp_Click(); });
 
     auto* opt = mb->addMenu("Optionen");
     opt->setObjectName("mnuOpt");
@@ -105,10 +124,10 @@ void MDIZentrale::baueMenues() {
     for (int i = 0; i < 4; ++i) {
         std::string name = "mnuOptHEBAlg" + std::to_string(i);
         hebAlg_[static_cast<std::size_t>(i)] = neueAktion(heb, name.c_str(), QString::fromUtf8(hebTexte[i]), true);
-        connect(hebAlg_[static_cast<std::size_t>(i)], &QAction::triggered, this, [this, i] { mnuOptHEBAlg_Click(i); });
+        verbinde(hebAlg_[static_cast<std::size_t>(i)], [this, i] { mnuOptHEBAlg_Click(i); });
     }
     auto klick = [this](QAction* a, void (*f)()) {
-        connect(a, &QAction::triggered, this, [this, f] {
+        verbinde(a, [this, f] {
             f();
             spiegleOptionen();
         });
@@ -126,14 +145,11 @@ void MDIZentrale::baueMenues() {
 
     auto* hilfe = mb->addMenu("Hilfe");
     hilfe->setObjectName("mnuHilfe");
-    connect(neueAktion(hilfe, "mnuHilfeInfo", "Importinformationen"), &QAction::triggered, this,
-            [this] { mnuHilfeInfo_Click(); });
-    connect(neueAktion(hilfe, "mnuHilfeKontakt", "Kontaktadressen"), &QAction::triggered, this,
-            [this] { mnuHilfeKontakt_Click(); });
+    verbinde(neueAktion(hilfe, "mnuHilfeInfo", "Importinformationen"), [this] { mnuHilfeInfo_Click(); });
+    verbinde(neueAktion(hilfe, "mnuHilfeKontakt", "Kontaktadressen"), [this] { mnuHilfeKontakt_Click(); });
 
     // Items whose windows are not part of the program yet are shown disabled.
-    for (const char* n : {"mnuDBKundenliste", "mnuDBKundeNeu", "mnuDBKundenKopieren", "mnuDBKundenImport",
-                          "mnuDBKundenExport", "mnuDBKundengruppen", "mnuDBLmBearbeiten", "mnuDBLmImportieren",
+    for (const char* n : {"mnuDBKundeNeu", "mnuDBKundenImport", "mnuDBKundenExport", "mnuDBLmBearbeiten", "mnuDBLmImportieren",
                           "mnuDBWetterBearbeiten", "mnuDBWetterImport", "mnuDBWetterUmbenennen",
                           "mnuDBWetterLoeschen", "mnuDBWetterKopieren", "mnuDBVerlauf", "mnuOptFF"})
         aktionen_[n]->setEnabled(false);
@@ -221,8 +237,23 @@ void MDIZentrale::mnuPrognosen_Click() {
     zeigeKindfenster(f);
 }
 
-void MDIZentrale::mnuDBKundenliste_Click(bool /*gruppen*/) {}
-void MDIZentrale::mnuDBKundenKopieren_Click() {}
+void MDIZentrale::mnuDBKundenliste_Click(bool gruppen) {
+    if (auto* offen = static_cast<frmKunden*>(findChild<QWidget*>("frmKunden"))) {
+        offen->waehleOption(gruppen ? 1 : 0); // switches the open list instead of opening a second one
+        zeigeKindfenster(offen);
+        return;
+    }
+    gListeZeigtGruppen = gruppen;
+    zeigeKindfenster(new frmKunden);
+}
+
+void MDIZentrale::mnuDBKundenKopieren_Click() {
+    gListeZeigtGruppen = false;
+    auto* f = static_cast<frmKunden*>(findChild<QWidget*>("frmKunden"));
+    if (!f) f = new frmKunden; // an open window keeps its mode
+    zeigeKindfenster(f);
+    f->setzeKopiermodus();
+}
 
 void MDIZentrale::mnuDBcomp_Click() {
     spiegleOptionen(); // a click toggles the QAction; the state decides

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 
 class QAction;
@@ -63,6 +64,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void verbinde(QAction* a, std::function<void()> handler);
     QAction* neueAktion(QMenu* menue, const char* name, const QString& text, bool pruefbar = false);
     void baueMenues();
     void zeigeSplash();

@@ -1,8 +1,10 @@
 #include "shell/Optionen.h"
 
+#include "customers/ListenSQL.h"
 #include "data/Programmzustand.h"
 
 #include <cstring>
+#include <string>
 
 namespace tembra::shell {
 
@@ -39,38 +41,11 @@ void mnuOptTMAe_Click() {
     gOptionen.mnuOptTM.Checked = !gOptionen.mnuOptTMAe.Checked;
 }
 
-namespace {
-
-// Customers whose references do not all resolve are not listed (inner joins).
-const char* kKundenListe =
-    "select Kunden.KID as KID, Kunden.Kundennummer as Kundennummer, "
-    "Kunden.Zählpunktbezeichnung as Zählpunktbezeichnung, Kunden.Vorname as Vorname, "
-    "Kunden.Nachname as Nachname, Kunden.Strasse as Strasse, Kunden.PLZ as PLZ, Kunden.Ort as Ort, "
-    "HeizungsTyp.TypBeschreibung as Heizungstyp, Kunden.AnlagenBauJahr as AnlagenBauJahr, "
-    "Kunden.AnlagenLeistung as AnlagenLeistung, SteuerungsTyp.SteuerungsName as SteuerungsName, "
-    "Lademodelle.ModellName as ModellName, WetterPunkte.OrtsName as Wetterbezugsort, "
-    "Kunden.JahresHeizEBedarf as Jahresheizenergiebedarf, Kunden.JVBWert as Temperaturmaßzahl, "
-    "Vertragspartner.FirmenName as Vertragspartner, Monate.Monat as Monat, "
-    "Kunden.Überarbeiten as Überarbeiten, Kunden.ÜberarbeitenInfo as ÜberarbeitenInfo "
-    "from Kunden "
-    "inner join HeizungsTyp on Kunden.AnlagenTyp = HeizungsTyp.TID "
-    "inner join SteuerungsTyp on Kunden.AnlagenSteuerung = SteuerungsTyp.SID "
-    "inner join Lademodelle on Kunden.Lademodell = Lademodelle.MID "
-    "inner join Vertragspartner on Kunden.VertragsPartner = Vertragspartner.FID "
-    "inner join WetterPunkte on Kunden.Wetterbezug = WetterPunkte.OID "
-    "inner join Monate on Kunden.Abrechnungsmonat = Monate.MID "
-    "order by Kunden.KID";
-
-// Groups relevant for schedules (True = -1) first.
-const char* kGruppenListe =
-    "select GruppenID, GruppenName as Name, Beschreibung as Beschreibung, FahrplanGR as Fahrplanrelevant, "
-    "FahrplanLetztePrognose as LetztePrognose from KGruppen order by FahrplanGR, GruppenName";
-
-} // namespace
-
 const char* gibSQLCode(const char* zielObjekt) {
-    if (std::strcmp(zielObjekt, "KundenListe") == 0) return kKundenListe;
-    if (std::strcmp(zielObjekt, "KGruppenListe") == 0) return kGruppenListe;
+    // The texts live with the list window that formats their columns by position.
+    static const std::string kunden = gibListenSQL("KundenListe"), gruppen = gibListenSQL("KGruppenListe");
+    if (std::strcmp(zielObjekt, "KundenListe") == 0) return kunden.c_str();
+    if (std::strcmp(zielObjekt, "KGruppenListe") == 0) return gruppen.c_str();
     return "ERROR";
 }
 

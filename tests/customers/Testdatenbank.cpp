@@ -1,6 +1,7 @@
 #include "Testdatenbank.h"
 
 #include "data/Datenbankarbeit.h"
+#include "data/Datenordner.h"
 #include "data/Programmzustand.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Verbindung.h"
@@ -9,38 +10,14 @@ namespace tembra::test {
 
 Testdatenbank::Testdatenbank() {
     setzeProgrammzustandZurueck();
-    const std::string datei = ordner_.filePath("data.ypr").toStdString();
-    db::Verbindung::legeDateiAn(datei);
-    gDBVerbindung.open(datei);
+    // The delivered tables and lookups, brought to the current schema.
+    erzeugeDatenordner(ordner_.path().toStdString());
+    gDBVerbindung.open(ordner_.filePath("data.ypr").toStdString());
     auto& v = gDBVerbindung;
     // A test file need not survive a power cut.
     v.execute("PRAGMA synchronous=OFF");
     v.execute("PRAGMA journal_mode=MEMORY");
-    v.execute(
-        "create table Kunden (KID INTEGER PRIMARY KEY AUTOINCREMENT, Kundennummer Text(20) COLLATE NOCASE,"
-        "Zählpunktbezeichnung Text(33) COLLATE NOCASE, Vorname Text(20) COLLATE NOCASE,"
-        "Nachname Text(35) COLLATE NOCASE, Strasse Text(20) COLLATE NOCASE, PLZ Text(10) COLLATE NOCASE,"
-        "Ort Text(35) COLLATE NOCASE, AnlagenTyp long DEFAULT 0, AnlagenBauJahr long DEFAULT 0,"
-        "AnlagenLeistung single DEFAULT 0, AnlagenSteuerung long DEFAULT 0, Lademodell long DEFAULT 0,"
-        "Wetterbezug long DEFAULT 0, JahresHeizEBedarf single DEFAULT 0, JVBWert long DEFAULT 0,"
-        "VertragsPartner long DEFAULT 0, Abrechnungsmonat long DEFAULT 0, Überarbeiten bit NOT NULL DEFAULT 0,"
-        "ÜberarbeitenInfo Text(255) COLLATE NOCASE, StdPrognoseArt long DEFAULT 0,"
-        "ViertelStundenAbweichung long DEFAULT 0)");
-    v.execute(
-        "create table KGruppen (GruppenID INTEGER PRIMARY KEY AUTOINCREMENT, GruppenName Text(50) COLLATE NOCASE,"
-        "Beschreibung Text(255) COLLATE NOCASE, FahrplanGR bit NOT NULL DEFAULT 0, FahrplanLetztePrognose datetime)");
-    v.execute("create table KGruppenLs (Gruppe long NOT NULL, Kunde long NOT NULL)");
-    v.execute("create table HeizungsTyp (TID INTEGER PRIMARY KEY AUTOINCREMENT, TypBeschreibung Text(50))");
-    v.execute("create table SteuerungsTyp (SID INTEGER PRIMARY KEY AUTOINCREMENT, SteuerungsName Text(50))");
-    v.execute("create table Vertragspartner (FID INTEGER PRIMARY KEY AUTOINCREMENT, FirmenName Text(50))");
-    v.execute("create table Monate (MID INTEGER PRIMARY KEY AUTOINCREMENT, Monat Text(10))");
-    v.execute("create table Lademodelle (MID INTEGER PRIMARY KEY AUTOINCREMENT, ModellName Text(50), ParameterListe Text(255))");
-    v.execute("create table WetterPunkte (OID INTEGER PRIMARY KEY AUTOINCREMENT, OrtsName Text(50))");
-    v.execute("create table Prognose (Datum datetime NOT NULL, kid long NOT NULL, gid long NOT NULL, p01 single DEFAULT 0)");
-    v.execute("insert into HeizungsTyp (TypBeschreibung) values ('Nachtspeicherheizung')");
-    v.execute("insert into SteuerungsTyp (SteuerungsName) values ('vorwärts')");
     v.execute("insert into Vertragspartner (FirmenName) values ('Stadtwerke')");
-    v.execute("insert into Monate (Monat) values ('Januar')");
     v.execute("insert into Lademodelle (ModellName, ParameterListe) values ('LM1', '')");
     v.execute("insert into WetterPunkte (OrtsName) values ('Ort1')");
     v.execute("insert into WetterPunkte (OrtsName) values ('Ort2')");

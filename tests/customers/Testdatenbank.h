@@ -1,7 +1,7 @@
 #pragma once
-// A small database for the customer tests, built in code on gDBVerbindung
-// in a temporary folder: the customer, group and lookup tables with one
-// row per lookup (id 1) and a few columns of Prognose.
+// A small database for the customer tests: a delivered data folder in a
+// temporary folder, opened on gDBVerbindung, with one contract partner, one
+// load model and two weather locations (id 1 of each lookup resolves).
 #include "platform/db/Wert.h"
 
 #include <QTemporaryDir>

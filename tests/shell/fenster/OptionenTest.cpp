@@ -1,6 +1,7 @@
 // The option check marks of the main window and their interlocks.
 #include "Umgebung.h"
 
+#include "customers/frmKunden.h"
 #include "shell/MDIZentrale.h"
 #include "shell/Optionen.h"
 #include "platform/core/Konvertierung.h"
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 
 #include <set>
 
@@ -126,7 +128,7 @@ TEST_F(Optionen, EveryMenuOfTheMainWindow) {
 TEST_F(Optionen, ListSqlTexts) {
     EXPECT_EQ(w->gibSQLCode("kundenliste"), "ERROR");
     EXPECT_EQ(w->gibSQLCode("Unsinn"), "ERROR");
-    EXPECT_EQ(w->gibSQLCode("KGruppenListe").rfind("select GruppenID, GruppenName as Name", 0), 0u);
+    EXPECT_NE(w->gibSQLCode("KGruppenListe").find("GruppenName AS Name"), std::string::npos);
     EXPECT_EQ(ui::hauptfenster(), w.get());
 
     // The customer list on a real database: a customer with an unresolved reference is not listed.
@@ -210,4 +212,22 @@ TEST_F(Optionen, ImportRulesWindowAtMostOncePerDay) {
     gezeigt = false;
     w->wendeImportregelAn(); // shown today already: nothing to close, no wait
     EXPECT_FALSE(gezeigt);
+}
+
+TEST_F(Optionen, CustomerListItemsSwitchTheOneOpenWindow) {
+    auto ordner = neuerDatenordner();
+    gDBVerbindung.open(ordner + "/data.ypr");
+    auto fenster = [&] { return w->findChildren<QWidget*>("frmKunden"); };
+    klick("mnuDBKundengruppen");
+    ASSERT_EQ(fenster().size(), 1);
+    auto* k = static_cast<frmKunden*>(fenster()[0]);
+    EXPECT_TRUE(k->gruppenModus());
+    klick("mnuDBKundenliste");
+    EXPECT_EQ(fenster().size(), 1); // switched, not opened twice
+    EXPECT_FALSE(k->gruppenModus());
+    klick("mnuDBKundenKopieren");
+    EXPECT_EQ(fenster().size(), 1);
+    EXPECT_EQ(k->knopf(2)->text(), "Kopieren");
+    EXPECT_FALSE(k->knopf(0)->isVisibleTo(k));
+    EXPECT_TRUE(k->knopf(2)->isVisibleTo(k));
 }
