@@ -75,6 +75,21 @@ void BM_AuswertungNeuerTag(benchmark::State& state) {
 }
 BENCHMARK(BM_AuswertungNeuerTag);
 
+// As a forecast runs it: inside the transaction of the forecast day, so the
+// database keeps its lock between the lookups.
+void BM_AuswertungNeuerTagInTransaktion(benchmark::State& state) {
+    auto& u = umgebung();
+    db::Transaktion t(gDBVerbindung);
+    int i = 0;
+    for (auto _ : state) {
+        Ladezeiten z{};
+        const bool ok = Excelarbeit::ermittleLadezeiten(u.mid, u.erster + (i++ % Umgebung::kTage), z, u.oid);
+        benchmark::DoNotOptimize(ok);
+    }
+    t.commit();
+}
+BENCHMARK(BM_AuswertungNeuerTagInTransaktion);
+
 void BM_AuswertungAusCache(benchmark::State& state) {
     auto& u = umgebung();
     Ladezeiten z{};

@@ -52,13 +52,22 @@ std::string rest(const xl::Wert& w) {
 
 } // namespace
 
-ExcelWrapper::ExcelWrapper() : mExcel(gExcelApp) {}
-ExcelWrapper::ExcelWrapper(xl::Anwendung* app) : mExcel(app) {}
+ExcelWrapper::ExcelWrapper() : mExcel(gExcelApp), mAusGlobal(true) {}
+ExcelWrapper::ExcelWrapper(xl::Anwendung* app) : mExcel(app), mAusGlobal(app != nullptr && app == gExcelApp) {}
+
+xl::Anwendung& ExcelWrapper::anwendung() const {
+    // The program's application released before the evaluator: it no longer
+    // answers.
+    if (mAusGlobal && mExcel != gExcelApp)
+        throw Fehler(kServerAntwortetNicht, "Der Remoteservercomputer ist nicht verfügbar.", "ExcelWrapper");
+    if (!mExcel) throw Fehler(91, "Objektvariable oder With-Blockvariable nicht festgelegt", "ExcelWrapper");
+    return *mExcel;
+}
 
 ExcelWrapper::~ExcelWrapper() {
     mMappe.reset();
     mCacheMappe.reset();
-    if (!mExcel) return;
+    if (!mExcel || (mAusGlobal && mExcel != gExcelApp)) return;
     try {
         for (int i = mExcel->anzahlMappen(); i >= 1; --i) {
             try {
@@ -94,12 +103,12 @@ const xl::Blatt& ExcelWrapper::blatt() const {
 }
 
 int16_t ExcelWrapper::gibMappenIndex(const std::string& modellName) {
-    if (!mExcel) throw Fehler(91, "Objektvariable oder With-Blockvariable nicht festgelegt", "ExcelWrapper");
+    xl::Anwendung& app = anwendung();
     auto suche = [&](const std::string& name) {
         int16_t gefunden = -1;
-        const int n = mExcel->anzahlMappen();
+        const int n = app.anzahlMappen();
         for (int i = 1; i <= n; ++i)
-            if (mExcel->mappe(i)->name() == name) gefunden = static_cast<int16_t>(i);
+            if (app.mappe(i)->name() == name) gefunden = static_cast<int16_t>(i);
         return gefunden;
     };
     int16_t idx = suche(mappenName(modellName));
@@ -117,11 +126,11 @@ int16_t ExcelWrapper::gibMappenIndex(const std::string& modellName) {
 void ExcelWrapper::findeOderOeffne(const std::string& modellName) {
     const int16_t idx = gibMappenIndex(modellName);
     if (idx > 0) {
-        setzeAktuelleMappe(mExcel->mappe(idx));
+        setzeAktuelleMappe(anwendung().mappe(idx));
         return;
     }
     const auto datei = lademodell::findeLademodellDatei(modellName);
-    setzeAktuelleMappe(mExcel->oeffne(datei ? *datei : lademodell::lademodellPfad(modellName)));
+    setzeAktuelleMappe(anwendung().oeffne(datei ? *datei : lademodell::lademodellPfad(modellName)));
 }
 
 void ExcelWrapper::setzeAktuelleMappe(xl::MappeRef mappe) {
@@ -377,7 +386,7 @@ float ExcelWrapper::gibDirektLeistung(int32_t idxLadeModell, float& DirektLAbges
 double ExcelWrapper::gibDirektLadedauer(int32_t idxLadeModell) {
     const int16_t idx = gibMappenIndex(lademodell::gibLademodellFeld("ModellName", idxLadeModell));
     if (idx < 0) return 0.0;
-    setzeAktuelleMappe(mExcel->mappe(idx));
+    setzeAktuelleMappe(anwendung().mappe(idx));
     return lademodell::zeit(blatt().wert(4, 3));
 }
 

@@ -94,9 +94,11 @@ private:
     // Reads the output rows of the current workbook into the array.
     void leseFenster(Ladezeiten& z);
     const xl::Blatt& blatt() const;
+    xl::Anwendung& anwendung() const;
     void leereCache();
 
     xl::Anwendung* mExcel = nullptr;
+    bool mAusGlobal = false; // mExcel is the program's gExcelApp
     xl::MappeRef mMappe;
     int32_t mLetzteMID = 0;
     int32_t mLetzteOID = 0;

@@ -321,3 +321,14 @@ TEST_F(DbTest, TabelleKopierenMitTypenOhneSchluessel) {
     EXPECT_EQ(v.skalar("select count(*) from Ort2").alsLong(), 2);
     EXPECT_TRUE(v.skalar("select Datum from Ort2 where Datum = ?", {Wert(1)}).istNull());
 }
+
+TEST_F(DbTest, AnweisungNachDemSchliessen) {
+    v.execute("create table T (x int)");
+    Anweisung a = v.prepare("insert into T values (?)");
+    a.execute({Wert(1)});
+    v.close();
+    EXPECT_THROW(a.execute({Wert(2)}), DbFehler);
+    v.open(datei);
+    EXPECT_THROW(a.execute({Wert(3)}), DbFehler);
+    EXPECT_EQ(v.skalar("select count(*) from T").alsLong(), 1);
+}

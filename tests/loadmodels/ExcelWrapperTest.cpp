@@ -412,3 +412,22 @@ TEST_F(ExcelWrapperTest, FreigabeSchliesstAlleMappen) {
         EXPECT_EQ(fe.nummer(), 91);
     }
 }
+
+// Released in the wrong order: the evaluator no longer reaches the
+// application (462, shown as an evaluation failure) and its release does not
+// touch the application that is gone.
+TEST_F(ExcelWrapperTest, AnwendungVorDemAuswerterFreigegeben) {
+    const int32_t mid = registriere(beispiel("Speicher_Fest"));
+    Ladezeiten z{};
+    ASSERT_TRUE(Excelarbeit::ermittleLadezeiten(mid, tag(2026, 1, 14), z, 1));
+    delete gExcelWrapper;
+    gExcelWrapper = new ExcelWrapper();
+    delete gExcelApp;
+    gExcelApp = nullptr;
+    dialoge.antworte(ui::Antwort::OK);
+    EXPECT_FALSE(Excelarbeit::ermittleLadezeiten(mid, tag(2026, 1, 15), z, 1));
+    ASSERT_EQ(dialoge.aufrufe().size(), 1u);
+    EXPECT_NE(dialoge.aufrufe()[0].text.find("\n462 - "), std::string::npos) << dialoge.aufrufe()[0].text;
+    delete gExcelWrapper;
+    gExcelWrapper = nullptr;
+}

@@ -60,26 +60,11 @@ TEST_F(LibreOfficeVergleich, FensterWieCalcSieRechnet) {
     for (auto& b : beispielmodelle())
         if (b.name == "Speicher_TM") m = b;
     ASSERT_EQ(m.name, "Speicher_TM");
-    const double samstag = tag(2026, 1, 17);
-    const double tm = -8.0;
-
-    // Our evaluation.
+    // A cold Saturday and a mild Wednesday.
+    struct Tag { double tag; double tm; };
+    const Tag tage[] = {{tag(2026, 1, 17), -8.0}, {tag(2026, 1, 14), 3.5}};
     const int32_t mid = registriere(m);
     const int32_t oid = legeOrtAn("Berlin");
-    setzeWetter("Berlin", samstag, "TMittel", tm);
-    Ladezeiten unsere{};
-    ASSERT_TRUE(Excelarbeit::ermittleLadezeiten(mid, samstag, unsere, oid));
-    const auto blatt = gExcelWrapper->aktuelleMappe()->blatt(1);
-
-    // The same workbook with the inputs filled in, computed by Calc.
-    Modell calc = m;
-    calc.name = "Calc";
-    calc.eingaenge[0].wert = Inhalt::wert(tm);
-    calc.eingaenge[1].wert = Inhalt::datum(samstag);
-    for (auto& a : calc.ausgaenge) {
-        for (Inhalt* in : {&a.beginn, &a.ende}) in->format = kGenau;
-    }
-    calc.maxFreigabe.format = kGenau;
     const fs::path tmp = ordner / "calc";
     fs::create_directories(tmp / "profil" / "user");
     // A profile of its own that recalculates every formula on load.
@@ -91,36 +76,61 @@ TEST_F(LibreOfficeVergleich, FensterWieCalcSieRechnet) {
            "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
            "oor:op=\"fuse\"><value>0</value></prop></item>\n"
            "</oor:items>\n";
-    schreibe(calc, (tmp / "Calc.xlsx").string());
+    // The same workbook with each day's inputs filled in, for Calc.
+    std::string dateien;
+    for (size_t i = 0; i < std::size(tage); ++i) {
+        setzeWetter("Berlin", tage[i].tag, "TMittel", tage[i].tm);
+        Modell calc = m;
+        calc.eingaenge[0].wert = Inhalt::wert(tage[i].tm);
+        calc.eingaenge[1].wert = Inhalt::datum(tage[i].tag);
+        for (auto& a : calc.ausgaenge)
+            for (Inhalt* in : {&a.beginn, &a.ende}) in->format = kGenau;
+        calc.maxFreigabe.format = kGenau;
+        const std::string name = "Calc" + std::to_string(i) + ".xlsx";
+        schreibe(calc, (tmp / name).string());
+        dateien += " " + name;
+    }
     std::ostringstream befehl;
     befehl << "cd '" << tmp.string() << "' && timeout 180 soffice -env:UserInstallation=file://"
            << (tmp / "profil").string()
            << " --headless --norestore --convert-to 'csv:Text - txt - csv (StarCalc):59,34,76,1' --outdir '"
-           << tmp.string() << "' Calc.xlsx >soffice.log 2>&1";
+           << tmp.string() << "'" << dateien << " >soffice.log 2>&1";
     ASSERT_EQ(std::system(befehl.str().c_str()), 0) << befehl.str();
-    const auto csv = leseCsv(tmp / "Calc.csv");
-    ASSERT_GE(csv.size(), 7u);
 
-    // The output cells agree ...
-    for (int r = 5; r <= 7; ++r)
-        for (int s = 4; s <= 5; ++s)
-            EXPECT_NEAR(zahlAus(csv, r, s), blatt->wert(r, s).zahl(), 1e-9) << "row " << r << " col " << s;
-    EXPECT_NEAR(zahlAus(csv, 3, 3), blatt->wert(3, 3).zahl(), 1e-9);
-
-    // ... and so do the windows built from them.
-    Modell konstant = m;
-    konstant.name = "Calc_Werte";
-    konstant.eingaenge.clear();
-    for (size_t k = 0; k < konstant.ausgaenge.size(); ++k) {
-        konstant.ausgaenge[k].beginn = Inhalt::zeitWert(zahlAus(csv, 5 + static_cast<int>(k), 4));
-        konstant.ausgaenge[k].ende = Inhalt::zeitWert(zahlAus(csv, 5 + static_cast<int>(k), 5));
+    for (size_t i = 0; i < std::size(tage); ++i) {
+        SCOPED_TRACE(konv::datumText(tage[i].tag));
+        // Our evaluation.
+        Ladezeiten unsere{};
+        ASSERT_TRUE(Excelarbeit::ermittleLadezeiten(mid, tage[i].tag, unsere, oid));
+        const auto blatt = gExcelWrapper->aktuelleMappe()->blatt(1);
+        const auto csv = leseCsv(tmp / ("Calc" + std::to_string(i) + ".csv"));
+        ASSERT_GE(csv.size(), 7u);
+        // The output cells agree ...
+        for (int r = 5; r <= 7; ++r)
+            for (int s = 4; s <= 5; ++s)
+                EXPECT_NEAR(zahlAus(csv, r, s), blatt->wert(r, s).zahl(), 1e-9) << "row " << r << " col " << s;
+        EXPECT_NEAR(zahlAus(csv, 3, 3), blatt->wert(3, 3).zahl(), 1e-9);
+        // ... and so do the windows built from them.
+        Modell konstant = m;
+        konstant.name = "Calc_Werte" + std::to_string(i);
+        konstant.eingaenge.clear();
+        for (size_t k = 0; k < konstant.ausgaenge.size(); ++k) {
+            konstant.ausgaenge[k].beginn = Inhalt::zeitWert(zahlAus(csv, 5 + static_cast<int>(k), 4));
+            konstant.ausgaenge[k].ende = Inhalt::zeitWert(zahlAus(csv, 5 + static_cast<int>(k), 5));
+        }
+        konstant.maxFreigabe = Inhalt::zeitWert(zahlAus(csv, 3, 3));
+        const int32_t midCalc = registriere(konstant);
+        Ladezeiten calcs{};
+        ASSERT_TRUE(Excelarbeit::ermittleLadezeiten(midCalc, tage[i].tag, calcs, oid));
+        for (int r = 0; r < kLadezeitenZeilen; ++r)
+            for (int s = 0; s < 2; ++s) EXPECT_NEAR(unsere[r][s], calcs[r][s], 1e-9) << "row " << r << " col " << s;
     }
-    konstant.maxFreigabe = Inhalt::zeitWert(zahlAus(csv, 3, 3));
-    const int32_t midCalc = registriere(konstant);
-    Ladezeiten calcs{};
-    ASSERT_TRUE(Excelarbeit::ermittleLadezeiten(midCalc, samstag, calcs, oid));
-    for (int r = 0; r < kLadezeitenZeilen; ++r)
-        for (int s = 0; s < 2; ++s) EXPECT_NEAR(unsere[r][s], calcs[r][s], 1e-9) << "row " << r << " col " << s;
-    // The cold Saturday has its morning window on the next day.
-    EXPECT_NEAR(unsere[4][0], 1.25, 1e-9);
+    // The cold Saturday has its morning window on the next day; the mild
+    // Wednesday has none.
+    Ladezeiten kalt{}, mild{};
+    ASSERT_TRUE(Excelarbeit::ermittleLadezeiten(mid, tage[0].tag, kalt, oid));
+    ASSERT_TRUE(Excelarbeit::ermittleLadezeiten(mid, tage[1].tag, mild, oid));
+    EXPECT_NEAR(kalt[4][0], 1.25, 1e-9);
+    EXPECT_EQ(mild[4][0], 0.0);
+    EXPECT_NEAR(mild[5][0], uhr(13), 1e-9);
 }

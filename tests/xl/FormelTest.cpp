@@ -20,7 +20,7 @@ struct Fall {
 };
 
 // A sheet with inputs the cases refer to:
-//   A1..A5 = 1, 2, 3, 4, 5     B1..B5 = "a", "B", "c", "", (empty)
+//   A1..A5 = 1, 2, 3, 4, 5     B1..B5 = "a", "B", "c", "" (empties the cell), (empty)
 //   C1 = TRUE  C2 = "12,5"  C3 = #N/A  C4 = 0  C5 = date 21.12.2026 06:30
 //   D1..D3 = 10, 20, 30 (lookup keys)  E1..E3 = "zehn", "zwanzig", "dreißig"
 //   Sheet "Daten": A1 = 100, B2 = "x"
@@ -196,7 +196,7 @@ TEST_F(FormelTabelle, Statistik) {
         {"AVERAGE(B1:B3)", F(FehlerCode::Div0)},
         {"COUNT(A1:C5)", 7.0},              // five numbers, C4 and the date
         {"COUNT(1,\"x\",\"3\")", 2.0},
-        {"COUNTA(A1:B5)", 9.0},             // B4 holds an empty text
+        {"COUNTA(A1:B5)", 8.0},
         {"COUNTA(A10:A20)", 0.0},
         {"COUNTBLANK(B1:B5)", 2.0},
         {"COUNTIF(A1:A5,\">2\")", 3.0},
@@ -337,7 +337,8 @@ TEST_F(FormelTabelle, Texte) {
 TEST_F(FormelTabelle, Informationen) {
     pruefe({
         {"ISBLANK(A10)", B(true)},
-        {"ISBLANK(B4)", B(false)},     // an empty text is not empty
+        {"ISBLANK(B4)", B(true)},      // "" written into a cell empties it
+        {"ISBLANK(\"\")", B(false)},
         {"ISNUMBER(A1)", B(true)},
         {"ISNUMBER(C2)", B(false)},
         {"ISTEXT(B1)", B(true)},
@@ -399,14 +400,17 @@ TEST(XlFormel, LangeKettenOhneStapelueberlauf) {
     Anwendung app;
     auto b = app.neueMappe()->blatt(1);
     b->setzeWert(1, 1, 1.0);
-    const int n = 5000;
+    const int n = 20000;
     for (int z = 2; z <= n; ++z) b->setzeFormel(z, 1, "A" + std::to_string(z - 1) + "+1");
-    // reading from the end of a long chain gives a value or an error, never a crash
-    Wert w = b->wert(n, 1);
-    EXPECT_TRUE(w.istZahl() || w.istFehler());
-    for (int z = 2; z <= n; ++z) b->wert(z, 1);
+    // the end of a long chain read first: computed in pieces, not on one deep stack
+    EXPECT_EQ(b->wert(n, 1), Wert(static_cast<double>(n)));
     b->setzeWert(1, 1, 2.0);
-    for (int z = 2; z <= n; ++z) ASSERT_EQ(b->wert(z, 1), Wert(z + 1.0)) << z;
+    EXPECT_EQ(b->wert(n, 1), Wert(n + 1.0));
+    EXPECT_EQ(b->wert(n / 2, 1), Wert(n / 2 + 1.0));
+    // a long circle ends with errors instead of hanging
+    b->setzeFormel(1, 1, "A" + std::to_string(n) + "+1");
+    EXPECT_TRUE(b->wert(n, 1).istFehler());
+    EXPECT_TRUE(b->wert(3, 1).istFehler());
 }
 
 TEST(XlFormel, SyntaxfehlerWerdenAbgewiesen) {

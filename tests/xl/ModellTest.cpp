@@ -144,7 +144,17 @@ TEST(XlModell, AuswahlKopierenUndTransponiertEinfuegen) {
     EXPECT_EQ(z->wert(11, 2), Wert(2.5));
     // a block that does not fit fails
     EXPECT_EQ(fehlerNummer([&] { z->zelle(kMaxZeilen, 1).inhalteEinfuegen(); }), kAnwendungsFehler);
+    // overlapping source and target on one sheet
+    z->bereich("B1:B3").kopiere();
+    z->bereich("B2").inhalteEinfuegen();
+    EXPECT_TRUE(z->wert(2, 2).istDatum());
+    EXPECT_EQ(z->wert(3, 2), Wert(1.5));
+    EXPECT_EQ(z->wert(4, 2), Wert("x"));
     app.setzeCutCopyMode(0);
+    EXPECT_EQ(fehlerNummer([&] { z->bereich("A20").inhalteEinfuegen(); }), kAnwendungsFehler);
+    // a block whose workbook was closed cannot be pasted
+    q->bereich("A1:C2").kopiere();
+    quelle->schliessen(false);
     EXPECT_EQ(fehlerNummer([&] { z->bereich("A20").inhalteEinfuegen(); }), kAnwendungsFehler);
 }
 

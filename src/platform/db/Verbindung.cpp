@@ -116,6 +116,7 @@ struct Verbindung::Impl {
     std::string sperrDatei;
     int sperrFd = -1;
     int tiefe = 0;
+    uint64_t oeffnungen = 0;
 };
 
 Verbindung::Verbindung() : impl_(std::make_unique<Impl>()) {}
@@ -202,7 +203,10 @@ void Verbindung::open(const std::string& datei) {
     impl_->sperrDatei = sperre;
     impl_->sperrFd = fd;
     impl_->tiefe = 0;
+    ++impl_->oeffnungen;
 }
+
+uint64_t Verbindung::oeffnungsNummer() const noexcept { return impl_->oeffnungen; }
 
 void Verbindung::close() {
     if (!impl_->db) return;
@@ -262,7 +266,7 @@ Anweisung Verbindung::prepare(std::string_view sqlText) {
     int rc = sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
     if (rc != SQLITE_OK) wirfFehler(db, rc);
     if (!s) throw DbFehler(kFehlerImBefehl, kEngineUngueltigerBefehl, "Empty statement.");
-    return Anweisung(this, s, std::move(sql));
+    return Anweisung(this, impl_->oeffnungen, s, std::move(sql));
 }
 
 void Verbindung::beginTrans() {
@@ -372,13 +376,14 @@ Anweisung::~Anweisung() {
     if (stmt_) sqlite3_finalize(stmt_);
 }
 Anweisung::Anweisung(Anweisung&& o) noexcept
-    : verbindung_(o.verbindung_), stmt_(o.stmt_), sql_(std::move(o.sql_)) {
+    : verbindung_(o.verbindung_), oeffnung_(o.oeffnung_), stmt_(o.stmt_), sql_(std::move(o.sql_)) {
     o.stmt_ = nullptr;
 }
 Anweisung& Anweisung::operator=(Anweisung&& o) noexcept {
     if (this != &o) {
         if (stmt_) sqlite3_finalize(stmt_);
         verbindung_ = o.verbindung_;
+        oeffnung_ = o.oeffnung_;
         stmt_ = o.stmt_;
         sql_ = std::move(o.sql_);
         o.stmt_ = nullptr;
@@ -389,6 +394,11 @@ Anweisung& Anweisung::operator=(Anweisung&& o) noexcept {
 void Anweisung::binde(const std::vector<Wert>& werte) {
     if (!stmt_) throw DbFehler(kFehlerImBefehl, kEngineAllgemein, "Statement is not prepared.");
     sqlite3* db = verbindung_->roh();
+    // After a close (and a new open) the statement belongs to a file that is
+    // no longer the connection's.
+    if (verbindung_->oeffnungsNummer() != oeffnung_)
+        throw DbFehler(kProviderFehler, kEngineAllgemein,
+                       "The statement belongs to a connection that was closed.");
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
     int n = sqlite3_bind_parameter_count(stmt_);

@@ -99,6 +99,8 @@ public:
 
     // For the database layer itself.
     sqlite3* roh() const;
+    // Counts the opens of this connection (statements check it).
+    uint64_t oeffnungsNummer() const noexcept;
 
 private:
     struct Impl;
@@ -125,10 +127,11 @@ public:
 
 private:
     friend class Verbindung;
-    Anweisung(Verbindung* v, sqlite3_stmt* s, std::string sql)
-        : verbindung_(v), stmt_(s), sql_(std::move(sql)) {}
+    Anweisung(Verbindung* v, uint64_t oeffnung, sqlite3_stmt* s, std::string sql)
+        : verbindung_(v), oeffnung_(oeffnung), stmt_(s), sql_(std::move(sql)) {}
     void binde(const std::vector<Wert>& werte);
     Verbindung* verbindung_ = nullptr;
+    uint64_t oeffnung_ = 0; // the connection's open the statement was compiled on
     sqlite3_stmt* stmt_ = nullptr;
     std::string sql_;
 };

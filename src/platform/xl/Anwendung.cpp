@@ -307,18 +307,7 @@ void Bereich::kopiere() const {
     BlattDaten& d = blatt_->daten();
     d.pruefe();
     Kern& k = *d.mappe->kern;
-    k.puffer = Puffer{};
-    k.puffer.zeilen = anzahlZeilen();
-    k.puffer.spalten = anzahlSpalten();
-    // Only the stored part of the block is kept; what lies beyond is empty.
-    int32_t zmax = std::min(z2_, blatt_->letzteZeile());
-    int32_t smax = std::min(s2_, blatt_->letzteSpalte());
-    int32_t nz = std::max(0, zmax - z1_ + 1), ns = std::max(0, smax - s1_ + 1);
-    k.puffer.werte.reserve(static_cast<size_t>(nz) * static_cast<size_t>(ns));
-    for (int32_t z = z1_; z < z1_ + nz; ++z)
-        for (int32_t s = s1_; s < s1_ + ns; ++s) k.puffer.werte.push_back(blatt_->wert(z, s));
-    k.puffer.nz = nz;
-    k.puffer.ns = ns;
+    k.puffer.quelle = *this;
     k.puffer.vorhanden = true;
     k.cutCopyMode = 1;
 }
@@ -328,36 +317,57 @@ void Bereich::inhalteEinfuegen(int einfuegen, int operation, bool leereUeberspri
     BlattDaten& d = blatt_->daten();
     d.pruefe();
     Kern& k = *d.mappe->kern;
-    if (!k.puffer.vorhanden) fehler(kAnwendungsFehler, "Es ist nichts zum Einfügen kopiert.");
+    const Bereich& q = k.puffer.quelle;
+    if (!k.puffer.vorhanden || !q.blatt() || !q.blatt()->daten().mappe || q.blatt()->daten().beendet)
+        fehler(kAnwendungsFehler, "Es ist nichts zum Einfügen kopiert.");
     if (einfuegen != kEinfuegenWerte && einfuegen != kEinfuegenAlles)
         fehler(kAnwendungsFehler, "Diese Einfügeart wird nicht unterstützt.");
     if (operation != kKeineOperation) fehler(kAnwendungsFehler, "Diese Einfügeoperation wird nicht unterstützt.");
-    int32_t pz = k.puffer.zeilen, ps = k.puffer.spalten;
-    int32_t hz = transponieren ? ps : pz, hs = transponieren ? pz : ps;
+    const int32_t pz = q.anzahlZeilen(), ps = q.anzahlSpalten();
+    const int32_t hz = transponieren ? ps : pz, hs = transponieren ? pz : ps;
     if (static_cast<int64_t>(z1_) + hz - 1 > kMaxZeilen || static_cast<int64_t>(s1_) + hs - 1 > kMaxSpalten)
         fehler(kAnwendungsFehler, "Der kopierte Bereich passt an dieser Stelle nicht in das Tabellenblatt.");
-    const int32_t nz = k.puffer.nz, ns = k.puffer.ns;
+    BlattDaten& qd = q.blatt()->daten();
+    // Only the stored part of the source holds values; the rest is empty.
+    const int32_t nz = std::max(0, std::min(q.zeile2(), q.blatt()->letzteZeile()) - q.zeile1() + 1);
+    const int32_t ns = std::max(0, std::min(q.spalte2(), q.blatt()->letzteSpalte()) - q.spalte1() + 1);
+    // Values first when source and target share the worksheet (they may overlap).
+    std::vector<Wert> kopie;
+    const bool selbesBlatt = &qd == &d;
+    if (selbesBlatt) {
+        kopie.reserve(static_cast<size_t>(nz) * static_cast<size_t>(ns));
+        for (int32_t i = 0; i < nz; ++i)
+            for (int32_t j = 0; j < ns; ++j) kopie.push_back(q.blatt()->wert(q.zeile1() + i, q.spalte1() + j));
+    }
     MappenDaten& m = *d.mappe;
     auto schreibe = [&](int32_t z, int32_t s, const Wert& w) {
-        if (leereUeberspringen && w.istLeer()) return;
-        Zelle* c;
-        if (w.istLeer()) {
+        if (leereUeberspringen && w.istLeerOderLeertext()) return;
+        if (w.istLeerOderLeertext()) {
             if (!gefuellt(d.finde(z, s))) return;
-            c = &d.hole(z, s);
-        } else {
-            c = &d.hole(z, s);
+            Zelle& c = d.hole(z, s);
+            d.entferneFormel(c);
+            d.gibTextFrei(c);
+            c.typ = WertTyp::Leer;
+            c.zahl = 0;
+            return;
         }
-        d.entferneFormel(*c);
-        d.setzeInhalt(*c, w);
-        if (w.istDatum() && !m.formatIstDatum[c->format]) {
-            double t = w.zahl();
-            c->format = m.format(t != std::floor(t) ? (t < 1 && t >= 0 ? "hh:mm:ss" : "dd.mm.yyyy hh:mm:ss") : "dd.mm.yyyy");
+        Zelle& c = d.hole(z, s);
+        d.entferneFormel(c);
+        d.setzeInhalt(c, w);
+        if (w.istDatum()) {
+            c.typ = WertTyp::Zahl;
+            if (!m.formatIstDatum[c.format]) {
+                double t = w.zahl();
+                c.format = m.format(t != std::floor(t) ? (t < 1 && t >= 0 ? "hh:mm:ss" : "dd.mm.yyyy hh:mm:ss") : "dd.mm.yyyy");
+            }
         }
     };
     for (int32_t i = 0; i < pz; ++i)
         for (int32_t j = 0; j < ps; ++j) {
             Wert w;
-            if (i < nz && j < ns) w = k.puffer.werte[static_cast<size_t>(i) * static_cast<size_t>(ns) + static_cast<size_t>(j)];
+            if (i < nz && j < ns)
+                w = selbesBlatt ? kopie[static_cast<size_t>(i) * static_cast<size_t>(ns) + static_cast<size_t>(j)]
+                                : q.blatt()->wert(q.zeile1() + i, q.spalte1() + j);
             if (transponieren) schreibe(z1_ + j, s1_ + i, w);
             else schreibe(z1_ + i, s1_ + j, w);
         }
@@ -421,7 +431,11 @@ void Blatt::setzeWert(int32_t z, int32_t s, const Wert& w) {
     d_->pruefe();
     pruefeZelle(z, s);
     MappenDaten& m = *d_->mappe;
-    if (w.istLeer() && !d_->finde(z, s)) return;
+    // an empty text empties the cell, as assigning "" to a cell's value does
+    if (w.istLeerOderLeertext()) {
+        leere(z, s);
+        return;
+    }
     Zelle& c = d_->hole(z, s);
     d_->entferneFormel(c);
     d_->setzeInhalt(c, w);

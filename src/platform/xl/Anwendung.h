@@ -89,15 +89,15 @@ public:
     Bereich ende(int richtung) const;
     // The smallest block holding this one and the other (same worksheet).
     Bereich bis(const Bereich& anderer) const;
-    // Puts the block's values onto the application's copy buffer
-    // (CutCopyMode becomes 1 until it is set to 0 or a paste with ... ).
+    // Marks the block as the application's copied block (CutCopyMode 1);
+    // its values are taken when it is pasted.
     void kopiere() const;
     // Pastes the copy buffer at the top-left cell of this block: only values
     // (kEinfuegenWerte; kEinfuegenAlles also takes formulas as values), no
     // operation (kKeineOperation), optionally skipping empty source cells,
     // optionally transposed. Target cells keep their number formats unless
-    // a pasted value is a date. Fails with 1004 without a copied block or
-    // when the block does not fit into the worksheet.
+    // a pasted value is a date. Fails with 1004 without a copied block (or
+    // when its workbook was closed) or when the block does not fit.
     void inhalteEinfuegen(int einfuegen = kEinfuegenWerte, int operation = kKeineOperation,
                           bool leereUeberspringen = false, bool transponieren = false) const;
 
@@ -123,7 +123,8 @@ public:
     // current values of the cells it refers to. A number cell whose number
     // format is a date or time format reads as a date.
     Wert wert(int32_t zeile, int32_t spalte) const;
-    // Writes a value (removes a formula that was there). A date value gets a
+    // Writes a value (removes a formula that was there); an empty text
+    // empties the cell, as assigning "" to a cell does. A date value gets a
     // date format ("dd.mm.yyyy", or with the time when it has one) unless the
     // cell has a date format already; a number keeps the cell's format.
     void setzeWert(int32_t zeile, int32_t spalte, const Wert& w);

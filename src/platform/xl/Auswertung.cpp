@@ -98,10 +98,17 @@ struct Ktx {
     bool matrix = false;
 };
 
+// Depth of nested formula computations. A chain of formulas deeper than
+// kMaxTiefe is computed in pieces (see berechne), so the stack stays small.
 int gTiefe = 0;
-constexpr int kMaxTiefe = 1500;
+constexpr int kMaxTiefe = 400;
+struct ZuTief {
+    BlattDaten* b;
+    int32_t idx;
+};
 
 EW wert(const Knoten& k, Ktx& x);
+void berechneIntern(BlattDaten& b, int32_t idx);
 
 EW zellWert(BlattDaten* b, int32_t z, int32_t s) {
     const Zelle* c = b->finde(z, s);
@@ -110,7 +117,7 @@ EW zellWert(BlattDaten* b, int32_t z, int32_t s) {
         auto& f = b->formeln[static_cast<size_t>(c->formel)];
         if (f.rechnet) return EW::fehler(FehlerCode::Wert); // circular reference
         if (f.stand != b->mappe->stand) {
-            berechne(*b, c->formel);
+            berechneIntern(*b, c->formel);
             c = b->finde(z, s);
         }
     }
@@ -1247,24 +1254,62 @@ EW funktion(const Knoten& k, Ktx& x) {
 
 } // namespace
 
-void berechne(BlattDaten& b, int32_t idx) {
+namespace {
+
+void speichere(BlattDaten& b, FormelZelle& f, EW r);
+
+void berechneIntern(BlattDaten& b, int32_t idx) {
     auto& f = b.formeln[static_cast<size_t>(idx)];
     if (f.rechnet || !f.ausdruck) return;
+    if (gTiefe >= kMaxTiefe) throw ZuTief{&b, idx};
+    struct Wache {
+        FormelZelle& f;
+        explicit Wache(FormelZelle& z) : f(z) {
+            f.rechnet = true;
+            ++gTiefe;
+        }
+        ~Wache() {
+            f.rechnet = false;
+            --gTiefe;
+        }
+    };
     Ktx x{&b, f.zeile, f.spalte};
     EW r;
-    f.rechnet = true;
-    if (gTiefe >= kMaxTiefe) {
-        r = EW::fehler(FehlerCode::Zahl); // too deep a chain of formulas
-    } else {
-        ++gTiefe;
+    {
+        Wache w(f);
         try {
             r = skalar(wert(*f.ausdruck, x), x);
         } catch (const std::exception&) {
             r = EW::fehler(FehlerCode::Wert);
         }
-        --gTiefe;
     }
-    f.rechnet = false;
+    speichere(b, f, std::move(r));
+}
+
+} // namespace
+
+void berechne(BlattDaten& b, int32_t idx) {
+    // A cell deep down a chain is computed first when the chain is too deep
+    // for one pass; a cell met again on that way is part of a circle.
+    std::vector<std::pair<BlattDaten*, int32_t>> stapel{{&b, idx}};
+    while (!stapel.empty()) {
+        auto [bb, ii] = stapel.back();
+        try {
+            berechneIntern(*bb, ii);
+            stapel.pop_back();
+        } catch (const ZuTief& z) {
+            bool schonDa = false;
+            for (const auto& e : stapel) schonDa = schonDa || (e.first == z.b && e.second == z.idx);
+            if (schonDa) speichere(*z.b, z.b->formeln[static_cast<size_t>(z.idx)], EW::fehler(FehlerCode::Wert));
+            else stapel.emplace_back(z.b, z.idx);
+        }
+    }
+}
+
+namespace {
+
+void speichere(BlattDaten& b, FormelZelle& f, EW r) {
+    Ktx x{&b, f.zeile, f.spalte};
     if (r.t == EW::Ref || r.t == EW::Mat) r = skalar(r, x);
     Zelle& c = b.hole(f.zeile, f.spalte);
     switch (r.t) {
@@ -1296,5 +1341,7 @@ void berechne(BlattDaten& b, int32_t idx) {
     }
     f.stand = b.mappe->stand;
 }
+
+} // namespace
 
 } // namespace tembra::xl

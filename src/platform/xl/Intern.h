@@ -79,11 +79,11 @@ struct MappenDaten {
     void pruefe() const;
 };
 
+// The copied block: the source is read when it is pasted, as with a
+// spreadsheet program's marked copy range; nothing is duplicated before.
 struct Puffer {
     bool vorhanden = false;
-    int32_t zeilen = 0, spalten = 0; // size of the copied block
-    int32_t nz = 0, ns = 0;          // its stored part (the rest is empty)
-    std::vector<Wert> werte;         // nz rows of ns values
+    Bereich quelle;
 };
 
 struct Kern {

@@ -1,0 +1,387 @@
+#include "engine/KundenTagesPrognose.h"
+
+#include "data/Datenbankarbeit.h"
+#include "data/Formfaktoren.h"
+#include "data/Programmzustand.h"
+#include "engine/Direktheizung.h"
+#include "engine/TagesHeizeVorhersagen.h"
+#include "engine/Heizung.h"
+#include "engine/Kundenwerte.h"
+#include "engine/Ladestufen.h"
+#include "engine/Lastverteilung.h"
+#include "engine/PrognoseMachen.h"
+#include "engine/Temperaturen.h"
+#include "engine/Waermepumpe.h"
+#include "loadmodels/ExcelGlobal.h"
+#include "loadmodels/ExcelWrapper.h"
+#include "loadmodels/Excelarbeit.h"
+#include "platform/core/Konvertierung.h"
+#include "platform/db/DbFehler.h"
+
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+namespace tembra {
+
+namespace {
+
+// What a load model gave for one location and day: the windows and, for a
+// controlled electric heating, its direct-heating values.
+struct Modelltag {
+    bool ok = false;
+    Ladezeiten zeiten{};
+    bool direktGelesen = false;
+    float g = 0;
+    float direktLAbges = 0;
+    uint8_t spKapZeit = 0;
+    double absenkBeginn = 0, absenkEnde = 0;
+};
+
+struct Laufcache {
+    sqlite3* verbindung = nullptr;
+    bool wiederholung = false;
+    double wiederholungsDatum = 0;
+    std::unordered_map<int32_t, Kundenzeile> kunden;
+    std::unordered_map<int32_t, std::string> orte;
+    std::map<std::pair<int32_t, double>, float> tagesmittel;
+    std::map<std::tuple<int32_t, int32_t, double>, Modelltag> modelltage;
+    double modelltageTag = 0;
+    db::Anweisung leseZeile;
+    db::Anweisung aendereTag;
+    db::Anweisung neuerTag;
+    db::Anweisung aendereFolgetag;
+    db::Anweisung neuerFolgetag;
+    std::vector<db::Wert> werte;
+};
+
+Laufcache& cache() {
+    static Laufcache c;
+    sqlite3* jetzt = gDBVerbindung.isOpen() ? gDBVerbindung.roh() : nullptr;
+    if (c.verbindung != jetzt || c.wiederholung != gWiederholung || c.wiederholungsDatum != gWiederholungsDatum) {
+        c.~Laufcache();
+        new (&c) Laufcache();
+        c.verbindung = jetzt;
+        c.wiederholung = gWiederholung;
+        c.wiederholungsDatum = gWiederholungsDatum;
+    }
+    return c;
+}
+
+std::string pSpalte(int nn) { return nn < 10 ? "p0" + std::to_string(nn) : "p" + std::to_string(nn); }
+
+void bereiteAnweisungenVor(Laufcache& c) {
+    if (c.leseZeile.isValid()) return;
+    std::string alle;
+    for (int nn = 1; nn <= 96; ++nn) alle += (nn > 1 ? "," : "") + pSpalte(nn);
+    c.leseZeile = gDBVerbindung.prepare("select " + alle + " from Prognose where kid=? and gid=? and Datum=?");
+
+    std::string setzeTag, fragezeichen;
+    for (int nn = 1; nn <= 96; ++nn) {
+        setzeTag += (nn > 1 ? "," : "") + pSpalte(nn) + "=?";
+        fragezeichen += ",?";
+    }
+    c.aendereTag = gDBVerbindung.prepare("update Prognose set " + setzeTag + " where kid=? and gid=? and Datum=?");
+    c.neuerTag = gDBVerbindung.prepare("insert into Prognose (Datum,kid,gid," + alle + ") values (?,?,?" +
+                                       fragezeichen + ")");
+    // The next day's row: the spill-over in p01 to p48, the rest 0.
+    c.aendereFolgetag = gDBVerbindung.prepare("update Prognose set " + setzeTag + " where kid=? and gid=? and Datum=?");
+    c.neuerFolgetag = gDBVerbindung.prepare("insert into Prognose (Datum,kid,gid," + alle + ") values (?,?,?" +
+                                            fragezeichen + ")");
+    c.werte.reserve(99);
+}
+
+const std::string& ortsName(Laufcache& c, int32_t oid) {
+    auto it = c.orte.find(oid);
+    if (it != c.orte.end()) return it->second;
+    db::Recordset rs(gDBVerbindung, "select OrtsName from WetterPunkte where OID=?", {db::Wert(oid)});
+    if (rs.eof()) throw db::DbFehler(db::kProviderFehler, 3021, "Kein aktueller Datensatz.");
+    return c.orte[oid] = rs.field(0).alsText();
+}
+
+float tagesmittel(Laufcache& c, int32_t oid, double tag) {
+    auto key = std::make_pair(oid, tag);
+    auto it = c.tagesmittel.find(key);
+    if (it != c.tagesmittel.end()) return it->second;
+    float t = Datenbankarbeit::ermittelnTagesmittelTemperatur(ortsName(c, oid), tag);
+    c.tagesmittel[key] = t;
+    return t;
+}
+
+// The model's windows for the location and day, evaluated once per run and
+// day; with its direct-heating values when a controlled electric heating
+// needs them.
+Modelltag& modelltag(Laufcache& c, int32_t mid, int32_t oid, double tag, bool direkt) {
+    if (c.modelltageTag != tag && c.modelltageTag != tag + 1) {
+        // Keep the day and the day before (read by continuous operation).
+        for (auto it = c.modelltage.begin(); it != c.modelltage.end();) {
+            double t = std::get<2>(it->first);
+            if (t != tag && t != tag - 1) it = c.modelltage.erase(it);
+            else ++it;
+        }
+        c.modelltageTag = tag;
+    }
+    auto key = std::make_tuple(mid, oid, tag);
+    auto it = c.modelltage.find(key);
+    if (it == c.modelltage.end()) {
+        Modelltag m;
+        m.ok = Excelarbeit::ermittleLadezeiten(mid, tag, m.zeiten, oid);
+        it = c.modelltage.emplace(key, m).first;
+    }
+    Modelltag& m = it->second;
+    if (direkt && m.ok && !m.direktGelesen) {
+        // The direct values are read from the model's workbook as the
+        // evaluation of this day left it.
+        Ladezeiten z{};
+        if (!Excelarbeit::ermittleLadezeiten(mid, tag, z, oid)) {
+            m.ok = false;
+            return m;
+        }
+        m.direktLAbges = gDirektLAbges;
+        m.spKapZeit = gGEHSpKapZeit;
+        m.absenkBeginn = gAbsenkZBeginn;
+        m.absenkEnde = gAbsenkZEnde;
+        m.g = gExcelWrapper->gibDirektLeistung(mid, m.direktLAbges, m.spKapZeit, m.absenkBeginn, m.absenkEnde);
+        m.direktGelesen = true;
+    }
+    return m;
+}
+
+int16_t letzteSpeicherZeile(const Ladezeiten& lz) {
+    const double c = lz[0][0];
+    const int nF = static_cast<int>(konv::fix(c));
+    const int nZ = static_cast<int>(konv::rundeHalbGerade((c - nF) * 10));
+    return static_cast<int16_t>(nF + nZ + 2);
+}
+
+} // namespace
+
+namespace PrognoseMachen {
+
+void beginneLaufcache() {
+    Laufcache& c = cache();
+    c.~Laufcache();
+    new (&c) Laufcache();
+    cache();
+}
+
+bool macheKundenTagesPrognose(int32_t kundenID, int32_t gruppenID, double tag) {
+    Laufcache& c = cache();
+    bereiteAnweisungenVor(c);
+    tag = std::floor(tag);
+
+    // 1. A fresh day.
+    gPrognoseOK = true;
+    gLadezeiten = Ladezeiten{};
+    gFaktorF1 = gF1;
+    gFaktorF2 = gF2;
+    gHeizung1.reset();
+    gHeizung2.reset();
+    gSpeicherheizung.reset();
+    gDirektheizung.reset();
+    gWaermepumpe.reset();
+    gWaermepumpeZHz.reset();
+
+    // 2. The customer row.
+    gKundenzeile = KundenTagesPrognose::kundenzeile(kundenID);
+    const double anlagenTyp = gKundenzeile[kunde::AnlagenTyp].istNull() ? 0 : gKundenzeile[kunde::AnlagenTyp].alsDouble();
+    const int32_t steuerung = gKundenzeile[kunde::AnlagenSteuerung].alsLong();
+    const int32_t mid = gKundenzeile[kunde::Lademodell].alsLong();
+    const int32_t oid = gKundenzeile[kunde::Wetterbezug].alsLong();
+    const bool typ5 = anlagenTyp == 5;
+    const bool waermepumpe = anlagenTyp > 5;
+
+    // 3. The day's windows.
+    Modelltag& m = modelltag(c, mid, oid, tag, typ5);
+    if (!m.ok) return false;
+    gLadezeiten = m.zeiten;
+
+    // The lowering period and storage time of this customer-day.
+    gTagAbsenkZBeginn = gAbsenkZBeginn;
+    gTagAbsenkZEnde = gAbsenkZEnde;
+    gTagSpKapZeit = gGEHSpKapZeit;
+
+    // 4. Storage power.
+    const double p = konv::rundeHalbGerade(gKundenzeile[kunde::AnlagenLeistung].alsDouble());
+    gSpeicherLeistung = static_cast<int32_t>(p);
+
+    // 5. Heater objects.
+    const int16_t letzteSpeicher = letzteSpeicherZeile(gLadezeiten);
+    if (typ5) {
+        gDirektLAbges = m.direktLAbges;
+        gTagSpKapZeit = m.spKapZeit;
+        gTagAbsenkZBeginn = m.absenkBeginn;
+        gTagAbsenkZEnde = m.absenkEnde;
+        gDirektheizung = std::make_shared<clsDirektheizung>();
+        gSpeicherLeistung = static_cast<int32_t>(konv::rundeHalbGerade(p / (m.g + 1)));
+        gDirektLeistung = static_cast<float>(p - gSpeicherLeistung);
+        gDirektheizung->Leistung(gDirektLeistung);
+        gSpeicherheizung = std::make_shared<clsSpeicherheizung>();
+        gSpeicherheizung->Leistung(static_cast<float>(gSpeicherLeistung));
+        gSpeicherheizung->IndexOfFirstLoadTime(3);
+        gSpeicherheizung->IndexOfLastLoadTime(letzteSpeicher);
+        const int16_t e = static_cast<int16_t>(letzteSpeicher + 1);
+        gDirektheizung->IndexOfFirstLoadTime(static_cast<int16_t>(e + 1));
+        int16_t letzte = e;
+        for (int r = e + 1; r < kLadezeitenZeilen && gLadezeiten[static_cast<size_t>(r)][0] < gLadezeiten[static_cast<size_t>(r)][1]; ++r)
+            ++letzte;
+        gDirektheizung->IndexOfLastLoadTime(letzte);
+        gHeizung1 = gSpeicherheizung;
+        gHeizung2 = gDirektheizung;
+    } else if (waermepumpe) {
+        const float tm = tagesmittel(c, oid, tag);
+        gWaermepumpe = std::make_shared<clsWärmepumpe>();
+        bool zusatz = false;
+        gWaermepumpe->setLadezeiten(gLadezeiten, zusatz);
+        gWaermepumpe->sngTm = tm;
+        if (anlagenTyp == 6 || anlagenTyp == 10) {
+            gWaermepumpeZHz = std::make_shared<clsWärmepumpe>();
+            bool z = true;
+            gWaermepumpeZHz->setLadezeiten(gLadezeiten, z);
+            gWaermepumpeZHz->sngTm = tm;
+            gHeizung2 = gWaermepumpeZHz;
+        }
+        gHeizung1 = gWaermepumpe;
+    } else {
+        gSpeicherheizung = std::make_shared<clsSpeicherheizung>();
+        gSpeicherheizung->Leistung(static_cast<float>(gSpeicherLeistung));
+        gSpeicherheizung->IndexOfFirstLoadTime(3);
+        gSpeicherheizung->IndexOfLastLoadTime(letzteSpeicher);
+        gHeizung1 = gSpeicherheizung;
+    }
+
+    // 6. The day starts from what the previous day stored into its morning.
+    if (!waermepumpe) {
+        db::Recordset rs = c.leseZeile.query({db::Wert(kundenID), db::Wert(gruppenID), db::Wert(tag)});
+        if (!rs.eof()) {
+            std::array<float, kViertelstundenTag> werte{};
+            for (int i = 0; i < 96; ++i) werte[static_cast<size_t>(i)] = rs.isNull(i) ? 0.0f : rs.field(i).alsSingle();
+            gSpeicherheizung->setzeTageswerte(werte);
+        }
+    }
+
+    // 7. The day's heating energy.
+    uint8_t modell = gibOptionTProg();
+    if (modell == 0) modell = static_cast<uint8_t>(gKundenzeile[kunde::StdPrognoseArt].alsLong());
+    gQhd = TagesHeizeVorhersagen::berechneTagesHeizenergie(modell, gKundenzeile, tag, gLadezeiten[0][1], gQhdZHz);
+    if (gQhd == -1) return false;
+
+    // 8. Renewed switch-on (F5): storage heaters only, a heat pump has no
+    // window rows to charge in.
+    if (modell == 3 && gF5S && steuerung == 1 && !waermepumpe) {
+        float abfall = Datenbankarbeit::ermittelnTemperaturAbfall(tag, oid);
+        if (abfall >= gSPPeaksBedingung) {
+            double t = Excelarbeit::gibHauptfreigabeEndeVortag(tag, static_cast<int16_t>(mid), oid);
+            if (konv::rundeHalbGerade(t) > 0) {
+                float rest = QAufteilenRueckwaerts(t - gSPPeaksZeitDauer / 1440.0, t,
+                                                   static_cast<float>(gF5 / 100.0 * gQhd),
+                                                   static_cast<float>(gSpeicherLeistung));
+                gQhd = static_cast<float>((100 - gF5) / 100.0 * gQhd + rest);
+            }
+        }
+    }
+
+    // 9. Distribution.
+    if (anlagenTyp == 2) {
+        gFaktorF1 = 100;
+        float z = 0.3f * gQhd;
+        float rest = gQhd - z;
+        z = verteileStufen(steuerung, z, {2, 8, 9, 10});
+        if (z > 0) rest += z;
+        verteileStufen(steuerung, rest, {1, 4, 5, 6, 2});
+    } else if (typ5) {
+        verteileGesteuerteElektroheizung(steuerung);
+    } else if (waermepumpe) {
+        if (gQhdZHz > 0 && gHeizung2) {
+            gQhd = gQhd - gQhdZHz;
+            gQhd += gHeizung2->QAufteilen(gQhdZHz);
+        }
+        gHeizung1->QAufteilen(gQhd);
+    } else {
+        verteileAlleStufen(steuerung, gQhd);
+    }
+
+    // 10. Variable flank (F4); a heat pump has no window rows for it.
+    if (gF4S && !waermepumpe) setzeSchaltflanken(steuerung);
+
+    // 11. Continuous operation (F6) with the previous day's windows.
+    if (gF6S) {
+        gPrognoseOK = true;
+        Modelltag& vortag = modelltag(c, mid, oid, tag - 1, false);
+        if (!vortag.ok) gPrognoseOK = false;
+        if (!waermepumpe) verteileDauerbetrieb(vortag.ok ? vortag.zeiten : Ladezeiten{});
+        gLadezeiten = m.zeiten;
+    }
+
+    // 12. Save.
+    if (!gPrognoseOK) return false;
+    const bool zwei = (typ5 || anlagenTyp == 6 || anlagenTyp == 10) && gHeizung2 != nullptr;
+    KundenTagesPrognose::speichereViertelstunden(kundenID, gruppenID, tag, zwei);
+    gHeizung1.reset();
+    gDirektheizung.reset();
+    gSpeicherheizung.reset();
+    return true;
+}
+
+} // namespace PrognoseMachen
+
+namespace KundenTagesPrognose {
+
+const Kundenzeile& kundenzeile(int32_t kundenID) {
+    Laufcache& c = cache();
+    auto it = c.kunden.find(kundenID);
+    if (it != c.kunden.end()) return it->second;
+    Kundenzeile zeile{};
+    Datenbankarbeit::leseKundenDatensatz(zeile, kundenID);
+    return c.kunden.emplace(kundenID, std::move(zeile)).first->second;
+}
+
+void speichereViertelstunden(int32_t kundenID, int32_t gruppenID, double tag, bool zweiHeizungen) {
+    Laufcache& c = cache();
+    bereiteAnweisungenVor(c);
+    if (zweiHeizungen) gHeizung2->MakeReadyToSave();
+    tag = std::floor(tag);
+    auto& w = c.werte;
+    auto schluesselHinten = [&](double d) {
+        w.emplace_back(kundenID);
+        w.emplace_back(gruppenID);
+        w.emplace_back(d);
+    };
+    auto schluesselVorn = [&](double d) {
+        w.emplace_back(d);
+        w.emplace_back(kundenID);
+        w.emplace_back(gruppenID);
+    };
+    // Next day first: the spill-over of the main heater.
+    std::array<float, 96> folge{};
+    for (int i = 0; i < 48; ++i) folge[static_cast<size_t>(i)] = gHeizung1->getfPviertelH(static_cast<int16_t>(96 + i));
+    w.clear();
+    for (float v : folge) w.emplace_back(v);
+    schluesselHinten(tag + 1);
+    if (c.aendereFolgetag.execute(w) == 0) {
+        w.clear();
+        schluesselVorn(tag + 1);
+        for (float v : folge) w.emplace_back(v);
+        c.neuerFolgetag.execute(w);
+    }
+    // The day itself.
+    std::array<float, 96> tagWerte{};
+    for (int i = 0; i < 96; ++i) {
+        float v = gHeizung1->getfPviertelH(static_cast<int16_t>(i));
+        if (zweiHeizungen) v += gHeizung2->getfPviertelH(static_cast<int16_t>(i));
+        tagWerte[static_cast<size_t>(i)] = v;
+    }
+    w.clear();
+    for (float v : tagWerte) w.emplace_back(v);
+    schluesselHinten(tag);
+    if (c.aendereTag.execute(w) == 0) {
+        w.clear();
+        schluesselVorn(tag);
+        for (float v : tagWerte) w.emplace_back(v);
+        c.neuerTag.execute(w);
+    }
+}
+
+} // namespace KundenTagesPrognose
+} // namespace tembra

@@ -1,0 +1,393 @@
+// Forecast runs end to end on a small data folder built in code: customer
+// lists, groups, schedule continuation, generator mode, cancel and the
+// faults the runs must not have.
+#include "Laufdaten.h"
+
+#include "engine/Prognosen.h"
+#include "platform/ui/SkriptDialoge.h"
+#include "results/Excelarbeit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+using namespace tembra;
+using laufdaten::liste;
+namespace fs = std::filesystem;
+
+namespace {
+
+const double kErster = konv::tagNummer(2004, 1, 5);
+
+// Dialogs that can click "Abbrechen" or do something else at the n-th yield
+// of a run.
+class Dialoge : public ui::SkriptDialoge {
+public:
+    Dialoge() { setzeBeiLeererWarteschlange(BeiLeererWarteschlange::Standardantwort); }
+    void ereignisseVerarbeiten() override {
+        ++pausen;
+        if (beiPause && pausen == ausloesen) beiPause();
+    }
+    long pausen = 0;
+    long ausloesen = -1;
+    std::function<void()> beiPause;
+};
+
+double zahl(const std::string& sql) {
+    db::Recordset rs(gDBVerbindung, sql);
+    return rs.eof() || rs.isNull(0) ? 0 : rs.field(0).alsDouble();
+}
+std::string tag(double d) { return std::to_string(static_cast<long>(d)); }
+
+class LaufTest : public ::testing::Test {
+protected:
+    LaufTest() : daten_(kErster) {}
+    void SetUp() override {
+        waechter_ = std::make_unique<ui::DialogeWaechter>(dialoge_);
+        gF4S = gF5S = gF6S = true;
+        // Every heating type: storage (1), split storage (2), controlled
+        // electric heating (5), heat pumps with (6) and without (7) an
+        // additional heater.
+        k1_ = daten_.kunde({1, 12, 1, "Speicher_Fest", 2});
+        k2_ = daten_.kunde({2, 10, 2, "Speicher_TM", 3});
+        k3_ = daten_.kunde({5, 15, 1, "GEH_Direkt", 2});
+        k4_ = daten_.kunde({7, 8, 1, "WP_Standard", 3});
+        k5_ = daten_.kunde({6, 9, 3, "WP_Sperren", 3});
+        k6_ = daten_.kunde({1, 11, 3, "Speicher_Wind", 3});
+        gA_ = daten_.gruppe("Gruppe A", {k1_, k2_, k3_}, false);
+        gB_ = daten_.gruppe("Fahrplan B", {k1_, k4_, k5_}, true);
+    }
+    void TearDown() override { waechter_.reset(); }
+
+    // The day's sums straight from the stored rows.
+    std::array<double, 96> summen(int32_t gid, double d) {
+        std::array<double, 96> s{};
+        std::string spalten;
+        for (int k = 1; k <= 96; ++k) spalten += std::string(k > 1 ? "," : "") + "sum(p" + (k < 10 ? "0" : "") + std::to_string(k) + ")";
+        db::Recordset rs(gDBVerbindung, "select " + spalten + " from Prognose where gid=" + std::to_string(gid) +
+                                            " and Datum=" + tag(d));
+        for (int k = 0; k < 96; ++k) s[static_cast<size_t>(k)] = rs.isNull(k) ? 0 : rs.field(k).alsDouble();
+        return s;
+    }
+    xl::MappeRef oeffne(const std::string& name) { return daten_.app->oeffne(gPrognosePfad + name); }
+    long doppelteZeilen() {
+        return static_cast<long>(zahl("select count(*) from (select kid,gid,Datum from Prognose group by kid,gid,Datum having count(*)>1)"));
+    }
+
+    laufdaten::Datenordner daten_;
+    Dialoge dialoge_;
+    std::unique_ptr<ui::DialogeWaechter> waechter_;
+    int32_t k1_, k2_, k3_, k4_, k5_, k6_, gA_, gB_;
+};
+
+TEST_F(LaufTest, KundenlisteMitGegebenenTagen) {
+    const double letzter = kErster + 4;
+    Prognosen::starteKundenPrognose(liste({k1_, k2_, k3_, k4_, k5_, k6_}), kErster, letzter, "");
+
+    // One row per customer from the lead day to the day after the last.
+    for (int32_t k : {k1_, k2_, k3_, k4_, k5_, k6_}) {
+        EXPECT_EQ(zahl("select count(*) from Prognose where gid=0 and kid=" + std::to_string(k)), 7) << k;
+        EXPECT_GT(zahl("select sum(p01+p20+p40+p60+p80+p96) from Prognose where gid=0 and kid=" + std::to_string(k) +
+                       " and Datum=" + tag(kErster + 1)), 0) << k;
+    }
+    // The day after the last holds only the spill-over into its morning.
+    EXPECT_EQ(zahl("select sum(p49+p60+p96) from Prognose where Datum=" + tag(letzter + 1)), 0);
+    EXPECT_EQ(doppelteZeilen(), 0);
+
+    db::Recordset v(gDBVerbindung, "select KGrId,KCount,PBegin,PEnd,QuitCode from Verlauf");
+    ASSERT_EQ(v.recordCount(), 1);
+    EXPECT_EQ(v.field("KGrId").alsLong(), 0);
+    EXPECT_EQ(v.field("KCount").alsLong(), 6);
+    EXPECT_EQ(v.field("PBegin").alsDouble(), kErster);
+    EXPECT_EQ(v.field("PEnd").alsDouble(), letzter);
+    EXPECT_EQ(v.field("QuitCode").alsLong(), 9);
+    EXPECT_EQ(zahl("select count(*) from VerlaufDetail"), 6);
+
+    EXPECT_EQ(dialoge_.meldungsTexte().back(), "Prognose in " + gPrognosePfad + "OrientierungsPrognose.xlsx gespeichert.");
+    EXPECT_FALSE(fs::exists(Excelarbeit::tempDateiPfad()));
+    auto m = oeffne("OrientierungsPrognose.xlsx");
+    auto d = m->blatt(1);
+    EXPECT_EQ(d->wert(2, 1).text(), "00:00-00:15");
+    for (int t = 0; t <= 4; ++t) {
+        EXPECT_DOUBLE_EQ(d->wert(1, 2 + t).zahl(), kErster + t);
+        auto s = summen(0, kErster + t);
+        for (int q : {0, 30, 60, 95}) EXPECT_NEAR(d->wert(2 + q, 2 + t).zahl(), s[static_cast<size_t>(q)], 1e-3) << t << " " << q;
+    }
+    EXPECT_TRUE(d->wert(1, 7).istLeer());
+    auto info = m->blatt(2);
+    EXPECT_EQ(info->wert(2, 3).text(), " " + std::to_string(k1_) + " " + std::to_string(k2_) + " " + std::to_string(k3_) +
+                                           " " + std::to_string(k4_) + " " + std::to_string(k5_) + " " + std::to_string(k6_));
+    EXPECT_EQ(info->wert(4, 1).text(), "05.01.2004");
+    EXPECT_EQ(info->wert(4, 3).text(), "09.01.2004");
+}
+
+TEST_F(LaufTest, KundenlisteFragtDieTageUndBegrenzt) {
+    // Weather ends on 20.01.2004: the asked range is cut there (Q2).
+    daten_.loescheWetterAb(konv::tagNummer(2004, 1, 21));
+    dialoge_.antworteEingabe("05.01.2004").antworteEingabe("30.01.2004").antworte(ui::Antwort::OK);
+    Prognosen::starteKundenPrognose(liste({k2_}), 0, 0, "");
+    auto fragen = dialoge_.aufrufe(ui::AufrufArt::Meldung);
+    ASSERT_GE(fragen.size(), 1u);
+    EXPECT_EQ(fragen[0].titel, "Prognosezeitraum nicht vollständig möglich!");
+    EXPECT_EQ(fragen[0].text, "Für 1 Kunden wird eine Prognose angefertigt.\r\nDer von Ihnen gewünschte Prognosezeitraum "
+                              "ist nicht ausführbar!\r\nDer mögliche Zeitraum umfasst den 05.01.2004 bis 20.01.2004\r\n\r\n"
+                              "Trotzdem Ausführen?");
+    EXPECT_EQ(zahl("select PEnd from Verlauf"), konv::tagNummer(2004, 1, 20));
+    auto d = oeffne("OrientierungsPrognose.xlsx")->blatt(1);
+    EXPECT_DOUBLE_EQ(d->wert(1, 17).zahl(), konv::tagNummer(2004, 1, 20));
+    EXPECT_TRUE(d->wert(1, 18).istLeer());
+
+    // No date: nothing happens.
+    dialoge_.leere();
+    dialoge_.brecheEingabeAb();
+    Prognosen::starteKundenPrognose(liste({k2_}), 0, 0, "");
+    EXPECT_EQ(zahl("select count(*) from Verlauf"), 1);
+}
+
+TEST_F(LaufTest, Gruppenlauf) {
+    double first = kErster, last = kErster + 2;
+    PrognoseMachen::starteGruppenPrognose(liste({gA_}), first, last);
+    auto fragen = dialoge_.aufrufe(ui::AufrufArt::Meldung);
+    EXPECT_EQ(fragen[0].titel, "Prognose ausführen?");
+    EXPECT_EQ(fragen[0].text, "Für 3 Kunden  aus Gruppe A wird eine Prognose angefertigt.\r\nDiese wird den Zeitraum von "
+                              "05.01.2004 bis 07.01.2004 umfassen.\r\n\r\nSind Sie damit einverstanden?");
+    EXPECT_EQ(zahl("select count(*) from Prognose where gid=" + std::to_string(gA_)), 3 * 5);
+    EXPECT_EQ(zahl("select QuitCode from Verlauf where KGrId=" + std::to_string(gA_)), 9);
+    EXPECT_FALSE(gOptionen.mnuOptErwPrognoseDat.Checked);
+    auto d = oeffne("Gruppe A.xlsx")->blatt(1);
+    auto s = summen(gA_, kErster + 2);
+    EXPECT_NEAR(d->wert(2 + 80, 4).zahl(), s[80], 1e-3);
+    EXPECT_DOUBLE_EQ(d->wert(1, 4).zahl(), kErster + 2);
+    EXPECT_EQ(PrognoseMachen::zaehleGruppenKunden(liste({gA_, gB_})), 6);
+    EXPECT_EQ(PrognoseMachen::zaehleGruppenKunden(liste({})), 0);
+}
+
+TEST_F(LaufTest, FahrplanWirdFortgesetzt) {
+    double first = kErster, last = kErster + 3;
+    PrognoseMachen::starteGruppenPrognose(liste({gB_}), first, last);
+    const std::string name1 = "Fahrplan B 2004.01.08.xlsx";
+    ASSERT_TRUE(fs::exists(gPrognosePfad + name1));
+    EXPECT_EQ(Datenbankarbeit::gibGruppenFeld("FahrplanLetztePrognose", gB_), "08.01.2004");
+    auto gespeichert = summen(gB_, kErster + 1);
+    auto vorher = summen(gB_, kErster + 3);
+
+    first = kErster + 1;
+    last = kErster + 6;
+    PrognoseMachen::starteGruppenPrognose(liste({gB_}), first, last);
+    const std::string name2 = "Fahrplan B 2004.01.11.xlsx";
+    ASSERT_TRUE(fs::exists(gPrognosePfad + name2));
+    EXPECT_EQ(Datenbankarbeit::gibGruppenFeld("FahrplanLetztePrognose", gB_), "11.01.2004");
+    EXPECT_EQ(doppelteZeilen(), 0);
+    auto m = oeffne(name2);
+    auto d = m->blatt(1);
+    for (int r = 2; r <= 7; ++r) EXPECT_EQ(d->wert(r, 1).text(), konv::datumText(kErster + r - 1)) << r;
+    EXPECT_TRUE(d->wert(8, 1).istLeer());
+    // The stored days come back as they were; the continued days are new.
+    for (int q : {0, 40, 95}) {
+        EXPECT_NEAR(d->wert(2, 2 + q).zahl(), gespeichert[static_cast<size_t>(q)], 1e-3);
+        EXPECT_NEAR(d->wert(4, 2 + q).zahl(), vorher[static_cast<size_t>(q)], 1e-3);
+    }
+    auto neu = summen(gB_, kErster + 5);
+    EXPECT_NEAR(d->wert(6, 2 + 50).zahl(), neu[50], 1e-3);
+    EXPECT_EQ(m->blatt(2)->wert(6, 2).text(),
+              "bis zum 08.01.2004 liegen Fahrplandaten vor. Berechnet wird ab 09.01.2004");
+    EXPECT_EQ(m->blatt(2)->wert(4, 1).text(), "06.01.2004");
+    EXPECT_EQ(zahl("select count(*) from Verlauf where QuitCode=9 and KGrId=" + std::to_string(gB_)), 2);
+}
+
+TEST_F(LaufTest, GeneratorMitExtrakt) {
+    gOptionen.mnuOptLPG.Checked = true;
+    Prognosen::starteKundenPrognose(liste({k1_, k4_}), 0, 0, "LPG7.xlsx");
+    EXPECT_EQ(gOptionen.mnuOptLPG.Tag, "LPG7.xlsx");
+    auto d = oeffne("LPG7.xlsx")->blatt(1);
+    EXPECT_EQ(d->wert(1, 2).text(), "-20°C");
+    EXPECT_EQ(d->wert(1, 22).text(), "0°C");
+    EXPECT_EQ(d->wert(1, 42).text(), "20°C");
+    EXPECT_TRUE(d->wert(1, 43).istLeer());
+    auto s = summen(0, 43);
+    EXPECT_NEAR(d->wert(2 + 10, 22).zahl(), s[10], 1e-3);
+    auto x = oeffne("LPG7_5K.xlsx")->blatt(1);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(x->wert(1, 2 + i).text(), std::to_string(-20 + 5 * i) + "°C") << i;
+    EXPECT_TRUE(x->wert(1, 11).istLeer());
+    EXPECT_EQ(zahl("select Generator from Verlauf"), 1);
+    EXPECT_EQ(zahl("select QuitCode from Verlauf"), 9);
+
+    // A model with weather inputs is refused in generator mode.
+    dialoge_.leere();
+    Prognosen::starteKundenPrognose(liste({k2_}), 0, 0, "LPG8.xlsx");
+    EXPECT_EQ(dialoge_.meldungsTexte().at(0),
+              "Im aktuellen Modus können nur statische Lademodelle verwendet werden.\r\nDer Kunde mit der ID: " +
+                  std::to_string(k2_) + " verwendet ein variables Lademodell.");
+    EXPECT_FALSE(fs::exists(gPrognosePfad + "LPG8.xlsx"));
+    EXPECT_EQ(zahl("select count(*) from Verlauf"), 1);
+}
+
+TEST_F(LaufTest, GeneratorGruppenWaehlenIhreDatei) {
+    gOptionen.mnuOptLPG.Checked = true;
+    std::ofstream(gPrognosePfad + "LPG1.xlsx") << "x";
+    const int32_t g1 = daten_.gruppe("Eins", {k1_, k4_}, false);
+    const int32_t g2 = daten_.gruppe("Zwei", {k4_}, false);
+    dialoge_.antworteDatei(gPrognosePfad + "Erste.xlsx")
+        .antworte(ui::Antwort::OK)
+        .antworte(ui::Antwort::OK)
+        .brecheDateiAb();
+    double first = 0, last = 0;
+    PrognoseMachen::starteGruppenPrognose(liste({g1, g2}), first, last);
+    auto dateien = dialoge_.aufrufe(ui::AufrufArt::Datei);
+    ASSERT_EQ(dateien.size(), 2u);
+    EXPECT_EQ(dateien[0].datei.fileName, "LPG2.xlsx");
+    EXPECT_EQ(dateien[1].datei.fileName, "LPG3.xlsx");
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(last, 83);
+    EXPECT_TRUE(fs::exists(gPrognosePfad + "Erste.xlsx"));
+    EXPECT_TRUE(fs::exists(gPrognosePfad + "Erste_5K.xlsx"));
+    EXPECT_EQ(zahl("select count(*) from Verlauf"), 1);
+}
+
+TEST_F(LaufTest, AbbrechenImGruppenlauf) {
+    // The lead day and two days take 3 yields each; the click comes with
+    // the first customer of the third day, which is still completed.
+    dialoge_.ausloesen = 3 * 3 + 1;
+    dialoge_.beiPause = [] { ui::frmPrognoseFortschritt().cmdCancel_Click(); };
+    ui::frmPrognoseFortschritt().initiereBalken(100);
+    ui::frmPrognoseFortschritt().show_withCancelButton();
+    double first = kErster, last = kErster + 9;
+    PrognoseMachen::starteGruppenPrognose(liste({gA_}), first, last);
+    EXPECT_EQ(last, kErster + 2);
+    EXPECT_EQ(zahl("select QuitCode from Verlauf"), 1);
+    EXPECT_EQ(gPrognoseStatus, 2);
+    auto& f = ui::frmPrognoseFortschritt();
+    EXPECT_EQ(f.text(), "Prognose wird gespeichert. Bitte Warten.");
+    EXPECT_FALSE(f.abbrechenAktiv());
+    EXPECT_FALSE(f.sichtbar());
+    auto d = oeffne("Gruppe A.xlsx")->blatt(1);
+    EXPECT_DOUBLE_EQ(d->wert(1, 4).zahl(), kErster + 2);
+    EXPECT_TRUE(d->wert(1, 5).istLeer());
+
+    // A run after it starts with the cancel state cleared and runs through.
+    dialoge_.beiPause = nullptr;
+    Prognosen::starteKundenPrognose(liste({k1_}), kErster, kErster + 3, "");
+    EXPECT_EQ(zahl("select PEnd from Verlauf where KGrId=0"), kErster + 3);
+    auto k = oeffne("OrientierungsPrognose.xlsx")->blatt(1);
+    EXPECT_DOUBLE_EQ(k->wert(1, 5).zahl(), kErster + 3);
+}
+
+TEST_F(LaufTest, FahrplanAbbruchSetztLetztenTag) {
+    dialoge_.ausloesen = 3 * 2 + 1;
+    dialoge_.beiPause = [] { ui::frmPrognoseFortschritt().cmdCancel_Click(); };
+    double first = kErster, last = kErster + 9;
+    PrognoseMachen::starteGruppenPrognose(liste({gB_}), first, last);
+    EXPECT_EQ(Datenbankarbeit::gibGruppenFeld("FahrplanLetztePrognose", gB_), "06.01.2004");
+    EXPECT_EQ(zahl("select QuitCode from Verlauf"), 1);
+    EXPECT_TRUE(fs::exists(gPrognosePfad + "Fahrplan B 2004.01.06.xlsx"));
+}
+
+TEST_F(LaufTest, FehlgeschlagenerTagWirdZurueckgerollt) {
+    // On the third computed day, after its first customer, the model
+    // workbook of the second customer is opened in another program: its
+    // evaluation fails, and the day is dropped.
+    dialoge_.ausloesen = 2 * 3 + 1;
+    dialoge_.beiPause = [&] {
+        auto m = daten_.app->findeMappe("Speicher_TM.xlsx");
+        if (m) m->schliessen(false);
+        std::ofstream(gDatenPfad + "Lademodelle/.~lock.Speicher_TM.xlsx#") << "x";
+        // The click of a user who also wanted to stop: a failed day is
+        // still not taken for a complete one.
+        ui::frmPrognoseFortschritt().cmdCancel_Click();
+    };
+    dialoge_.antworte(ui::Antwort::OK);        // the question before the run
+    dialoge_.antworte(ui::Antwort::Abbrechen); // the model's "in use" box
+    double first = kErster, last = kErster + 5;
+    PrognoseMachen::starteGruppenPrognose(liste({gA_}), first, last);
+    EXPECT_EQ(last, kErster);
+    // Day kErster + 1 was rolled back: the first customer's row of that day
+    // holds the spill-over of the day before only.
+    EXPECT_EQ(zahl("select p60+p96 from Prognose where kid=" + std::to_string(k1_) + " and Datum=" + tag(kErster + 1)), 0);
+    EXPECT_EQ(zahl("select count(*) from Prognose where Datum>=" + tag(kErster + 2)), 0);
+    auto d = oeffne("Gruppe A.xlsx")->blatt(1);
+    EXPECT_DOUBLE_EQ(d->wert(1, 2).zahl(), kErster);
+    EXPECT_TRUE(d->wert(1, 3).istLeer());
+    EXPECT_EQ(zahl("select QuitCode from Verlauf"), 1);
+}
+
+TEST_F(LaufTest, ZuKurzeWetterdatenSchreibenNichts) {
+    // Data end on the lead day: the range collapses, nothing is computed.
+    daten_.loescheWetterAb(kErster);
+    double first = kErster, last = kErster + 3;
+    PrognoseMachen::starteGruppenPrognose(liste({gA_}), first, last);
+    EXPECT_EQ(dialoge_.meldungsTexte().back(), "Es fehlen Daten um eine Prognose zu erstellen.");
+    EXPECT_EQ(zahl("select count(*) from Verlauf"), 0);
+    EXPECT_EQ(zahl("select count(*) from Prognose"), 0);
+    EXPECT_FALSE(fs::exists(gPrognosePfad + "Gruppe A.xlsx"));
+
+    dialoge_.leere();
+    dialoge_.antworteEingabe("05.01.2004").antworteEingabe("08.01.2004");
+    Prognosen::starteKundenPrognose(liste({k2_}), 0, 0, "");
+    ASSERT_EQ(dialoge_.aufrufe(ui::AufrufArt::Meldung).size(), 1u);
+    EXPECT_EQ(dialoge_.aufrufe(ui::AufrufArt::Meldung)[0].titel, "Prognose nicht möglich.");
+    EXPECT_EQ(dialoge_.aufrufe(ui::AufrufArt::Meldung)[0].symbol, ui::Symbol::Kritisch);
+    EXPECT_EQ(zahl("select count(*) from Verlauf"), 0);
+}
+
+TEST_F(LaufTest, GegebeneTageHinterDenWetterdatenSagenWarum) {
+    daten_.loescheWetterAb(kErster + 3);
+    Prognosen::starteKundenPrognose(liste({k2_}), kErster, kErster + 5, "");
+    ASSERT_EQ(dialoge_.meldungsTexte().size(), 1u);
+    EXPECT_NE(dialoge_.meldungsTexte()[0].find("07.01.2004"), std::string::npos);
+    EXPECT_EQ(zahl("select count(*) from Verlauf"), 0);
+    // The batch runner gets no box.
+    dialoge_.leere();
+    gBatchModus = true;
+    Prognosen::starteKundenPrognose(liste({k2_}), kErster, kErster + 5, "");
+    EXPECT_TRUE(dialoge_.meldungsTexte().empty());
+    EXPECT_FALSE(fs::exists(gPrognosePfad + "OrientierungsPrognose.xlsx"));
+}
+
+TEST_F(LaufTest, AbgelehnterGruppenlaufLaesstAltesErgebnis) {
+    auto alt = daten_.app->neueMappe();
+    alt->blatt(1)->setzeWert(1, 1, xl::Wert("alt"));
+    alt->speichernUnter(gPrognosePfad + "Gruppe A.xlsx");
+    alt->schliessen(false);
+    dialoge_.antworte(ui::Antwort::Abbrechen);
+    double first = kErster, last = kErster + 2;
+    PrognoseMachen::starteGruppenPrognose(liste({gA_}), first, last);
+    EXPECT_EQ(oeffne("Gruppe A.xlsx")->blatt(1)->wert(1, 1).text(), "alt");
+    EXPECT_EQ(zahl("select count(*) from Verlauf"), 0);
+}
+
+TEST_F(LaufTest, WaermepumpeMitSteuerung1UndTemperaturmodell) {
+    // F5 on, model 3 for everybody, a cold snap: the heat pump's day runs
+    // without the renewed switch-on.
+    gOptionen.mnuOptHEBAlg[0].Checked = false;
+    gOptionen.mnuOptHEBAlg[3].Checked = true;
+    gSPPeaksBedingung = 0;
+    Prognosen::starteKundenPrognose(liste({k4_, k1_}), kErster, kErster + 2, "");
+    EXPECT_EQ(zahl("select QuitCode from Verlauf"), 9);
+    EXPECT_EQ(zahl("select count(*) from Prognose where kid=" + std::to_string(k4_)), 5);
+    EXPECT_GT(zahl("select sum(p01+p48) from Prognose where kid=" + std::to_string(k4_)), 0);
+}
+
+TEST_F(LaufTest, LibreOfficeOeffnetDasErgebnis) {
+    if (std::system("command -v soffice > /dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice fehlt";
+    Prognosen::starteKundenPrognose(liste({k1_, k3_}), kErster, kErster + 1, "");
+    fs::path aus = fs::path(gDatenPfad) / "csv";
+    fs::create_directories(aus);
+    const std::string befehl = "cd '" + aus.string() + "' && soffice -env:UserInstallation=file://" + aus.string() +
+                               "/profil --headless --convert-to csv --outdir '" + aus.string() + "' '" + gPrognosePfad +
+                               "OrientierungsPrognose.xlsx' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(befehl.c_str()), 0);
+    std::ifstream f(aus / "OrientierungsPrognose.csv");
+    std::vector<std::string> zeilen;
+    for (std::string z; std::getline(f, z);) zeilen.push_back(z);
+    ASSERT_EQ(zeilen.size(), 97u);
+    // The day labels arrive as dates (shown in the profile's own format).
+    EXPECT_TRUE(zeilen[0] == ",05.01.2004,06.01.2004" || zeilen[0] == ",01/05/2004,01/06/2004") << zeilen[0];
+    EXPECT_EQ(zeilen[1].rfind("00:00-00:15,", 0), 0u);
+    auto s = summen(0, kErster + 1);
+    std::string feld = zeilen[96].substr(zeilen[96].rfind(',') + 1);
+    EXPECT_NEAR(std::stod(feld), s[95], 1e-3);
+}
+
+} // namespace

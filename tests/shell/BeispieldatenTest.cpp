@@ -1,0 +1,52 @@
+#include "beispieldaten/Beispieldaten.h"
+
+#include "data/Datenbankarbeit.h"
+#include "data/Programmzustand.h"
+#include "platform/db/Recordset.h"
+#include "platform/os/IniDatei.h"
+#include "shell/Optionen.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+namespace fs = std::filesystem;
+using namespace tembra;
+
+TEST(Beispieldaten, FolderHoldsWhatTheExampleJobNeeds) {
+    const auto ordner = fs::temp_directory_path() / "tembra_beispiel_test";
+    fs::remove_all(ordner);
+    setzeDatenbankarbeitZurueck();
+    beispieldaten::erzeugeBeispielordner(ordner.string());
+    ASSERT_TRUE(fs::exists(ordner / "data.ypr"));
+    EXPECT_TRUE(fs::exists(ordner / "Lademodelle" / "Speicher_TM.xlsx"));
+    gDBVerbindung.open((ordner / "data.ypr").string());
+
+    std::set<int32_t> typen;
+    for (db::Recordset rs(gDBVerbindung, "select AnlagenTyp from Kunden"); !rs.eof(); rs.moveNext())
+        typen.insert(rs.field(0).alsLong());
+    EXPECT_EQ(typen.size(), 13u); // every heating type of the upgraded database
+    // Every customer resolves all references, so the list shows all of them.
+    db::Recordset liste(gDBVerbindung, shell::gibSQLCode("KundenListe"));
+    EXPECT_EQ(liste.recordCount(), 13);
+    db::Recordset plan(gDBVerbindung, "select count(*) from KGruppen where FahrplanGR=True");
+    EXPECT_EQ(plan.field(0).alsLong(), 1);
+    // No customer in two groups relevant for schedules.
+    db::Recordset doppelt(gDBVerbindung,
+                          "select Kunde from KGruppenLs inner join KGruppen on Gruppe=GruppenID "
+                          "where FahrplanGR=True group by Kunde having count(*) > 1");
+    EXPECT_TRUE(doppelt.eof());
+    for (const char* ort : {"Nordstadt", "Suedtal"}) {
+        db::Recordset tage(gDBVerbindung, std::string("select count(*), min(TMittel_p), max(TMittel_p) from ") + ort +
+                                              " where TMittel_p is not null and TMittel_ist is not null");
+        EXPECT_EQ(tage.field(0).alsLong(), 365) << ort;
+        EXPECT_LT(tage.field(1).alsDouble(), 0.0);
+        EXPECT_GT(tage.field(2).alsDouble(), 15.0);
+    }
+    const auto job = IniDatei::lade((ordner / beispieldaten::kJobDatei).string());
+    EXPECT_EQ(INIfilefunc::leseEintrag(job, "Tembra-Prognose-Batch", "Anzahl"), "4");
+    EXPECT_EQ(INIfilefunc::leseEintrag(job, "Prognose3", "Dateiname"), "%Vorname");
+    gDBVerbindung.close();
+    fs::remove_all(ordner);
+}

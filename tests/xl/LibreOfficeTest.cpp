@@ -1,0 +1,313 @@
+// Interoperability with LibreOffice Calc as an independent spreadsheet
+// program: it must open every kind of workbook our writer produces, and it
+// must compute the same values as our engine for the same formulas and
+// inputs. LibreOffice runs headless with its own profile (German locale,
+// formulas always recalculated on load) and converts the workbooks to CSV.
+#include "platform/core/Konvertierung.h"
+#include "platform/xl/Anwendung.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace tembra;
+using namespace tembra::xl;
+
+namespace {
+
+bool hatSoffice() { return std::system("command -v soffice >/dev/null 2>&1") == 0; }
+
+class LibreOffice {
+public:
+    LibreOffice() {
+        ordner_ = fs::temp_directory_path() / ("tembra_lo_" + std::to_string(::getpid()) + "_" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(ordner_);
+        fs::create_directories(ordner_ / "profil" / "user");
+        fs::create_directories(ordner_ / "csv");
+        std::ofstream(ordner_ / "profil" / "user" / "registrymodifications.xcu")
+            << R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
+<item oor:path="/org.openoffice.Setup/L10N"><prop oor:name="ooSetupSystemLocale" oor:op="fuse"><value>de-DE</value></prop></item>
+</oor:items>
+)";
+    }
+    ~LibreOffice() { fs::remove_all(ordner_); }
+    std::string pfad(const std::string& n) const { return (ordner_ / n).string(); }
+
+    // Converts the workbooks in one call; every sheet becomes "<name>-<sheet>.csv".
+    void konvertiere(const std::vector<std::string>& dateien) const {
+        std::string cmd = "cd '" + ordner_.string() + "' && timeout 300 soffice --headless --norestore -env:UserInstallation=file://" +
+                          (ordner_ / "profil").string() +
+                          " --convert-to 'csv:Text - txt - csv (StarCalc):59,34,76,1,,1031,false,true,false,false,false,-1'"
+                          " --outdir csv";
+        for (const auto& d : dateien) cmd += " '" + d + "'";
+        cmd += " > soffice.log 2>&1";
+        int rc = std::system(cmd.c_str());
+        ASSERT_EQ(rc, 0) << "soffice failed: " << cmd;
+    }
+
+    std::vector<std::vector<std::string>> csv(const std::string& mappe, const std::string& blatt) const {
+        fs::path p = ordner_ / "csv" / (fs::path(mappe).stem().string() + "-" + blatt + ".csv");
+        std::ifstream in(p, std::ios::binary);
+        EXPECT_TRUE(in.good()) << p;
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string t = ss.str();
+        std::vector<std::vector<std::string>> zeilen(1);
+        std::string feld;
+        bool quote = false, warQuote = false;
+        for (size_t i = 0; i < t.size(); ++i) {
+            char c = t[i];
+            if (quote) {
+                if (c == '"' && i + 1 < t.size() && t[i + 1] == '"') { feld += '"'; ++i; }
+                else if (c == '"') quote = false;
+                else feld += c;
+                continue;
+            }
+            if (c == '"') { quote = true; warQuote = true; continue; }
+            if (c == ';') { zeilen.back().push_back(feld); feld.clear(); warQuote = false; continue; }
+            if (c == '\r') continue;
+            if (c == '\n') {
+                zeilen.back().push_back(feld);
+                feld.clear();
+                warQuote = false;
+                zeilen.emplace_back();
+                continue;
+            }
+            feld += c;
+        }
+        if (!feld.empty() || warQuote) zeilen.back().push_back(feld);
+        if (zeilen.back().empty()) zeilen.pop_back();
+        return zeilen;
+    }
+
+private:
+    fs::path ordner_;
+};
+
+std::string feld(const std::vector<std::vector<std::string>>& t, int zeile, int spalte) {
+    if (zeile < 1 || static_cast<size_t>(zeile) > t.size()) return {};
+    const auto& r = t[static_cast<size_t>(zeile - 1)];
+    if (spalte < 1 || static_cast<size_t>(spalte) > r.size()) return {};
+    return r[static_cast<size_t>(spalte - 1)];
+}
+
+// Whether LibreOffice's text of a cell stands for our value.
+::testing::AssertionResult gleich(const Wert& w, const std::string& lo) {
+    auto fehler = [&] { return ::testing::AssertionFailure() << "ours: " << w.alsText() << "  LibreOffice: \"" << lo << "\""; };
+    switch (w.typ()) {
+    case WertTyp::Leer: return lo.empty() ? ::testing::AssertionSuccess() : fehler();
+    case WertTyp::Text: return lo == w.text() ? ::testing::AssertionSuccess() : fehler();
+    case WertTyp::Wahrheit: return lo == (w.wahrheit() ? "WAHR" : "FALSCH") ? ::testing::AssertionSuccess() : fehler();
+    case WertTyp::Fehler: {
+        std::string t = fehlerText(w.fehler());
+        bool ok = lo == t || ((w.fehler() == FehlerCode::Zahl || w.fehler() == FehlerCode::Wert) && lo.starts_with("Err:5"));
+        return ok ? ::testing::AssertionSuccess() : fehler();
+    }
+    case WertTyp::Zahl:
+    case WertTyp::Datum: {
+        double z;
+        double tol = 1e-12 * std::max(1.0, std::fabs(w.zahl()));
+        if (auto d = konv::leseDatum(lo)) { z = *d; tol = 1.0 / 86400; }
+        else if (auto t = konv::leseZeit(lo)) { z = *t; tol = 1.0 / 86400; }
+        else if (auto n = konv::leseZahl(lo)) z = *n;
+        else if (auto p = konv::leseZahl(lo.substr(0, lo.size() - 1)); p && lo.ends_with("%")) z = *p / 100;
+        else return fehler();
+        return std::fabs(z - w.zahl()) <= tol ? ::testing::AssertionSuccess() : fehler();
+    }
+    }
+    return fehler();
+}
+
+} // namespace
+
+// Every kind of workbook our writer produces opens in LibreOffice with the
+// same values: plain values of every type, dates and times, formulas, several
+// sheets, and a sheet of the full 65,530 rows.
+TEST(XlLibreOffice, OeffnetUnsereMappenMitGleichenWerten) {
+    if (!hatSoffice()) GTEST_SKIP() << "soffice is not installed";
+    LibreOffice lo;
+    Anwendung app;
+
+    auto werte = app.neueMappe();
+    auto b = werte->blatt(1);
+    b->setzeName("Werte");
+    std::vector<Wert> liste = {
+        Wert(12.5), Wert(-3.0), Wert(1.0 / 3), Wert(1e-20), Wert(123456789012.0), Wert(0.0),
+        Wert("Text"), Wert("Grüße; \"zitiert\" & <xml>"), Wert("  Leerzeichen "),
+        Wert::wahrheit(true), Wert::wahrheit(false),
+        Wert::datum(konv::tagNummer(2026, 12, 21)), Wert::datum(konv::tagNummer(1900, 3, 1)),
+        Wert::datum(konv::tagNummer(2024, 2, 29) + konv::zeitWert(23, 59, 59)), Wert::datum(konv::zeitWert(6, 15, 0)),
+        Wert::fehler(FehlerCode::NV), Wert::fehler(FehlerCode::Div0), Wert::fehler(FehlerCode::Wert),
+    };
+    for (size_t i = 0; i < liste.size(); ++i) b->setzeWert(static_cast<int32_t>(i + 1), 1, liste[i]);
+    b->setzeWert(2, 3, 7.0); // a gap and a second column
+    auto b2 = werte->blatt(2);
+    b2->setzeName("Formeln");
+    b2->setzeWert(1, 1, 4.0);
+    b2->setzeFormel(1, 2, "A1*2.5");
+    b2->setzeFormel(2, 2, "Werte!A1+A1");
+    b2->setzeFormel(3, 2, "IF(A1>3,\"groß\",\"klein\")");
+    b2->setzeFormel(4, 2, "A1>3");
+    b2->setzeFormel(5, 2, "Werte!A12+1");
+    b2->setzeFormel(6, 2, "1/(A1-4)");
+    b2->setzeFormel(7, 2, "SUM(Werte!A1:A6)");
+    werte->speichernUnter(lo.pfad("werte.xlsx"));
+
+    auto gross = app.neueMappe();
+    auto g = gross->blatt(1);
+    const int zeilen = 65530;
+    for (int z = 1; z <= zeilen; ++z) {
+        g->setzeWert(z, 1, Wert::datum(konv::tagNummer(2000, 1, 1) + z));
+        g->setzeWert(z, 2, z * 0.25);
+        g->setzeWert(z, 3, "Z" + std::to_string(z));
+    }
+    g->setzeFormel(zeilen, 4, "SUM(B1:B65530)");
+    gross->speichernUnter(lo.pfad("gross.xlsx"));
+
+    lo.konvertiere({"werte.xlsx", "gross.xlsx"});
+
+    auto t = lo.csv("werte.xlsx", "Werte");
+    for (size_t i = 0; i < liste.size(); ++i)
+        EXPECT_TRUE(gleich(b->wert(static_cast<int32_t>(i + 1), 1), feld(t, static_cast<int32_t>(i + 1), 1))) << "row " << i + 1;
+    EXPECT_EQ(feld(t, 2, 3), "7");
+    auto f = lo.csv("werte.xlsx", "Formeln");
+    for (int z = 1; z <= 7; ++z) EXPECT_TRUE(gleich(b2->wert(z, 2), feld(f, z, 2))) << "formula row " << z;
+
+    auto tg = lo.csv("gross.xlsx", "Tabelle1");
+    ASSERT_EQ(tg.size(), static_cast<size_t>(zeilen));
+    for (int z : {1, 2, 1000, 65529, 65530}) {
+        EXPECT_TRUE(gleich(g->wert(z, 1), feld(tg, z, 1))) << z;
+        EXPECT_TRUE(gleich(g->wert(z, 2), feld(tg, z, 2))) << z;
+        EXPECT_EQ(feld(tg, z, 3), "Z" + std::to_string(z));
+    }
+    EXPECT_TRUE(gleich(g->wert(zeilen, 4), feld(tg, zeilen, 4)));
+}
+
+namespace {
+
+// Formulas over the inputs A1..A6 of sheet "Rechnung" and the tables in
+// D1:F4 and sheet "Tab"; each is computed by both programs.
+const char* kFormeln[] = {
+    "A1+A2*A3-A4/4", "-A1^2", "A1^0.5+10%", "(A1&\"|\"&A2)", "A1=A2", "\"Abc\"=\"aBC\"", "A1<>A2",
+    "IF(A1>A2,A1,A2)", "IF(A5=\"\",\"leer\",A5)", "IFERROR(A1/A4,-1)", "IFERROR(A1/(A4-A4),-1)",
+    "AND(A1>0,A2>0)", "OR(A1>100,A2>100)", "NOT(A1>A2)",
+    "ABS(A4-A1)", "INT(-A3)", "TRUNC(A3,1)", "ROUND(A3,2)", "ROUND(-A1/7,3)", "ROUNDUP(A3,1)", "ROUNDDOWN(-A3,1)",
+    "ROUND(2.675,2)", "MOD(A1,3)", "MOD(-A1,3)", "MOD(A1,-3)", "SIGN(A2-A1)", "SQRT(ABS(A1))", "POWER(A3,3)",
+    "MIN(A1:A4)", "MAX(A1:A4,D1:D4)", "SUM(A1:A6)", "AVERAGE(A1:A4)", "COUNT(A1:A6)", "COUNTA(A1:A6)",
+    "COUNTIF(A1:A4,\">\"&A2)", "COUNTIF(E1:E4,\"z*\")", "SUMIF(D1:D4,\">=20\",F1:F4)", "SUMPRODUCT(D1:D4,F1:F4)",
+    "SUMPRODUCT((D1:D4>A2)*F1:F4)", "CHOOSE(MOD(A1,3)+1,\"null\",\"eins\",\"zwei\")", "INDEX(D1:F4,2,3)",
+    "INDEX(E1:E4,MATCH(A2,D1:D4,1))", "MATCH(\"ZW*\",E1:E4,0)", "VLOOKUP(A2,D1:F4,2)", "VLOOKUP(30,D1:F4,3,FALSE)",
+    "HLOOKUP(\"b\",Tab!A1:C2,2,FALSE)", "LOOKUP(A2,D1:D4,F1:F4)", "VLOOKUP(A1*100,D1:F4,2,FALSE)",
+    "DATE(YEAR(A6),MONTH(A6)+A1,DAY(A6))", "DATE(2024,2,29)+A1", "DATE(2026,13,0)", "DATE(1900,1,1)",
+    "DATE(1900,3,1)", "TIME(A1,30,15)", "YEAR(A6)", "MONTH(A6)", "DAY(A6+A1)", "HOUR(A6)", "MINUTE(A6)",
+    "SECOND(A6)", "WEEKDAY(A6)", "WEEKDAY(A6,2)", "WEEKDAY(A6,3)", "A6-DATEVALUE(\"01.01.2026\")",
+    "TIMEVALUE(\"18:45\")", "VALUE(\"12,5\")*A1", "TEXT(A6,\"TT.MM.JJJJ\")", "TEXT(A6,\"hh:mm\")",
+    "TEXT(A3*1000,\"#.##0,00\")", "TEXT(A1,\"000\")", "LEFT(A5,3)", "RIGHT(A5,2)", "MID(A5,2,A1)", "LEN(A5)",
+    "UPPER(A5)", "LOWER(A5)", "TRIM(\"  a  b \")", "CONCATENATE(A5,\"-\",A1)", "EXACT(A5,UPPER(A5))",
+    "FIND(\"e\",A5)", "SEARCH(\"E?\",A5)", "ISBLANK(A7)", "ISNUMBER(A5)", "ISTEXT(A5)", "ISERROR(A1/0)",
+    "ISNA(NA())", "IFERROR(NA(),\"nv\")", "A1/0", "SQRT(-A1)", "NA()", "A5+1",
+    "SUM(D1:D4)/COUNT(D1:D4)*A1-ROUND(A3,1)", "IF(AND(A1>=2,A2<50),SUM(F1:F4)*A3,MAX(F1:F4))",
+};
+
+} // namespace
+
+// Formula workbooks, written by us after changing the inputs, are computed
+// by LibreOffice; its values equal our engine's.
+TEST(XlLibreOffice, RechnetWieUnsereFormeln) {
+    if (!hatSoffice()) GTEST_SKIP() << "soffice is not installed";
+    LibreOffice lo;
+    Anwendung app;
+    auto m = app.neueMappe();
+    auto b = m->blatt(1);
+    b->setzeName("Rechnung");
+    auto tab = m->blatt(2);
+    tab->setzeName("Tab");
+    tab->setzeWert(1, 1, "a");
+    tab->setzeWert(1, 2, "b");
+    tab->setzeWert(1, 3, "c");
+    tab->setzeWert(2, 1, 1.0);
+    tab->setzeWert(2, 2, 2.0);
+    tab->setzeWert(2, 3, 3.0);
+    const char* namen[] = {"zehn", "zwanzig", "dreißig", "vierzig"};
+    for (int i = 0; i < 4; ++i) {
+        b->setzeWert(i + 1, 4, (i + 1) * 10.0);
+        b->setzeWert(i + 1, 5, namen[i]);
+        b->setzeWert(i + 1, 6, (i + 1) * 1.5);
+    }
+    const int n = static_cast<int>(std::size(kFormeln));
+    for (int i = 0; i < n; ++i) b->setzeFormel(i + 1, 8, kFormeln[i]);
+
+    struct Eingabe {
+        double a1, a2, a3, a4;
+        const char* a5;
+        double a6;
+    };
+    const Eingabe saetze[] = {
+        {2, 25, 3.14159, 8, "Heizung", konv::tagNummer(2026, 12, 21) + konv::zeitWert(6, 30, 15)},
+        {5, 12, -2.5, -4, "ab", konv::tagNummer(2024, 2, 29) + konv::zeitWert(23, 59, 59)},
+        {1, 40, 0.005, 1, "", konv::tagNummer(1999, 12, 31)},
+    };
+    std::vector<std::string> dateien;
+    std::vector<std::vector<Wert>> unsere;
+    for (size_t k = 0; k < std::size(saetze); ++k) {
+        const auto& e = saetze[k];
+        b->setzeWert(1, 1, e.a1);
+        b->setzeWert(2, 1, e.a2);
+        b->setzeWert(3, 1, e.a3);
+        b->setzeWert(4, 1, e.a4);
+        b->setzeWert(5, 1, e.a5);
+        b->setzeWert(6, 1, Wert::datum(e.a6));
+        std::vector<Wert> v;
+        for (int i = 0; i < n; ++i) v.push_back(b->wert(i + 1, 8));
+        unsere.push_back(v);
+        std::string datei = "satz" + std::to_string(k) + ".xlsx";
+        m->speichernUnter(lo.pfad(datei));
+        dateien.push_back(datei);
+    }
+
+    // A workbook whose stored formula value is stale: LibreOffice must compute it.
+    {
+        Anwendung app2;
+        auto s = app2.neueMappe();
+        s->blatt(1)->setzeWert(1, 1, 21.0);
+        s->blatt(1)->setzeFormel(1, 2, "A1*2");
+        s->speichernUnter(lo.pfad("veraltet.xlsx"));
+        // rewrite the cached value in the sheet part
+        int err = 0;
+        zip_t* z = zip_open(lo.pfad("veraltet.xlsx").c_str(), 0, &err);
+        ASSERT_NE(z, nullptr);
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat(z, "xl/worksheets/sheet1.xml", 0, &st), 0);
+        std::string xml(st.size, '\0');
+        zip_file_t* f = zip_fopen(z, "xl/worksheets/sheet1.xml", 0);
+        zip_fread(f, xml.data(), st.size);
+        zip_fclose(f);
+        auto p = xml.find("<v>42</v>");
+        ASSERT_NE(p, std::string::npos) << xml;
+        xml.replace(p, 9, "<v>999</v>");
+        auto* neu = new std::string(xml);
+        zip_source_t* src = zip_source_buffer(z, neu->data(), neu->size(), 0);
+        zip_file_add(z, "xl/worksheets/sheet1.xml", src, ZIP_FL_OVERWRITE);
+        ASSERT_EQ(zip_close(z), 0);
+        delete neu;
+        dateien.push_back("veraltet.xlsx");
+    }
+
+    lo.konvertiere(dateien);
+    EXPECT_EQ(feld(lo.csv("veraltet.xlsx", "Tabelle1"), 1, 2), "42");
+    for (size_t k = 0; k < std::size(saetze); ++k) {
+        auto t = lo.csv(dateien[k], "Rechnung");
+        for (int i = 0; i < n; ++i)
+            EXPECT_TRUE(gleich(unsere[k][static_cast<size_t>(i)], feld(t, i + 1, 8)))
+                << "input set " << k << ": " << kFormeln[i];
+    }
+}
