@@ -5,6 +5,8 @@
 #include "customers/ListenSQL.h"
 #include "data/Datenbankarbeit.h"
 #include "data/Programmzustand.h"
+#include "engine/PrognoseMachen.h"
+#include "engine/Prognosen.h"
 #include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/ui/Dialoge.h"
@@ -29,6 +31,8 @@ KundenlisteDienste& kundenlisteDienste() {
             if (ui::Hauptfenster* h = ui::hauptfenster()) return h->gibSQLCode(ziel);
             return gibListenSQL(ziel);
         };
+        s.starteKundenPrognose = Prognosen::starteKundenPrognose;
+        s.starteGruppenPrognose = PrognoseMachen::starteGruppenPrognose;
         s.hauptfensterInnen = [] {
             ui::Hauptfenster* h = ui::hauptfenster();
             QMdiArea* mdi = h ? h->mdiBereich() : nullptr;

@@ -88,6 +88,7 @@ private slots:
     void kopiermodus();
     void prognoseKunden();
     void prognoseGruppen();
+    void prognoseErreichtDieLaufsteuerung();
     void fehlerAlsMeldung();
     void bearbeitenSetztSchluessel();
 };
@@ -469,6 +470,29 @@ void FrmKundenTest::prognoseGruppen() {
     QVERIFY(aufrufe_.fortschrittGeladen);
     QVERIFY(!ui::dialoge().prognoseFortschrittGeladen());
     QVERIFY(aufrufe_.kunden.empty());
+}
+
+void FrmKundenTest::prognoseErreichtDieLaufsteuerung() {
+    Testdatenbank t;
+    ui::DialogeWaechter w(dialoge_);
+    kundenlisteDienste() = gesichert_; // the engine's own entry points
+    t.gruppe("Nord", {t.kunde("A")});
+    auto f = fenster(false);
+    // No days given: the run asks for them; no date ends it without a run.
+    dialoge_.brecheEingabeAb();
+    dialoge_.setzeBeiLeererWarteschlange(ui::SkriptDialoge::BeiLeererWarteschlange::Standardantwort);
+    f->knopf(4)->click();
+    QVERIFY(!dialoge_.aufrufe(ui::AufrufArt::Eingabe).empty());
+    QCOMPARE(dialoge_.aufrufe(ui::AufrufArt::Eingabe).front().text, std::string("Beginn des Prognosezeitraumes?"));
+    dialoge_.leere();
+    dialoge_.setzeBeiLeererWarteschlange(ui::SkriptDialoge::BeiLeererWarteschlange::Standardantwort);
+    f->waehleOption(1);
+    dialoge_.brecheEingabeAb();
+    f->knopf(4)->click();
+    QVERIFY(!dialoge_.aufrufe(ui::AufrufArt::Eingabe).empty());
+    QCOMPARE(dialoge_.aufrufe(ui::AufrufArt::Eingabe).front().text, std::string("Beginn des Prognosezeitraumes?"));
+    QVERIFY(!ui::dialoge().prognoseFortschrittGeladen());
+    QCOMPARE(t.zahl("select count(*) from Verlauf"), 0L);
 }
 
 void FrmKundenTest::fehlerAlsMeldung() {
