@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -64,8 +65,47 @@ struct PrognoseFensterEntladen {
 
 } // namespace
 
+namespace {
+QPointer<frmKunden>& offenesFenster() {
+    static QPointer<frmKunden> f;
+    return f;
+}
+
+frmKunden* zeige(frmKunden* f) {
+    if (ui::Hauptfenster* h = ui::hauptfenster()) h->zeigeKindfenster(f);
+    else f->show();
+    return f;
+}
+} // namespace
+
+frmKunden* offeneKundenliste() { return offenesFenster().data(); }
+
+frmKunden* zeigeKundenliste(bool gruppen) {
+    if (frmKunden* f = offeneKundenliste()) {
+        f->waehleOption(gruppen ? 1 : 0);
+        return zeige(f);
+    }
+    gListeZeigtGruppen = gruppen;
+    auto* f = new frmKunden();
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    return zeige(f);
+}
+
+frmKunden* zeigeKundenKopieren() {
+    frmKunden* f = offeneKundenliste();
+    if (!f) {
+        gListeZeigtGruppen = false;
+        f = new frmKunden();
+        f->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    zeige(f);
+    f->setzeKopiermodus();
+    return f;
+}
+
 frmKunden::frmKunden(QWidget* parent) : QWidget(parent) {
     setObjectName("frmKunden");
+    offenesFenster() = this;
     setWindowTitle(QStringLiteral("Kunden/Kundengruppen"));
 
     gitter_ = new ListenGitter(this);

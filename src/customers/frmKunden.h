@@ -105,4 +105,15 @@ private:
     bool laedt_ = true;
 };
 
+// The main window's menu items on the list window, which exists once:
+// the open window, or nullptr.
+frmKunden* offeneKundenliste();
+// "Kundenliste" (gruppen false) / "Kundengruppen" (true): an open window
+// switches to that list; otherwise gListeZeigtGruppen is set and a new
+// window is shown as a child of the main window.
+frmKunden* zeigeKundenliste(bool gruppen);
+// "Kunden kopieren": customers for a new window (an open one keeps its
+// mode), then the copy mode.
+frmKunden* zeigeKundenKopieren();
+
 } // namespace tembra

@@ -10,6 +10,7 @@
 #endif
 
 #include <QComboBox>
+#include <QPointer>
 
 #include <cstdlib>
 #include <QPushButton>
@@ -91,6 +92,7 @@ private slots:
     void prognoseErreichtDieLaufsteuerung();
     void fehlerAlsMeldung();
     void bearbeitenSetztSchluessel();
+    void menuepunkte();
 };
 
 void FrmKundenTest::kundenModus() {
@@ -534,6 +536,38 @@ void FrmKundenTest::bearbeitenSetztSchluessel() {
     QCOMPARE(gesehen, "G" + std::to_string(g));
     f->knopf(1)->click();
     QCOMPARE(batch, g);
+}
+
+void FrmKundenTest::menuepunkte() {
+    Testdatenbank t;
+    ui::DialogeWaechter w(dialoge_);
+    t.gruppe("Nord", {t.kunde("A")});
+    QVERIFY(!offeneKundenliste());
+    QPointer<frmKunden> f = zeigeKundenliste(false);
+    QCOMPARE(f->windowTitle(), QString("Kundenliste"));
+    // An open window is switched, not opened again.
+    QCOMPARE(zeigeKundenliste(true), f.data());
+    QCOMPARE(f->windowTitle(), QString("Kundengruppen"));
+    QCOMPARE(zeigeKundenKopieren(), f.data());
+    QCOMPARE(f->windowTitle(), QString("Kundengruppen"));
+    QCOMPARE(f->knopf(2)->text(), QString("Kopieren"));
+    QVERIFY(f->knopf(0)->isHidden());
+    // "Schließen": the next opening starts from the design again.
+    f->show();
+    f->knopf(0)->setVisible(true);
+    f->knopf(0)->click();
+    QTRY_VERIFY(f.isNull());
+    QVERIFY(!offeneKundenliste());
+    QPointer<frmKunden> g = zeigeKundenliste(false);
+    QCOMPARE(g->knopf(2)->text(), QString("Ändern"));
+    QVERIFY(!g->knopf(0)->isHidden());
+    g->close();
+    QTRY_VERIFY(g.isNull());
+    QPointer<frmKunden> k = zeigeKundenKopieren();
+    QCOMPARE(k->windowTitle(), QString("Kundenliste"));
+    QCOMPARE(k->knopf(2)->text(), QString("Kopieren"));
+    k->close();
+    QTRY_VERIFY(k.isNull());
 }
 
 QTEST_MAIN(FrmKundenTest)
