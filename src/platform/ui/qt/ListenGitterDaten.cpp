@@ -72,9 +72,8 @@ int ListenSatz::lesezeichen(int zeile) const {
 }
 
 int ListenSatz::zeileVon(int lz) const {
-    for (size_t i = 0; i < sicht_.size(); ++i)
-        if (sicht_[i] + 1 == lz) return static_cast<int>(i);
-    return -1;
+    if (lz < 1 || lz > gesamtAnzahl()) return -1;
+    return position_[static_cast<size_t>(lz - 1)];
 }
 
 namespace {
@@ -156,6 +155,8 @@ void ListenSatz::baueSicht() {
             return vergleiche(zeilen_[static_cast<size_t>(a)][s], zeilen_[static_cast<size_t>(b)][s]) < 0;
         });
     }
+    position_.assign(zeilen_.size(), -1);
+    for (size_t i = 0; i < sicht_.size(); ++i) position_[static_cast<size_t>(sicht_[i])] = static_cast<int>(i);
 }
 
 namespace {

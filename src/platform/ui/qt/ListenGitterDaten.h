@@ -100,6 +100,7 @@ private:
     std::vector<ListenSpalte> spalten_;
     std::vector<std::vector<ListenWert>> zeilen_;
     std::vector<int> sicht_; // indices into zeilen_
+    std::vector<int> position_; // index into zeilen_ -> shown row, -1 when hidden
     std::vector<FilterTerm> filter_;
     int sortSpalte_ = -1;
 };
