@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <unordered_map>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -117,6 +118,7 @@ struct Verbindung::Impl {
     int sperrFd = -1;
     int tiefe = 0;
     uint64_t oeffnungen = 0;
+    std::unordered_map<std::string, std::unique_ptr<Anweisung>> abfragen;
 };
 
 Verbindung::Verbindung() : impl_(std::make_unique<Impl>()) {}
@@ -182,7 +184,7 @@ void Verbindung::open(const std::string& datei) {
         ::close(fd);
     };
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(datei.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(datei.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string m = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);
@@ -198,6 +200,10 @@ void Verbindung::open(const std::string& datei) {
         throw DbFehler(kProviderFehler, 3343, "Unrecognized database format '" + datei + "': " + m);
     }
     sqlite3_extended_result_codes(db, 1);
+    // The connection is the file's only user (the lock file sees to that), so
+    // SQLite may keep its file lock and page cache between statements instead
+    // of taking the lock and checking the file again for every one.
+    sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
     impl_->db = db;
     impl_->datei = datei;
     impl_->sperrDatei = sperre;
@@ -210,6 +216,7 @@ uint64_t Verbindung::oeffnungsNummer() const noexcept { return impl_->oeffnungen
 
 void Verbindung::close() {
     if (!impl_->db) return;
+    impl_->abfragen.clear();
     if (impl_->tiefe > 0) sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(impl_->db);
     impl_->db = nullptr;
@@ -319,6 +326,18 @@ std::vector<std::string> Verbindung::spaltenNamen(std::string_view tabelle) cons
         namen.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
     sqlite3_finalize(s);
     return namen;
+}
+
+Recordset Verbindung::abfrage(std::string_view sql, const std::vector<Wert>& werte) {
+    auto& cache = impl_->abfragen;
+    std::string schluessel(sql);
+    auto it = cache.find(schluessel);
+    if (it == cache.end()) {
+        if (cache.size() >= 128) cache.clear();
+        auto a = std::make_unique<Anweisung>(prepare(sql));
+        it = cache.emplace(std::move(schluessel), std::move(a)).first;
+    }
+    return it->second->query(werte);
 }
 
 Wert Verbindung::skalar(std::string_view sql, const std::vector<Wert>& werte) {

@@ -82,6 +82,11 @@ public:
     // table is missing.
     std::vector<std::string> spaltenNamen(std::string_view tabelle) const;
 
+    // Runs a read-only query whose compiled statement is kept for the next
+    // call with the same SQL text (for queries repeated with new "?" values,
+    // such as the lookups of a forecast run). The cache is emptied at close.
+    Recordset abfrage(std::string_view sql, const std::vector<Wert>& werte = {});
+
     // The first field of the first row of a query, or null when it yields no
     // row.
     Wert skalar(std::string_view sql, const std::vector<Wert>& werte = {});
