@@ -108,13 +108,17 @@ public:
     uint64_t oeffnungsNummer() const noexcept;
 
 private:
+    friend class Anweisung;
+    void melde(Anweisung* a);
+    void melde_ab(Anweisung* a) noexcept;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
 // A compiled statement. Values are bound to its "?" parameters in order.
-// It belongs to the connection that prepared it and must not be used after
-// that connection was closed.
+// It belongs to the connection that prepared it: closing the connection
+// releases it (so no statement keeps the file in use), and using it after
+// that raises DbFehler.
 class Anweisung {
 public:
     Anweisung() = default;
@@ -132,8 +136,7 @@ public:
 
 private:
     friend class Verbindung;
-    Anweisung(Verbindung* v, uint64_t oeffnung, sqlite3_stmt* s, std::string sql)
-        : verbindung_(v), oeffnung_(oeffnung), stmt_(s), sql_(std::move(sql)) {}
+    Anweisung(Verbindung* v, uint64_t oeffnung, sqlite3_stmt* s, std::string sql);
     void binde(const std::vector<Wert>& werte);
     Verbindung* verbindung_ = nullptr;
     uint64_t oeffnung_ = 0; // the connection's open the statement was compiled on
