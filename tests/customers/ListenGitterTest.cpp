@@ -251,9 +251,11 @@ void ListenGitterTest::kopfSortierung() {
     g.formatiereSpalten = [&] { ++formatiert; };
     g.binde(&s);
     g.erzeugeFilterleiste();
+    g.setzeSpaltenBreite(2, 123);
     g.kopfKlick(1);
     QCOMPARE(kids(s), (std::vector<int64_t>{5, 1, 4, 2, 3}));
     QCOMPARE(g.zellText(0, 1), QString("Adler"));
+    QCOMPARE(g.spaltenBreite(2), 123);
     QCOMPARE(formatiert, 1);
     QCOMPARE(g.filterBoxAnzahl(), 5);
     g.kopfKlick(1);

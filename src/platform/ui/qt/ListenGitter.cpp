@@ -322,10 +322,8 @@ void ListenGitter::sortiereNach(int spalte) {
     ListenSatz* s = satz();
     if (!s || spalte < 0 || spalte >= s->spaltenAnzahl()) return;
     const int erste = ersteSichtbareSpalteDesGitters();
-    binden_ = true;
-    modell_->setzeSatz(nullptr);
+    // Unbound, sorted, bound again: the columns keep their widths.
     s->setzeSortierung(spalte);
-    binden_ = false;
     binde(s);
     if (formatiereSpalten) formatiereSpalten();
     if (verhalten_.ersteSpalteNachSortierung) setzeErsteSichtbareSpalteDesGitters(erste);
