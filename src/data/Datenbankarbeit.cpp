@@ -124,15 +124,18 @@ void schreibeSatz(Recordset& r, bool mitF3) {
     r.setField("WPQhMonoEn", Wert(gWPQhMonoEn));
 }
 
-// The customer query: current values, or those recorded for the repeated run.
-std::string kundenAbfrage(int32_t kid) {
-    if (!gWiederholung) return "select * from Kunden where KID=" + std::to_string(kid);
-    return "select kunden.KID,Kundennummer,Zählpunktbezeichnung,Vorname,Nachname,Strasse,PLZ,Ort,"
-           "AnlagenTyp,AnlagenBauJahr,AnlagenLeistung,AnlagenSteuerung,Lademodell,Wetterbezug,"
-           "verlaufdetail.JahresHeizEBedarf,verlaufdetail.JVBWert,VertragsPartner,Abrechnungsmonat,"
-           "Überarbeiten,ÜberarbeitenInfo,StdPrognoseArt,ViertelStundenAbweichung from verlaufdetail "
-           "inner join Kunden on verlaufdetail.kid=kunden.kid where verlaufdetail.datum=" +
-           laufSchluesselText(gWiederholungsDatum) + " and verlaufdetail.KID=" + std::to_string(kid);
+// The customer query: current values, or those recorded for the repeated
+// run (the run key in its written form). The compiled statements are kept
+// for the run.
+Recordset kundenAbfrage(int32_t kid) {
+    if (!gWiederholung) return gDBVerbindung.abfrage("select * from Kunden where KID=?", {Wert(kid)});
+    return gDBVerbindung.abfrage(
+        "select kunden.KID,Kundennummer,Zählpunktbezeichnung,Vorname,Nachname,Strasse,PLZ,Ort,"
+        "AnlagenTyp,AnlagenBauJahr,AnlagenLeistung,AnlagenSteuerung,Lademodell,Wetterbezug,"
+        "verlaufdetail.JahresHeizEBedarf,verlaufdetail.JVBWert,VertragsPartner,Abrechnungsmonat,"
+        "Überarbeiten,ÜberarbeitenInfo,StdPrognoseArt,ViertelStundenAbweichung from verlaufdetail "
+        "inner join Kunden on verlaufdetail.kid=kunden.kid where verlaufdetail.datum=? and verlaufdetail.KID=?",
+        {Wert::datum(ausText(laufSchluesselText(gWiederholungsDatum))), Wert(kid)});
 }
 
 // The value of the column named exactly `feldname` as text; "" when no
@@ -440,19 +443,19 @@ double schreibeVerlauf(const IDListe& kids, int32_t kgrId, double pBegin, double
 // --- lookups --------------------------------------------------------------------
 
 std::string gibKundenFeld(const std::string& feldname, int32_t kid) {
-    Recordset r(gDBVerbindung, kundenAbfrage(kid));
+    Recordset r = kundenAbfrage(kid);
     return feldAlsText(r, feldname);
 }
 
 void leseKundenDatensatz(Kundenzeile& datensatz, int32_t kid) {
-    Recordset r(gDBVerbindung, kundenAbfrage(kid));
+    Recordset r = kundenAbfrage(kid);
     int n = std::min(r.fieldCount(), 22);
     for (int i = 0; i < n; ++i) datensatz[static_cast<size_t>(i)] = r.field(i);
 }
 
 std::string gibGruppenFeld(const std::string& feldname, int32_t gruppenId) {
     try {
-        Recordset r(gDBVerbindung, "select * from KGruppen where GruppenID=" + std::to_string(gruppenId));
+        Recordset r = gDBVerbindung.abfrage("select * from KGruppen where GruppenID=?", {Wert(gruppenId)});
         return feldAlsText(r, feldname);
     } catch (const std::exception&) {
         return {};
@@ -460,7 +463,7 @@ std::string gibGruppenFeld(const std::string& feldname, int32_t gruppenId) {
 }
 
 void leseGruppenMitglieder(int32_t gruppenId, IDListe& kids) {
-    Recordset r(gDBVerbindung, "Select Kunde from KGruppenLs where Gruppe=" + std::to_string(gruppenId));
+    Recordset r = gDBVerbindung.abfrage("Select Kunde from KGruppenLs where Gruppe=?", {Wert(gruppenId)});
     auto n = r.recordCount();
     kids.assign(static_cast<size_t>(n) + 1, 0);
     kids[0] = static_cast<int32_t>(n);
@@ -470,7 +473,7 @@ void leseGruppenMitglieder(int32_t gruppenId, IDListe& kids) {
 std::string gibLademodellFeld(const std::string& feldname, int32_t mid) {
     LademodellFeldCache& c = gLademodellFeldCache;
     if (c.gefuellt && c.feldname == feldname && c.mid == mid) return c.wert;
-    Recordset r(gDBVerbindung, "select * from Lademodelle where MID=" + std::to_string(mid));
+    Recordset r = gDBVerbindung.abfrage("select * from Lademodelle where MID=?", {Wert(mid)});
     std::string antwort;
     int i = r.fieldIndex(feldname, true);
     if (i >= 0) antwort = r.field(i).alsTextOderLeer();
@@ -482,7 +485,7 @@ std::string gibLademodellFeld(const std::string& feldname, int32_t mid) {
 }
 
 std::string gibWetterPunktFeld(const std::string& feldname, int32_t oid) {
-    Recordset r(gDBVerbindung, "select * from WetterPunkte where OID=" + std::to_string(oid));
+    Recordset r = gDBVerbindung.abfrage("select * from WetterPunkte where OID=?", {Wert(oid)});
     return feldAlsText(r, feldname);
 }
 
@@ -492,8 +495,8 @@ void leseGruppenTagessummen(int32_t gid, double datum, std::span<float> werte) {
     try {
         std::string spalten = "sum(p01)";
         for (int k = 2; k <= 96; ++k) spalten += std::string(",sum(p") + (k < 10 ? "0" : "") + std::to_string(k) + ")";
-        Recordset r(gDBVerbindung, "select " + spalten + " from Prognose where gid=" + std::to_string(gid) +
-                                       " and datum=" + db::sqlTag(datum));
+        Recordset r = gDBVerbindung.abfrage("select " + spalten + " from Prognose where gid=? and datum=?",
+                                            {Wert(gid), Wert::datum(datum)});
         vollstaendig = !r.eof();
         for (size_t k = 0; k < n; ++k) {
             const Wert& w = r.eof() ? Wert() : r.field(static_cast<int>(k));
@@ -512,7 +515,7 @@ void leseGruppenTagessummen(int32_t gid, double datum, std::span<float> werte) {
 }
 
 void leseLastPrognose(double datum, std::span<float> werte) {
-    Recordset r(gDBVerbindung, "select * from LastPrognosis where Datum=" + db::sqlTag(datum));
+    Recordset r = gDBVerbindung.abfrage("select * from LastPrognosis where Datum=?", {Wert::datum(datum)});
     if (r.eof()) return;
     const char* namen[] = {"TM", "TMAe", "Qhd"};
     for (size_t k = 0; k < 3 && k < werte.size(); ++k) {

@@ -5,6 +5,9 @@
 
 #include "data/Datenbankarbeit.h"
 #include "data/Programmende.h"
+#include "engine/PrognoseMachen.h"
+#include "engine/Prognosen.h"
+#include "shell/frmPrognoseStrt.h"
 #include "data/Programmzustand.h"
 #include "loadmodels/ExcelGlobal.h"
 #include "loadmodels/ExcelWrapper.h"
@@ -91,8 +94,25 @@ bool starteKompaktierungEcht(const std::string& datenPfad) {
 
 } // namespace
 
+BatchDienste programmBatchDienste() {
+    BatchDienste b;
+    b.prognosePfad = gPrognosePfad;
+    b.kundenPrognose = [](int32_t kid, double start, double ende, const std::string& name) {
+        Prognosen::starteKundenPrognose(IDListe{1, kid}, start, ende, name);
+    };
+    b.gibKundenFeld = [](const std::string& feld, int32_t kid) { return Datenbankarbeit::gibKundenFeld(feld, kid); };
+    b.setzeGeneratorModus = [] { gOptionen.mnuOptLPG.Checked = true; };
+    b.generatorModus = [] { return gOptionen.mnuOptLPG.Checked; };
+    b.setzeBatchModus = [] { gBatchModus = true; };
+    b.jetzt = [] { return konv::jetzt(); };
+    return b;
+}
+
 StartDienste MDIZentrale::echteDienste() {
     StartDienste d;
+    frmPrognoseStrt::setzeGruppenPrognose([](const std::vector<int32_t>& gruppen, double& start, double& ende) {
+        PrognoseMachen::starteGruppenPrognose(gruppen, start, ende);
+    });
     // Without a display nobody could click the splash away.
     if (QGuiApplication::platformName() != "offscreen") d.zeigeSplash = [this] { zeigeSplash(); };
     d.schliesseSplash = [this] { schliesseSplash(); };
@@ -113,17 +133,7 @@ StartDienste MDIZentrale::echteDienste() {
         if (!gExcelWrapper) gExcelWrapper = new ExcelWrapper(gExcelApp);
     };
     d.gibExcelFrei = gibExcelFreiEcht;
-    d.fuehreBatchAus = [](const std::string& job) {
-        BatchDienste b;
-        b.prognosePfad = gPrognosePfad;
-        b.kundenPrognose = [](int32_t, double, double, const std::string&) {};
-        b.gibKundenFeld = [](const std::string& feld, int32_t kid) { return Datenbankarbeit::gibKundenFeld(feld, kid); };
-        b.setzeGeneratorModus = [] { gOptionen.mnuOptLPG.Checked = true; };
-        b.generatorModus = [] { return gOptionen.mnuOptLPG.Checked; };
-        b.setzeBatchModus = [] { gBatchModus = true; };
-        b.jetzt = [] { return konv::jetzt(); };
-        fuehreBatchAus(job, b);
-    };
+    d.fuehreBatchAus = [](const std::string& job) { fuehreBatchAus(job, programmBatchDienste()); };
     d.entladeInfofenster = [this] {
         for (auto* w : findChildren<QWidget*>("frmTembraInfo")) w->deleteLater();
     };

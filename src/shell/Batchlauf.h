@@ -30,6 +30,10 @@ struct BatchDienste {
     std::function<double()> jetzt;
 };
 
+// The services of the running program: the customer forecast, the customer
+// lookup and the program-wide state (gPrognosePfad, gOptionen, gBatchModus).
+BatchDienste programmBatchDienste();
+
 // Runs the whole job file; errors end the run after an OK box "number=description".
 void fuehreBatchAus(const std::string& jobDatei, const BatchDienste& dienste);
 

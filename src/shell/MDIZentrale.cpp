@@ -191,11 +191,14 @@ void MDIZentrale::zeigeKindfenster(QWidget* w) {
             return;
         }
     }
+    const QSize groesse = w->size(); // the window's own design size
     auto* sub = mdi_->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     w->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
     w->show();
+    const QSize rahmen = sub->size() - w->size();
+    sub->resize(groesse + rahmen);
     mdi_->setActiveSubWindow(sub);
 }
 

@@ -332,3 +332,16 @@ TEST_F(DbTest, AnweisungNachDemSchliessen) {
     EXPECT_THROW(a.execute({Wert(3)}), DbFehler);
     EXPECT_EQ(v.skalar("select count(*) from T").alsLong(), 1);
 }
+
+TEST_F(DbTest, GehalteneAnweisungHaeltDieDateiNachDemSchliessenNichtFest) {
+    v.execute("create table T (x int)");
+    Anweisung a = v.prepare("select x from T");
+    (void)a.query();
+    v.close();
+    // Another connection can read and write the file at once.
+    Verbindung andere;
+    andere.open(datei);
+    andere.execute("insert into T values (1)");
+    EXPECT_EQ(andere.skalar("select count(*) from T").alsLong(), 1);
+    EXPECT_THROW(a.query(), DbFehler);
+}

@@ -93,14 +93,17 @@ void legeBeispielinhaltAn(db::Verbindung& v, const std::string& ordner) {
         auto mid = modelle.count(k.modell) ? modelle[k.modell] : (modelle.empty() ? 0 : modelle.begin()->second);
         v.execute("insert into Kunden (Kundennummer, Zählpunktbezeichnung, Vorname, Nachname, Strasse, PLZ, Ort, "
                   "AnlagenTyp, AnlagenBauJahr, AnlagenLeistung, AnlagenSteuerung, Lademodell, Wetterbezug, "
-                  "JahresHeizEBedarf, JVBWert, VertragsPartner, Abrechnungsmonat, Überarbeiten) "
-                  "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, False)",
+                  "JahresHeizEBedarf, JVBWert, VertragsPartner, Abrechnungsmonat, Überarbeiten, StdPrognoseArt, "
+                  "ViertelStundenAbweichung) "
+                  "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, False, ?, 0)",
                   {db::Wert("K" + std::to_string(++nummer)), db::Wert("DE0001234500000000000000000" + std::to_string(nummer)),
                    db::Wert(k.vorname), db::Wert(k.nachname), db::Wert("Lindenweg " + std::to_string(nummer % 100)),
                    db::Wert(k.ort == 0 ? "04109" : "79098"), db::Wert(kOrte[k.ort]), db::Wert(k.typ),
                    db::Wert(1995 + nummer % 25), db::Wert(k.leistung), db::Wert(k.steuerung), db::Wert(mid),
                    db::Wert(oid[k.ort]), db::Wert(k.bedarf), db::Wert(k.jvb), db::Wert(partner),
-                   db::Wert(1 + nummer % 12)});
+                   db::Wert(1 + nummer % 12),
+                   // The customer's own heating-demand model: mostly the temperature model, some 5171.
+                   db::Wert(nummer % 3 == 0 ? 2 : 3)});
         // The model's inputs become columns of the location's weather table.
         if (mid) Datenbankarbeit::erweitereSchema("Kunden", 0, std::string(k.modell) + "," + kOrte[k.ort]);
     }

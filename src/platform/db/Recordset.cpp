@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <unordered_map>
 
 namespace tembra::db {
 
@@ -67,6 +68,11 @@ Wert leseWert(sqlite3_stmt* s, int i, WertArt art) {
         return Wert(std::move(t));
     }
     case WertArt::Long: {
+        if (typ == SQLITE_INTEGER) {
+            sqlite3_int64 n = sqlite3_column_int64(s, i);
+            if (n >= INT32_MIN && n <= INT32_MAX) return Wert(static_cast<int32_t>(n));
+            return Wert(static_cast<double>(n));
+        }
         double r = konv::rundeHalbGerade(d);
         if (r >= INT32_MIN && r <= INT32_MAX) return Wert(static_cast<int32_t>(r));
         return Wert(d);
@@ -84,7 +90,23 @@ Wert leseWert(sqlite3_stmt* s, int i, WertArt art) {
 
 } // namespace
 
+namespace {
+WertArt artZuDeclTypNeu(std::string_view decltyp);
+}
+
 WertArt artZuDeclTyp(std::string_view decltyp) {
+    // Few distinct types occur; their kinds are kept.
+    static std::unordered_map<std::string, WertArt> bekannt;
+    std::string schluessel(decltyp);
+    auto it = bekannt.find(schluessel);
+    if (it != bekannt.end()) return it->second;
+    WertArt art = artZuDeclTypNeu(decltyp);
+    if (bekannt.size() < 256) bekannt.emplace(std::move(schluessel), art);
+    return art;
+}
+
+namespace {
+WertArt artZuDeclTypNeu(std::string_view decltyp) {
     std::string t = konv::klein(decltyp);
     auto klammer = t.find('(');
     if (klammer != std::string::npos) t = t.substr(0, klammer);
@@ -108,6 +130,7 @@ WertArt artZuDeclTyp(std::string_view decltyp) {
         return WertArt::Text;
     return WertArt::Null;
 }
+} // namespace
 
 Recordset::Recordset(Verbindung& v, std::string_view quelle, Sperre sperre) { open(v, quelle, sperre); }
 
@@ -192,12 +215,15 @@ void Recordset::leseZeilen(sqlite3_stmt* s, bool mitRowid) {
         const char* dt = sqlite3_column_decltype(s, i);
         sp.decltyp = dt ? dt : "";
         sp.art = artZuDeclTyp(sp.decltyp);
-        const char* tab = sqlite3_column_table_name(s, i);
-        const char* herkunft = sqlite3_column_origin_name(s, i);
-        if (tab && herkunft) {
-            sp.herkunft = herkunft;
-            if (tabelle.empty()) tabelle = tab;
-            else if (!konv::gleichOhneFall(tabelle, tab)) eineTabelle = false;
+        if (mitRowid) {
+            // Only a recordset that can write needs to know where its columns come from.
+            const char* tab = sqlite3_column_table_name(s, i);
+            const char* herkunft = sqlite3_column_origin_name(s, i);
+            if (tab && herkunft) {
+                sp.herkunft = herkunft;
+                if (tabelle.empty()) tabelle = tab;
+                else if (!konv::gleichOhneFall(tabelle, tab)) eineTabelle = false;
+            }
         }
         spalten_.push_back(std::move(sp));
     }

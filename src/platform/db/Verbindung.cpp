@@ -8,6 +8,8 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <unordered_map>
+#include <unordered_set>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -117,7 +119,12 @@ struct Verbindung::Impl {
     int sperrFd = -1;
     int tiefe = 0;
     uint64_t oeffnungen = 0;
+    std::unordered_map<std::string, std::unique_ptr<Anweisung>> abfragen;
+    std::unordered_set<Anweisung*> anweisungen; // statements alive on this connection
 };
+
+void Verbindung::melde(Anweisung* a) { impl_->anweisungen.insert(a); }
+void Verbindung::melde_ab(Anweisung* a) noexcept { impl_->anweisungen.erase(a); }
 
 Verbindung::Verbindung() : impl_(std::make_unique<Impl>()) {}
 Verbindung::~Verbindung() {
@@ -182,7 +189,7 @@ void Verbindung::open(const std::string& datei) {
         ::close(fd);
     };
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(datei.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(datei.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string m = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);
@@ -198,6 +205,10 @@ void Verbindung::open(const std::string& datei) {
         throw DbFehler(kProviderFehler, 3343, "Unrecognized database format '" + datei + "': " + m);
     }
     sqlite3_extended_result_codes(db, 1);
+    // The connection is the file's only user (the lock file sees to that), so
+    // SQLite may keep its file lock and page cache between statements instead
+    // of taking the lock and checking the file again for every one.
+    sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
     impl_->db = db;
     impl_->datei = datei;
     impl_->sperrDatei = sperre;
@@ -210,6 +221,14 @@ uint64_t Verbindung::oeffnungsNummer() const noexcept { return impl_->oeffnungen
 
 void Verbindung::close() {
     if (!impl_->db) return;
+    impl_->abfragen.clear();
+    // Statements still held elsewhere are released, so the file is free.
+    for (Anweisung* a : impl_->anweisungen) {
+        sqlite3_finalize(a->stmt_);
+        a->stmt_ = nullptr;
+        a->verbindung_ = nullptr;
+    }
+    impl_->anweisungen.clear();
     if (impl_->tiefe > 0) sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(impl_->db);
     impl_->db = nullptr;
@@ -321,6 +340,18 @@ std::vector<std::string> Verbindung::spaltenNamen(std::string_view tabelle) cons
     return namen;
 }
 
+Recordset Verbindung::abfrage(std::string_view sql, const std::vector<Wert>& werte) {
+    auto& cache = impl_->abfragen;
+    std::string schluessel(sql);
+    auto it = cache.find(schluessel);
+    if (it == cache.end()) {
+        if (cache.size() >= 128) cache.clear();
+        auto a = std::make_unique<Anweisung>(prepare(sql));
+        it = cache.emplace(std::move(schluessel), std::move(a)).first;
+    }
+    return it->second->query(werte);
+}
+
 Wert Verbindung::skalar(std::string_view sql, const std::vector<Wert>& werte) {
     Anweisung a = prepare(sql);
     Recordset r = a.query(werte);
@@ -372,27 +403,47 @@ void Verbindung::legeDateiAn(const std::string& datei) {
 
 // --- Anweisung ---------------------------------------------------------------
 
+Anweisung::Anweisung(Verbindung* v, uint64_t oeffnung, sqlite3_stmt* s, std::string sql)
+    : verbindung_(v), oeffnung_(oeffnung), stmt_(s), sql_(std::move(sql)) {
+    verbindung_->melde(this);
+}
+
 Anweisung::~Anweisung() {
     if (stmt_) sqlite3_finalize(stmt_);
+    if (verbindung_) verbindung_->melde_ab(this);
 }
+
 Anweisung::Anweisung(Anweisung&& o) noexcept
     : verbindung_(o.verbindung_), oeffnung_(o.oeffnung_), stmt_(o.stmt_), sql_(std::move(o.sql_)) {
+    if (verbindung_) {
+        verbindung_->melde_ab(&o);
+        try { verbindung_->melde(this); } catch (...) {}
+    }
     o.stmt_ = nullptr;
+    o.verbindung_ = nullptr;
 }
+
 Anweisung& Anweisung::operator=(Anweisung&& o) noexcept {
     if (this != &o) {
         if (stmt_) sqlite3_finalize(stmt_);
+        if (verbindung_) verbindung_->melde_ab(this);
         verbindung_ = o.verbindung_;
         oeffnung_ = o.oeffnung_;
         stmt_ = o.stmt_;
         sql_ = std::move(o.sql_);
+        if (verbindung_) {
+            verbindung_->melde_ab(&o);
+            try { verbindung_->melde(this); } catch (...) {}
+        }
         o.stmt_ = nullptr;
+        o.verbindung_ = nullptr;
     }
     return *this;
 }
 
 void Anweisung::binde(const std::vector<Wert>& werte) {
-    if (!stmt_) throw DbFehler(kFehlerImBefehl, kEngineAllgemein, "Statement is not prepared.");
+    if (!stmt_ || !verbindung_)
+        throw DbFehler(kProviderFehler, kEngineAllgemein, "The statement is not prepared or its connection was closed.");
     sqlite3* db = verbindung_->roh();
     // After a close (and a new open) the statement belongs to a file that is
     // no longer the connection's.

@@ -82,6 +82,11 @@ public:
     // table is missing.
     std::vector<std::string> spaltenNamen(std::string_view tabelle) const;
 
+    // Runs a read-only query whose compiled statement is kept for the next
+    // call with the same SQL text (for queries repeated with new "?" values,
+    // such as the lookups of a forecast run). The cache is emptied at close.
+    Recordset abfrage(std::string_view sql, const std::vector<Wert>& werte = {});
+
     // The first field of the first row of a query, or null when it yields no
     // row.
     Wert skalar(std::string_view sql, const std::vector<Wert>& werte = {});
@@ -103,13 +108,17 @@ public:
     uint64_t oeffnungsNummer() const noexcept;
 
 private:
+    friend class Anweisung;
+    void melde(Anweisung* a);
+    void melde_ab(Anweisung* a) noexcept;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
 // A compiled statement. Values are bound to its "?" parameters in order.
-// It belongs to the connection that prepared it and must not be used after
-// that connection was closed.
+// It belongs to the connection that prepared it: closing the connection
+// releases it (so no statement keeps the file in use), and using it after
+// that raises DbFehler.
 class Anweisung {
 public:
     Anweisung() = default;
@@ -127,8 +136,7 @@ public:
 
 private:
     friend class Verbindung;
-    Anweisung(Verbindung* v, uint64_t oeffnung, sqlite3_stmt* s, std::string sql)
-        : verbindung_(v), oeffnung_(oeffnung), stmt_(s), sql_(std::move(sql)) {}
+    Anweisung(Verbindung* v, uint64_t oeffnung, sqlite3_stmt* s, std::string sql);
     void binde(const std::vector<Wert>& werte);
     Verbindung* verbindung_ = nullptr;
     uint64_t oeffnung_ = 0; // the connection's open the statement was compiled on

@@ -170,7 +170,7 @@ struct Feld {
 
 // Reference to a single value: implicit intersection with the formula's
 // row or column for a block.
-EW skalar(const EW& e, const Ktx& x) {
+EW skalar(EW e, const Ktx& x) {
     if (e.t == EW::Ref) {
         if (e.einzeln()) return zellWert(e.b, e.z1, e.s1);
         if (e.s1 == e.s2 && x.zeile >= e.z1 && x.zeile <= e.z2) return zellWert(e.b, x.zeile, e.s1);
@@ -179,6 +179,19 @@ EW skalar(const EW& e, const Ktx& x) {
     }
     if (e.t == EW::Mat) return (*e.m)[0];
     return e;
+}
+
+EW aufloesen(const RefTeil& a, const RefTeil& b, const Knoten& k, const Ktx& x, bool block);
+
+// The single value of an operand: a cell reference is read directly.
+EW skalarWert(const Knoten& k, Ktx& x) {
+    if (k.art == Art::Zahl) return EW::zahl(k.zahl);
+    if (k.art == Art::Bezug && !k.istBlock) {
+        int32_t z = k.a.absZ ? k.a.zeile : k.a.zeile + x.zeile, s = k.a.absS ? k.a.spalte : k.a.spalte + x.spalte;
+        if (z < 1 || s < 1 || z > kMaxZeilen || s > kMaxSpalten) return EW::fehler(FehlerCode::Bezug);
+        return zellWert(k.blatt ? k.blatt : x.blatt, z, s);
+    }
+    return skalar(wert(k, x), x);
 }
 
 EW matrixAus(const EW& e) {
@@ -272,25 +285,32 @@ bool alsWahr(const EW& e, bool& b, EW& f) {
 
 // Comparison by the spreadsheet's rules: numbers < texts < Booleans, texts
 // without regard to case, an empty cell as 0, "" or FALSE.
-int vergleiche(const EW& a0, const EW& b0) {
-    EW a = a0, b = b0;
-    if (a.t == EW::Leer) {
-        if (b.t == EW::Text) a = EW::text("");
-        else if (b.t == EW::Bool) a = EW::wahr(false);
-        else a = EW::zahl(0);
-    }
-    if (b.t == EW::Leer) {
-        if (a.t == EW::Text) b = EW::text("");
-        else if (a.t == EW::Bool) b = EW::wahr(false);
-        else b = EW::zahl(0);
-    }
-    auto rang = [](const EW& e) { return e.t == EW::Zahl ? 0 : e.t == EW::Text ? 1 : 2; };
-    if (rang(a) != rang(b)) return rang(a) < rang(b) ? -1 : 1;
-    if (a.t == EW::Text) {
-        std::string x = konv::klein(a.s), y = konv::klein(b.s);
+int vergleiche(const EW& a, const EW& b) {
+    // an empty cell takes the other side's kind: 0, "" or FALSE
+    auto rang = [](EW::T t) { return t == EW::Zahl ? 0 : t == EW::Text ? 1 : 2; };
+    EW::T ta = a.t, tb = b.t;
+    if (ta == EW::Leer) ta = tb == EW::Leer ? EW::Zahl : tb;
+    if (tb == EW::Leer) tb = ta;
+    if (rang(ta) != rang(tb)) return rang(ta) < rang(tb) ? -1 : 1;
+    if (ta == EW::Text) {
+        static const std::string leer;
+        const std::string& x0 = a.t == EW::Leer ? leer : a.s;
+        const std::string& y0 = b.t == EW::Leer ? leer : b.s;
+        bool ascii = true;
+        size_t n = std::min(x0.size(), y0.size());
+        for (size_t i = 0; i < n; ++i) {
+            auto cx = static_cast<unsigned char>(x0[i]), cy = static_cast<unsigned char>(y0[i]);
+            if (cx >= 0x80 || cy >= 0x80) { ascii = false; break; }
+            if (cx >= 'A' && cx <= 'Z') cx = static_cast<unsigned char>(cx - 'A' + 'a');
+            if (cy >= 'A' && cy <= 'Z') cy = static_cast<unsigned char>(cy - 'A' + 'a');
+            if (cx != cy) return cx < cy ? -1 : 1;
+        }
+        if (ascii) return x0.size() < y0.size() ? -1 : x0.size() > y0.size() ? 1 : 0;
+        std::string x = konv::klein(x0), y = konv::klein(y0);
         return x < y ? -1 : x > y ? 1 : 0;
     }
-    return a.d < b.d ? -1 : a.d > b.d ? 1 : 0;
+    double da = a.t == EW::Leer ? 0 : a.d, db = b.t == EW::Leer ? 0 : b.d;
+    return da < db ? -1 : da > db ? 1 : 0;
 }
 
 EW binaerSkalar(Op op, const EW& l, const EW& r) {
@@ -376,6 +396,237 @@ EW aufloesen(const RefTeil& a, const RefTeil& b, const Knoten& k, const Ktx& x, 
 
 EW funktion(const Knoten& k, Ktx& x);
 
+// x * 10^n with the binary noise of the product removed (15 significant
+// digits), so 2.675 rounds to 2.68 as the spreadsheet shows it.
+double skaliert(double x, int n) {
+    double y = x * std::pow(10.0, n);
+    double rest = std::fabs(y - std::trunc(y));
+    // only values next to a half or a whole number need the cleaning
+    double nah = 1e-9 * std::max(1.0, std::fabs(y));
+    if (std::fabs(rest - 0.5) > nah && rest > nah && rest < 1 - nah) return y;
+    if (rest == 0 || rest == 0.5) return y;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15g", y);
+    return std::strtod(buf, nullptr);
+}
+double rundeExcel(double x, int n) { return std::round(skaliert(x, n)) / std::pow(10.0, n); }
+double schneide(double x, int n) { return std::trunc(skaliert(x, n)) / std::pow(10.0, n); }
+double aufrunden(double x, int n) {
+    double y = skaliert(x, n);
+    return (y < 0 ? std::floor(y) : std::ceil(y)) / std::pow(10.0, n);
+}
+
+// --- fast path for plain numbers ------------------------------------------------
+// Numeric subtrees (numbers, number cells, arithmetic, comparisons and the
+// common numeric functions) are computed on doubles without the general
+// value type. Anything else, and every case that would give an error,
+// returns false; the general evaluation then computes it.
+
+bool schnell(const Knoten& k, Ktx& x, double& v);
+
+bool schnellWahr(const Knoten& k, Ktx& x, bool& w) {
+    switch (k.art) {
+    case Art::Wahrheit: w = k.zahl != 0; return true;
+    case Art::Klammer: return schnellWahr(*k.kinder[0], x, w);
+    case Art::Binaer: {
+        if (k.op < Op::Gleich || k.op > Op::GroesserGleich) break;
+        double a, b;
+        if (!schnell(*k.kinder[0], x, a) || !schnell(*k.kinder[1], x, b)) return false;
+        switch (k.op) {
+        case Op::Gleich: w = a == b; break;
+        case Op::Ungleich: w = a != b; break;
+        case Op::Kleiner: w = a < b; break;
+        case Op::KleinerGleich: w = a <= b; break;
+        case Op::Groesser: w = a > b; break;
+        default: w = a >= b; break;
+        }
+        return true;
+    }
+    case Art::Funktion:
+        if ((k.funktion == F_AND || k.funktion == F_OR) && !k.kinder.empty()) {
+            bool alle = true, eines = false;
+            for (const auto& c : k.kinder) {
+                bool b;
+                if (c->art == Art::Bezug || c->art == Art::Fehlt || !schnellWahr(*c, x, b)) return false;
+                alle = alle && b;
+                eines = eines || b;
+            }
+            w = k.funktion == F_AND ? alle : eines;
+            return true;
+        }
+        if (k.funktion == F_NOT && k.kinder.size() == 1) {
+            if (!schnellWahr(*k.kinder[0], x, w)) return false;
+            w = !w;
+            return true;
+        }
+        if (k.funktion == F_TRUE || k.funktion == F_FALSE) {
+            if (!k.kinder.empty()) return false;
+            w = k.funktion == F_TRUE;
+            return true;
+        }
+        break;
+    default: break;
+    }
+    // a number as a condition
+    if (k.art == Art::Binaer || k.art == Art::Funktion) return false;
+    double v;
+    if (!schnell(k, x, v)) return false;
+    w = v != 0;
+    return true;
+}
+
+// A direct cell reference holding a number (not empty): what MIN and MAX
+// take from a reference.
+bool schnellZelle(const Knoten& k, Ktx& x, double& v, bool leerErlaubt) {
+    int32_t z = k.a.absZ ? k.a.zeile : k.a.zeile + x.zeile, s = k.a.absS ? k.a.spalte : k.a.spalte + x.spalte;
+    if (z < 1 || s < 1 || z > kMaxZeilen || s > kMaxSpalten) return false;
+    BlattDaten* b = k.blatt ? k.blatt : x.blatt;
+    const Zelle* c = b->finde(z, s);
+    if (!c) {
+        v = 0;
+        return leerErlaubt;
+    }
+    if (c->formel >= 0) {
+        const auto& f = b->formeln[static_cast<size_t>(c->formel)];
+        if (f.rechnet) return false;
+        if (f.stand != b->mappe->stand) {
+            berechneIntern(*b, c->formel);
+            c = b->finde(z, s);
+        }
+    }
+    if (c->typ == WertTyp::Zahl || c->typ == WertTyp::Datum) {
+        v = c->zahl;
+        return true;
+    }
+    if (c->typ == WertTyp::Leer && leerErlaubt) {
+        v = 0;
+        return true;
+    }
+    return false;
+}
+
+bool endlich(double v) { return !std::isnan(v) && !std::isinf(v); }
+
+bool schnell(const Knoten& k, Ktx& x, double& v) {
+    switch (k.art) {
+    case Art::Zahl: v = k.zahl; return true;
+    case Art::Klammer: return schnell(*k.kinder[0], x, v);
+    case Art::Negation:
+        if (!schnell(*k.kinder[0], x, v)) return false;
+        v = -v;
+        return true;
+    case Art::Prozent:
+        if (!schnell(*k.kinder[0], x, v)) return false;
+        v /= 100;
+        return true;
+    case Art::Bezug:
+        if (k.istBlock) return false;
+        return schnellZelle(k, x, v, true);
+    case Art::Binaer: {
+        if (k.op > Op::Hoch) return false;
+        double a, b;
+        if (!schnell(*k.kinder[0], x, a) || !schnell(*k.kinder[1], x, b)) return false;
+        switch (k.op) {
+        case Op::Plus: v = a + b; break;
+        case Op::Minus: v = a - b; break;
+        case Op::Mal: v = a * b; break;
+        case Op::Durch:
+            if (b == 0) return false;
+            v = a / b;
+            break;
+        default:
+            if (a == 0) return false;
+            v = std::pow(a, b);
+            break;
+        }
+        return endlich(v);
+    }
+    case Art::Funktion: {
+        const auto& c = k.kinder;
+        for (const auto& a : c)
+            if (a->art == Art::Fehlt) return false;
+        double a, b, d;
+        switch (k.funktion) {
+        case F_IF: {
+            if (c.size() != 3) return false;
+            bool w;
+            if (!schnellWahr(*c[0], x, w)) return false;
+            return schnell(*c[w ? 1 : 2], x, v);
+        }
+        case F_ROUND: case F_ROUNDUP: case F_ROUNDDOWN: case F_TRUNC: {
+            if (c.size() != 2 && !(k.funktion == F_TRUNC && c.size() == 1)) return false;
+            if (!schnell(*c[0], x, a)) return false;
+            b = 0;
+            if (c.size() == 2 && !schnell(*c[1], x, b)) return false;
+            int n = static_cast<int>(std::clamp(std::trunc(b), -15.0, 15.0));
+            v = k.funktion == F_ROUND ? rundeExcel(a, n) : k.funktion == F_ROUNDUP ? aufrunden(a, n) : schneide(a, n);
+            return endlich(v);
+        }
+        case F_INT: case F_ABS:
+            if (c.size() != 1 || !schnell(*c[0], x, a)) return false;
+            v = k.funktion == F_INT ? std::floor(a) : std::fabs(a);
+            return true;
+        case F_MOD: {
+            if (c.size() != 2 || !schnell(*c[0], x, a) || !schnell(*c[1], x, b) || b == 0) return false;
+            v = a - b * std::floor(a / b);
+            if (std::fabs(v - b) < 1e-12 * std::fabs(b)) v = 0;
+            return endlich(v);
+        }
+        case F_MIN: case F_MAX: {
+            if (c.empty()) return false;
+            bool erst = true;
+            for (const auto& arg : c) {
+                if (arg->art == Art::Bezug) {
+                    if (arg->istBlock || !schnellZelle(*arg, x, d, false)) return false;
+                } else if (!schnell(*arg, x, d)) {
+                    return false;
+                }
+                if (erst || (k.funktion == F_MIN ? d < v : d > v)) v = d;
+                erst = false;
+            }
+            return true;
+        }
+        case F_VLOOKUP: {
+            // exact lookup of a number in a block of plain numbers
+            if (c.size() != 4 || c[1]->art != Art::Bezug || !c[1]->istBlock) return false;
+            bool ungefaehr = true;
+            if (!schnellWahr(*c[3], x, ungefaehr) || ungefaehr) return false;
+            if (!schnell(*c[0], x, a) || !schnell(*c[2], x, b)) return false;
+            EW r = aufloesen(c[1]->a, c[1]->b, *c[1], x, true);
+            if (r.t != EW::Ref) return false;
+            auto spalte = static_cast<long>(std::trunc(b));
+            if (spalte < 1 || spalte > r.s2 - r.s1 + 1) return false;
+            int32_t zEnde = std::min(r.z2, static_cast<int32_t>(r.b->zeilen.size()));
+            for (int32_t z = r.z1; z <= zEnde; ++z) {
+                const Zelle* zelle = r.b->finde(z, r.s1);
+                if (!zelle) continue;
+                if (zelle->formel >= 0) return false;
+                if ((zelle->typ == WertTyp::Zahl || zelle->typ == WertTyp::Datum) && zelle->zahl == a) {
+                    Knoten ziel;
+                    ziel.art = Art::Bezug;
+                    ziel.blatt = r.b;
+                    ziel.a.absZ = ziel.a.absS = true;
+                    ziel.a.zeile = z;
+                    ziel.a.spalte = r.s1 + static_cast<int32_t>(spalte) - 1;
+                    return schnellZelle(ziel, x, v, true);
+                }
+            }
+            return false;
+        }
+        case F_TIME: {
+            if (c.size() != 3 || !schnell(*c[0], x, a) || !schnell(*c[1], x, b) || !schnell(*c[2], x, d)) return false;
+            double sek = std::trunc(a) * 3600 + std::trunc(b) * 60 + std::trunc(d);
+            if (sek < 0) return false;
+            v = std::fmod(sek, 86400.0) / 86400.0;
+            return true;
+        }
+        default: return false;
+        }
+    }
+    default: return false;
+    }
+}
+
 EW wert(const Knoten& k, Ktx& x) {
     switch (k.art) {
     case Art::Zahl: return EW::zahl(k.zahl);
@@ -413,7 +664,7 @@ EW wert(const Knoten& k, Ktx& x) {
             return r;
         }
         if (k.art == Art::Plus) return v;
-        return einzeln(skalar(v, x));
+        return einzeln(skalar(std::move(v), x));
     }
     case Art::Binaer: {
         if (k.op == Op::Bereich) {
@@ -428,10 +679,36 @@ EW wert(const Knoten& k, Ktx& x) {
             e.s2 = std::max(l.s2, r.s2);
             return e;
         }
+        if (!x.matrix) {
+            if (k.op <= Op::Hoch) {
+                double v;
+                if (schnell(k, x, v)) return EW::zahl(v);
+            } else if (k.op >= Op::Gleich && k.op <= Op::GroesserGleich) {
+                bool w;
+                if (schnellWahr(k, x, w)) return EW::wahr(w);
+            }
+            EW l = skalarWert(*k.kinder[0], x), r = skalarWert(*k.kinder[1], x);
+            if (l.t == EW::Zahl && r.t == EW::Zahl) {
+                switch (k.op) {
+                case Op::Plus: return zahlOderFehler(l.d + r.d);
+                case Op::Minus: return zahlOderFehler(l.d - r.d);
+                case Op::Mal: return zahlOderFehler(l.d * r.d);
+                case Op::Durch: return r.d == 0 ? EW::fehler(FehlerCode::Div0) : zahlOderFehler(l.d / r.d);
+                case Op::Kleiner: return EW::wahr(l.d < r.d);
+                case Op::Groesser: return EW::wahr(l.d > r.d);
+                case Op::KleinerGleich: return EW::wahr(l.d <= r.d);
+                case Op::GroesserGleich: return EW::wahr(l.d >= r.d);
+                case Op::Gleich: return EW::wahr(l.d == r.d);
+                case Op::Ungleich: return EW::wahr(l.d != r.d);
+                default: break;
+                }
+            }
+            return binaerSkalar(k.op, l, r);
+        }
         EW l = wert(*k.kinder[0], x), r = wert(*k.kinder[1], x);
-        if (x.matrix && (istFeld(l) || istFeld(r)))
+        if (istFeld(l) || istFeld(r))
             return elementweise(l, r, [&](const EW& a, const EW& b) { return binaerSkalar(k.op, a, b); });
-        return binaerSkalar(k.op, skalar(l, x), skalar(r, x));
+        return binaerSkalar(k.op, skalar(std::move(l), x), skalar(std::move(r), x));
     }
     case Art::Funktion: return funktion(k, x);
     }
@@ -446,10 +723,11 @@ struct Args {
     size_t n() const { return k.kinder.size(); }
     bool fehlt(size_t i) const { return i >= n() || k.kinder[i]->art == Art::Fehlt; }
     EW roh(size_t i) const { return xl::wert(*k.kinder[i], x); }
-    EW wert(size_t i) const { return skalar(roh(i), x); }
+    EW wert(size_t i) const { return x.matrix ? skalar(roh(i), x) : skalarWert(*k.kinder[i], x); }
     // number argument; false with error
     bool zahl(size_t i, double& z, EW& f) const {
         if (fehlt(i)) { z = 0; return true; }
+        if (!x.matrix && schnell(*k.kinder[i], x, z)) return true;
         return alsZahl(wert(i), z, f);
     }
     bool text(size_t i, std::string& s, EW& f) const {
@@ -588,21 +866,6 @@ std::string teilText(const std::string& s, size_t von, size_t anzahl) {
 }
 size_t zeichenZahl(const std::string& s) { return zeichenAnfaenge(s).size(); }
 
-// x * 10^n with the binary noise of the product removed (15 significant
-// digits), so 2.675 rounds to 2.68 as the spreadsheet shows it.
-double skaliert(double x, int n) {
-    double y = x * std::pow(10.0, n);
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", y);
-    return std::strtod(buf, nullptr);
-}
-double rundeExcel(double x, int n) { return std::round(skaliert(x, n)) / std::pow(10.0, n); }
-double schneide(double x, int n) { return std::trunc(skaliert(x, n)) / std::pow(10.0, n); }
-double aufrunden(double x, int n) {
-    double y = skaliert(x, n);
-    return (y < 0 ? std::floor(y) : std::ceil(y)) / std::pow(10.0, n);
-}
-
 EW datumsTeil(const Args& a, int teil) {
     double z;
     EW f;
@@ -625,6 +888,23 @@ EW datumsTeil(const Args& a, int teil) {
 int32_t suche(const EW& w, const Feld& f, bool zeilenweise, int typ) {
     int32_t n = zeilenweise ? f.genutzteZeilen() : f.spalten;
     auto at = [&](int32_t i) { return zeilenweise ? f.at(i, 0) : f.at(0, i); };
+    if (typ == 0 && f.q && f.q->t == EW::Ref && (w.t == EW::Zahl || w.t == EW::Bool)) {
+        // numbers and Booleans: compare stored values directly
+        const EW& r = *f.q;
+        for (int32_t i = 0; i < n; ++i) {
+            int32_t z = zeilenweise ? r.z1 + i : r.z1, s = zeilenweise ? r.s1 : r.s1 + i;
+            const Zelle* c = r.b->finde(z, s);
+            if (!c) continue;
+            if (c->formel >= 0) {
+                EW v = zellWert(r.b, z, s);
+                if (v.t == w.t && v.d == w.d) return i;
+                continue;
+            }
+            bool zahl = c->typ == WertTyp::Zahl || c->typ == WertTyp::Datum;
+            if ((w.t == EW::Zahl ? zahl : c->typ == WertTyp::Wahrheit) && c->zahl == w.d) return i;
+        }
+        return -1;
+    }
     if (typ == 0) {
         for (int32_t i = 0; i < n; ++i) {
             EW c = at(i);
@@ -663,11 +943,153 @@ int32_t suche(const EW& w, const Feld& f, bool zeilenweise, int typ) {
     return treffer;
 }
 
-EW funktion(const Knoten& k, Ktx& x) {
+// The text functions, apart so that the others need no text locals.
+EW textFunktion(const Knoten& k, Ktx& x) {
     Args a{k, x};
     EW f;
-    double z1, z2;
+    double z1;
     std::string t1, t2;
+    auto anzahl = [&](size_t mind, size_t maxi) { return a.n() >= mind && a.n() <= maxi; };
+    switch (k.funktion) {
+    case F_TEXT: {
+        if (!anzahl(2, 2)) return EW::fehler(FehlerCode::Wert);
+        EW v = a.wert(0);
+        if (v.istFehler()) return v;
+        if (!a.text(1, t2, f)) return f;
+        if (v.t == EW::Text) {
+            double z;
+            if (!textZuZahl(v.s, z)) return EW::text(v.s);
+            v = EW::zahl(z);
+        }
+        if (!alsZahl(v, z1, f)) return f;
+        return EW::text(formatiereZahl(z1, t2));
+    }
+    case F_LEFT: case F_RIGHT: {
+        if (!anzahl(1, 2)) return EW::fehler(FehlerCode::Wert);
+        if (!a.text(0, t1, f)) return f;
+        z1 = 1;
+        if (!a.fehlt(1) && !a.zahl(1, z1, f)) return f;
+        if (z1 < 0) return EW::fehler(FehlerCode::Wert);
+        size_t n = static_cast<size_t>(std::min(z1, 1e9));
+        size_t len = zeichenZahl(t1);
+        if (k.funktion == F_LEFT) return EW::text(teilText(t1, 0, n));
+        return EW::text(n >= len ? t1 : teilText(t1, len - n, n));
+    }
+    case F_MID: {
+        if (!anzahl(3, 3)) return EW::fehler(FehlerCode::Wert);
+        double n;
+        if (!a.text(0, t1, f) || !a.zahl(1, z1, f) || !a.zahl(2, n, f)) return f;
+        if (z1 < 1 || n < 0) return EW::fehler(FehlerCode::Wert);
+        return EW::text(teilText(t1, static_cast<size_t>(std::min(z1, 1e9)) - 1, static_cast<size_t>(std::min(n, 1e9))));
+    }
+    case F_LEN: {
+        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
+        if (!a.text(0, t1, f)) return f;
+        return EW::zahl(static_cast<double>(zeichenZahl(t1)));
+    }
+    case F_UPPER: case F_LOWER: {
+        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
+        if (!a.text(0, t1, f)) return f;
+        return EW::text(k.funktion == F_UPPER ? konv::gross(t1) : konv::klein(t1));
+    }
+    case F_TRIM: {
+        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
+        if (!a.text(0, t1, f)) return f;
+        std::string r;
+        for (char c : t1) {
+            if (c == ' ' && (r.empty() || r.back() == ' ')) continue;
+            r += c;
+        }
+        while (!r.empty() && r.back() == ' ') r.pop_back();
+        return EW::text(r);
+    }
+    case F_CONCATENATE: case F_CONCAT: {
+        std::string r;
+        if (k.funktion == F_CONCAT) {
+            EW fehler;
+            bool ok = jederWert(a, [&](const EW& v, bool) {
+                std::string s;
+                if (!alsText(v, s, fehler)) return false;
+                r += s;
+                return true;
+            });
+            if (!ok) return fehler;
+            return EW::text(r);
+        }
+        for (size_t i = 0; i < a.n(); ++i) {
+            if (!a.text(i, t1, f)) return f;
+            r += t1;
+        }
+        return EW::text(r);
+    }
+    case F_EXACT: {
+        if (!anzahl(2, 2)) return EW::fehler(FehlerCode::Wert);
+        if (!a.text(0, t1, f) || !a.text(1, t2, f)) return f;
+        return EW::wahr(t1 == t2);
+    }
+    case F_FIND: case F_SEARCH: {
+        if (!anzahl(2, 3)) return EW::fehler(FehlerCode::Wert);
+        if (!a.text(0, t1, f) || !a.text(1, t2, f)) return f;
+        z1 = 1;
+        if (!a.fehlt(2) && !a.zahl(2, z1, f)) return f;
+        auto anf = zeichenAnfaenge(t2);
+        if (z1 < 1 || z1 > static_cast<double>(anf.size()) + (t1.empty() ? 1 : 0)) return EW::fehler(FehlerCode::Wert);
+        auto start = static_cast<size_t>(z1) - 1;
+        if (t1.empty()) return EW::zahl(z1);
+        for (size_t i = start; i < anf.size(); ++i) {
+            std::string rest = t2.substr(anf[i]);
+            if (k.funktion == F_FIND) {
+                if (rest.compare(0, t1.size(), t1) == 0) return EW::zahl(static_cast<double>(i + 1));
+            } else {
+                // the pattern at this position, with wildcards
+                auto ra = zeichenAnfaenge(rest);
+                for (size_t len = 0; len <= ra.size(); ++len) {
+                    std::string stueck = teilText(rest, 0, len);
+                    if (passt(t1, stueck)) return EW::zahl(static_cast<double>(i + 1));
+                }
+            }
+        }
+        return EW::fehler(FehlerCode::Wert);
+    }
+    case F_REPT: {
+        if (!anzahl(2, 2)) return EW::fehler(FehlerCode::Wert);
+        if (!a.text(0, t1, f) || !a.zahl(1, z1, f)) return f;
+        if (z1 < 0 || t1.size() * z1 > 32767) return EW::fehler(FehlerCode::Wert);
+        std::string r;
+        for (int i = 0; i < static_cast<int>(z1); ++i) r += t1;
+        return EW::text(r);
+    }
+    case F_SUBSTITUTE: {
+        if (!anzahl(3, 4)) return EW::fehler(FehlerCode::Wert);
+        std::string neu;
+        if (!a.text(0, t1, f) || !a.text(1, t2, f) || !a.text(2, neu, f)) return f;
+        z1 = 0;
+        if (!a.fehlt(3) && !a.zahl(3, z1, f)) return f;
+        if (a.n() == 4 && z1 < 1) return EW::fehler(FehlerCode::Wert);
+        if (t2.empty()) return EW::text(t1);
+        std::string r;
+        size_t p = 0;
+        int nr = 0;
+        for (;;) {
+            size_t q = t1.find(t2, p);
+            if (q == std::string::npos) break;
+            ++nr;
+            r += t1.substr(p, q - p);
+            r += (z1 == 0 || nr == static_cast<int>(z1)) ? neu : t2;
+            p = q + t2.size();
+        }
+        r += t1.substr(p);
+        return EW::text(r);
+    }
+    default: return EW::fehler(FehlerCode::Name);
+    }
+}
+
+EW funktion(const Knoten& k, Ktx& x) {
+    Args a{k, x};
+    // receives the error of a failed conversion just before it is returned
+    EW f;
+    double z1, z2;
     auto anzahl = [&](size_t mind, size_t maxi) { return a.n() >= mind && a.n() <= maxi; };
     switch (k.funktion) {
     case F_UNBEKANNT: return EW::fehler(FehlerCode::Name);
@@ -1104,136 +1526,9 @@ EW funktion(const Knoten& k, Ktx& x) {
         if (v.istFehler()) return v;
         return EW::text(v.t == EW::Text ? v.s : std::string());
     }
-    case F_TEXT: {
-        if (!anzahl(2, 2)) return EW::fehler(FehlerCode::Wert);
-        EW v = a.wert(0);
-        if (v.istFehler()) return v;
-        if (!a.text(1, t2, f)) return f;
-        if (v.t == EW::Text) {
-            double z;
-            if (!textZuZahl(v.s, z)) return EW::text(v.s);
-            v = EW::zahl(z);
-        }
-        if (!alsZahl(v, z1, f)) return f;
-        return EW::text(formatiereZahl(z1, t2));
-    }
-    case F_LEFT: case F_RIGHT: {
-        if (!anzahl(1, 2)) return EW::fehler(FehlerCode::Wert);
-        if (!a.text(0, t1, f)) return f;
-        z1 = 1;
-        if (!a.fehlt(1) && !a.zahl(1, z1, f)) return f;
-        if (z1 < 0) return EW::fehler(FehlerCode::Wert);
-        size_t n = static_cast<size_t>(std::min(z1, 1e9));
-        size_t len = zeichenZahl(t1);
-        if (k.funktion == F_LEFT) return EW::text(teilText(t1, 0, n));
-        return EW::text(n >= len ? t1 : teilText(t1, len - n, n));
-    }
-    case F_MID: {
-        if (!anzahl(3, 3)) return EW::fehler(FehlerCode::Wert);
-        double n;
-        if (!a.text(0, t1, f) || !a.zahl(1, z1, f) || !a.zahl(2, n, f)) return f;
-        if (z1 < 1 || n < 0) return EW::fehler(FehlerCode::Wert);
-        return EW::text(teilText(t1, static_cast<size_t>(std::min(z1, 1e9)) - 1, static_cast<size_t>(std::min(n, 1e9))));
-    }
-    case F_LEN: {
-        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
-        if (!a.text(0, t1, f)) return f;
-        return EW::zahl(static_cast<double>(zeichenZahl(t1)));
-    }
-    case F_UPPER: case F_LOWER: {
-        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
-        if (!a.text(0, t1, f)) return f;
-        return EW::text(k.funktion == F_UPPER ? konv::gross(t1) : konv::klein(t1));
-    }
-    case F_TRIM: {
-        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
-        if (!a.text(0, t1, f)) return f;
-        std::string r;
-        for (char c : t1) {
-            if (c == ' ' && (r.empty() || r.back() == ' ')) continue;
-            r += c;
-        }
-        while (!r.empty() && r.back() == ' ') r.pop_back();
-        return EW::text(r);
-    }
-    case F_CONCATENATE: case F_CONCAT: {
-        std::string r;
-        if (k.funktion == F_CONCAT) {
-            EW fehler;
-            bool ok = jederWert(a, [&](const EW& v, bool) {
-                std::string s;
-                if (!alsText(v, s, fehler)) return false;
-                r += s;
-                return true;
-            });
-            if (!ok) return fehler;
-            return EW::text(r);
-        }
-        for (size_t i = 0; i < a.n(); ++i) {
-            if (!a.text(i, t1, f)) return f;
-            r += t1;
-        }
-        return EW::text(r);
-    }
-    case F_EXACT: {
-        if (!anzahl(2, 2)) return EW::fehler(FehlerCode::Wert);
-        if (!a.text(0, t1, f) || !a.text(1, t2, f)) return f;
-        return EW::wahr(t1 == t2);
-    }
-    case F_FIND: case F_SEARCH: {
-        if (!anzahl(2, 3)) return EW::fehler(FehlerCode::Wert);
-        if (!a.text(0, t1, f) || !a.text(1, t2, f)) return f;
-        z1 = 1;
-        if (!a.fehlt(2) && !a.zahl(2, z1, f)) return f;
-        auto anf = zeichenAnfaenge(t2);
-        if (z1 < 1 || z1 > static_cast<double>(anf.size()) + (t1.empty() ? 1 : 0)) return EW::fehler(FehlerCode::Wert);
-        auto start = static_cast<size_t>(z1) - 1;
-        if (t1.empty()) return EW::zahl(z1);
-        for (size_t i = start; i < anf.size(); ++i) {
-            std::string rest = t2.substr(anf[i]);
-            if (k.funktion == F_FIND) {
-                if (rest.compare(0, t1.size(), t1) == 0) return EW::zahl(static_cast<double>(i + 1));
-            } else {
-                // the pattern at this position, with wildcards
-                auto ra = zeichenAnfaenge(rest);
-                for (size_t len = 0; len <= ra.size(); ++len) {
-                    std::string stueck = teilText(rest, 0, len);
-                    if (passt(t1, stueck)) return EW::zahl(static_cast<double>(i + 1));
-                }
-            }
-        }
-        return EW::fehler(FehlerCode::Wert);
-    }
-    case F_REPT: {
-        if (!anzahl(2, 2)) return EW::fehler(FehlerCode::Wert);
-        if (!a.text(0, t1, f) || !a.zahl(1, z1, f)) return f;
-        if (z1 < 0 || t1.size() * z1 > 32767) return EW::fehler(FehlerCode::Wert);
-        std::string r;
-        for (int i = 0; i < static_cast<int>(z1); ++i) r += t1;
-        return EW::text(r);
-    }
-    case F_SUBSTITUTE: {
-        if (!anzahl(3, 4)) return EW::fehler(FehlerCode::Wert);
-        std::string neu;
-        if (!a.text(0, t1, f) || !a.text(1, t2, f) || !a.text(2, neu, f)) return f;
-        z1 = 0;
-        if (!a.fehlt(3) && !a.zahl(3, z1, f)) return f;
-        if (a.n() == 4 && z1 < 1) return EW::fehler(FehlerCode::Wert);
-        if (t2.empty()) return EW::text(t1);
-        std::string r;
-        size_t p = 0;
-        int nr = 0;
-        for (;;) {
-            size_t q = t1.find(t2, p);
-            if (q == std::string::npos) break;
-            ++nr;
-            r += t1.substr(p, q - p);
-            r += (z1 == 0 || nr == static_cast<int>(z1)) ? neu : t2;
-            p = q + t2.size();
-        }
-        r += t1.substr(p);
-        return EW::text(r);
-    }
+    case F_TEXT: case F_LEFT: case F_RIGHT: case F_MID: case F_LEN: case F_UPPER: case F_LOWER: case F_TRIM:
+    case F_CONCATENATE: case F_CONCAT: case F_EXACT: case F_FIND: case F_SEARCH: case F_REPT: case F_SUBSTITUTE:
+        return textFunktion(k, x);
     case F_ISBLANK: case F_ISNUMBER: case F_ISTEXT: case F_ISERROR: case F_ISERR: case F_ISNA: case F_ISLOGICAL: {
         if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
         EW v = a.wert(0);
@@ -1278,7 +1573,9 @@ void berechneIntern(BlattDaten& b, int32_t idx) {
     {
         Wache w(f);
         try {
-            r = skalar(wert(*f.ausdruck, x), x);
+            double v;
+            if (schnell(*f.ausdruck, x, v)) r = EW::zahl(v);
+            else r = skalar(wert(*f.ausdruck, x), x);
         } catch (const std::exception&) {
             r = EW::fehler(FehlerCode::Wert);
         }
@@ -1291,6 +1588,11 @@ void berechneIntern(BlattDaten& b, int32_t idx) {
 void berechne(BlattDaten& b, int32_t idx) {
     // A cell deep down a chain is computed first when the chain is too deep
     // for one pass; a cell met again on that way is part of a circle.
+    try {
+        berechneIntern(b, idx);
+        return;
+    } catch (const ZuTief&) {
+    }
     std::vector<std::pair<BlattDaten*, int32_t>> stapel{{&b, idx}};
     while (!stapel.empty()) {
         auto [bb, ii] = stapel.back();
