@@ -129,3 +129,18 @@ TEST_F(Schema, OrtsnamenWerdenVorDemSchreibenGeprueft) {
     // The schema extension itself refuses a reserved name.
     EXPECT_THROW(Datenbankarbeit::erweitereSchema("WetterPunkte", 1, "Prognose"), db::DbFehler);
 }
+
+TEST_F(Schema, NeuerOrtWirdGanzOderGarNichtAngelegt) {
+    // The name of one of the delivered indexes passes the checks, but the
+    // table cannot be created: the location row goes too.
+    long vorher = zahl("select count(*) from WetterPunkte");
+    EXPECT_TRUE(Datenbankarbeit::pruefeNeuenOrtsNamen("PrognoseSchluessel").empty());
+    try {
+        Datenbankarbeit::legeWetterPunktAn("PrognoseSchluessel");
+        ADD_FAILURE();
+    } catch (const db::DbFehler& e) {
+        EXPECT_EQ(e.hilfeKontext(), 5003010);
+    }
+    EXPECT_EQ(zahl("select count(*) from WetterPunkte"), vorher);
+    EXPECT_EQ(gDBVerbindung.transaktionsTiefe(), 0);
+}

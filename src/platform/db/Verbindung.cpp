@@ -29,7 +29,7 @@ void wirfFehler(sqlite3* db, int rc) {
     if (enthaelt("no such table") || enthaelt("no such view")) {
         nummer = kTabelleFehlt;
         engine = kEngineObjektFehlt;
-    } else if (enthaelt("already exists")) {
+    } else if (enthaelt("already exists") || enthaelt("there is already")) {
         engine = kEngineTabelleExistiert;
     } else if (enthaelt("duplicate column name")) {
         engine = kEngineFeldExistiert;
