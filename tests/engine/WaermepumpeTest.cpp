@@ -88,7 +88,7 @@ TEST_F(WPTest, SperrzeitMitNachholspitze) {
 }
 
 TEST_F(WPTest, KurzeSperrzeitUndFallenderTeil) {
-    // 30 minutes blocked: the constant part is raised to 0.25 h, the falling part 0.75 h.
+    // 30 minutes blocked: the constant part is raised to 0.25 h, the falling share 0.75 h.
     clsWärmepumpe wp;
     wp.sngTm = 0;
     bool zhz = false;
