@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -129,6 +130,37 @@ void BM_GrossesBlattSchreiben(benchmark::State& state) {
     fs::remove(p);
 }
 BENCHMARK(BM_GrossesBlattSchreiben)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The final import of a forecast of 65,530 days: the ";"-separated text
+// file opened as a workbook, its block copied and pasted as values into
+// the result sheet.
+void BM_ErgebnisImport(benchmark::State& state) {
+    fs::path txt = fs::temp_directory_path() / "tembra_bench_resultat.txt";
+    {
+        std::ofstream f(txt, std::ios::binary);
+        for (int r = 1; r <= 65530; ++r) {
+            f << konv::datumText(konv::tagNummer(2026, 1, 1) + r);
+            for (int q = 0; q < 96; ++q) f << ';' << konv::singleZuText(static_cast<float>(3.5 + std::sin(r * 0.01 + q)), ',');
+            f << "\r\n";
+        }
+    }
+    for (auto _ : state) {
+        Anwendung app;
+        auto ziel = app.neueMappe();
+        auto text = app.oeffneText(txt.string());
+        auto b = text->blatt(1);
+        b->zelle(1, 1).waehleAus();
+        app.auswahl().bis(app.auswahl().ende(kNachRechts)).waehleAus();
+        app.auswahl().bis(app.auswahl().ende(kNachUnten)).waehleAus();
+        app.auswahl().kopiere();
+        ziel->blatt(1)->bereich("A2").inhalteEinfuegen();
+        text->schliessen(false);
+        benchmark::DoNotOptimize(ziel->blatt(1)->wert(65531, 97));
+    }
+    state.counters["PeakMB"] = peakMB();
+    fs::remove(txt);
+}
+BENCHMARK(BM_ErgebnisImport)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

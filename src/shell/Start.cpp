@@ -95,7 +95,15 @@ StartAusgang MDIForm_Load(const StartParameter& p, const StartDienste& d) {
     }
     try {
         zeile = bereinigeKommandozeile(p.kommandozeile);
-        gDatenPfad = bestimmeDatenordner(zeile, p.programmOrdner, istDatei);
+        // A relative "/dp:" folder means the same folder to the start-up and
+        // to the compaction tool: it is taken from the working folder.
+        auto absolut = [&](const std::string& pfad) {
+            fs::path pf(pfad);
+            if (pf.is_relative() && !p.arbeitsOrdner.empty()) pf = fs::path(p.arbeitsOrdner) / pf;
+            return fs::absolute(pf).lexically_normal().string();
+        };
+        gDatenPfad = absolut(bestimmeDatenordner(zeile, p.programmOrdner,
+                                                 [&](const std::string& d) { return istDatei(absolut(d)); }));
     } catch (...) {
         gDatenPfad = p.programmOrdner;
     }

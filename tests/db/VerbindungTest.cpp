@@ -345,3 +345,39 @@ TEST_F(DbTest, GehalteneAnweisungHaeltDieDateiNachDemSchliessenNichtFest) {
     EXPECT_EQ(andere.skalar("select count(*) from T").alsLong(), 1);
     EXPECT_THROW(a.query(), DbFehler);
 }
+
+TEST_F(DbTest, BewegenUndAenderungVerwerfen) {
+    v.execute("create table T (ID INTEGER PRIMARY KEY AUTOINCREMENT, S Text(10))");
+    for (const char* s : {"a", "b", "c"}) v.execute("insert into T (S) values (?)", {Wert(s)});
+    Recordset r(v, "select * from T order by ID", Sperre::Optimistisch);
+    EXPECT_TRUE(r.bof() == false);
+    r.moveLast();
+    EXPECT_EQ(r.field("S").alsText(), "c");
+    r.movePrevious();
+    EXPECT_EQ(r.field("S").alsText(), "b");
+    r.setAbsolutePosition(0);
+    EXPECT_EQ(r.field("S").alsText(), "a");
+    EXPECT_EQ(fangeFehler([&] { r.setAbsolutePosition(3); }).nummer(), kKeinAktuellerDatensatz);
+    // A change that is dropped leaves row and table as they were.
+    r.setField("S", Wert("x"));
+    EXPECT_TRUE(r.editing());
+    r.cancelUpdate();
+    EXPECT_EQ(r.field("S").alsText(), "a");
+    r.addNew();
+    r.setField("S", Wert("neu"));
+    r.cancelUpdate();
+    EXPECT_EQ(r.recordCount(), 3);
+    EXPECT_EQ(v.skalar("select count(*) from T").alsLong(), 3);
+    // A change written by a move shows after requery; the order stays.
+    r.moveFirst();
+    r.setField("S", Wert("A"));
+    r.moveNext();
+    r.requery();
+    EXPECT_EQ(r.field("S").alsText(), "A");
+    EXPECT_EQ(r.absolutePosition(), 0);
+    EXPECT_EQ(r.wert(2, 1).alsText(), "c");
+    // A join cannot be written.
+    Recordset j(v, "select a.S, b.S from T a inner join T b on a.ID = b.ID", Sperre::Optimistisch);
+    EXPECT_FALSE(j.updatable());
+    EXPECT_EQ(j.recordCount(), 3);
+}

@@ -204,3 +204,69 @@ TEST_F(Batch, FileNameRule) {
     EXPECT_THROW(loeseDateinamen("%Vorname", 99, dienste), Fehler); // unknown customer
     EXPECT_THROW(loeseDateinamen("", 4, dienste), Fehler);
 }
+
+namespace {
+
+// A progress window that keeps every text it showed.
+class MerkFortschritt : public ui::Fortschritt {
+public:
+    explicit MerkFortschritt(std::vector<std::string>& texte, int32_t& wert) : texte_(texte), wert_(wert) {}
+
+protected:
+    void geaendert() override {
+        if (texte_.empty() || texte_.back() != text()) texte_.push_back(text());
+        wert_ = wert();
+    }
+
+private:
+    std::vector<std::string>& texte_;
+    int32_t& wert_;
+};
+
+class MerkDialoge : public ui::SkriptDialoge {
+public:
+    std::unique_ptr<ui::Fortschritt> neuerFortschritt() override { return std::make_unique<MerkFortschritt>(texte, wert); }
+    std::vector<std::string> texte;
+    int32_t wert = -1;
+};
+
+} // namespace
+
+TEST_F(Batch, ProgressShowsTheFinishingEstimate) {
+    MerkDialoge merk;
+    schreibe(ordner / "job.ini", "[Tembra-Prognose-Batch]\nAnzahl=3\nStart=01.01.2026\nEnde=02.01.2026\n"
+                                 "Dateiname=%KID\n[Prognose1]\nKID=1\n[Prognose2]\nKID=2\n[Prognose3]\nKID=3\n");
+    {
+        ui::DialogeWaechter w(merk);
+        fuehreBatchAus((ordner / "job.ini").string(), dienste);
+    }
+    // Clock: start 01:00, job 1 done 02:00, estimate at 03:00 + 1 h x 2;
+    // job 2 done 04:00, estimate at 05:00 + 1.5 h x 1.
+    EXPECT_EQ(merk.texte, (std::vector<std::string>{"Import wird durchgeführt. Bitte haben Sie etwas Geduld!",
+                                                     "Batch wird bearbeitet.", "Voraussichtlich fertig: 05:00",
+                                                     "Voraussichtlich fertig: 06:30"}));
+    EXPECT_GE(merk.wert, ui::kBalkenMaximum - 2); // three steps of a third each
+}
+
+TEST_F(Batch, RangeJobStepsPerCustomerAndStopsAtTheEnd) {
+    MerkDialoge merk;
+    merk.antworte(ui::Antwort::OK);
+    schreibe(ordner / "job.ini", "[Tembra-Prognose-Batch]\nAnzahl=1\nStart=01.01.2026\nEnde=02.01.2026\n"
+                                 "Dateiname=%KID\n[Prognose1]\nAnzahl=x1\nStartKID=1\nEndKID=3\n");
+    {
+        ui::DialogeWaechter w(merk);
+        fuehreBatchAus((ordner / "job.ini").string(), dienste);
+    }
+    // "x1" is not numeric: a single job with the batch's missing StartKID stops with the type error.
+    EXPECT_TRUE(aufrufe.empty());
+    EXPECT_EQ(merk.meldungsTexte(), (std::vector<std::string>{"13=Typen unverträglich"}));
+    schreibe(ordner / "job.ini", "[Tembra-Prognose-Batch]\nAnzahl=1\nStart=01.01.2026\nEnde=02.01.2026\n"
+                                 "Dateiname=%KID\n[Prognose1]\nAnzahl=1\nStartKID=1\nEndKID=3\n");
+    {
+        ui::DialogeWaechter w(merk);
+        fuehreBatchAus((ordner / "job.ini").string(), dienste);
+    }
+    EXPECT_EQ(aufrufe.size(), 3u);
+    EXPECT_EQ(merk.wert, ui::kBalkenMaximum);
+    EXPECT_EQ(dateien(), (std::set<std::string>{"1.xlsx", "2.xlsx", "3.xlsx"}));
+}

@@ -170,6 +170,9 @@ TEST(XlLibreOffice, OeffnetUnsereMappenMitGleichenWerten) {
         g->setzeWert(z, 2, z * 0.25);
         g->setzeWert(z, 3, "Z" + std::to_string(z));
     }
+    // the first and the last row run over the full 100 columns of a result sheet
+    for (int z : {1, zeilen})
+        for (int c = 5; c <= 100; ++c) g->setzeWert(z, c, static_cast<double>(static_cast<float>(c * 0.37 + z)));
     g->setzeFormel(zeilen, 4, "SUM(B1:B65530)");
     gross->speichernUnter(lo.pfad("gross.xlsx"));
 
@@ -190,6 +193,8 @@ TEST(XlLibreOffice, OeffnetUnsereMappenMitGleichenWerten) {
         EXPECT_EQ(feld(tg, z, 3), "Z" + std::to_string(z));
     }
     EXPECT_TRUE(gleich(g->wert(zeilen, 4), feld(tg, zeilen, 4)));
+    for (int z : {1, zeilen})
+        for (int c = 5; c <= 100; ++c) EXPECT_TRUE(gleich(g->wert(z, c), feld(tg, z, c))) << z << "/" << c;
 }
 
 namespace {

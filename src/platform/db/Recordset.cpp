@@ -309,11 +309,28 @@ const std::string& Recordset::fieldDeclType(int i) const {
     return spalten_[i].decltyp;
 }
 
-int Recordset::fieldIndex(std::string_view name, bool exakt) const noexcept {
-    for (int i = 0; i < fieldCount(); ++i) {
-        const std::string& n = spalten_[i].name;
-        if (exakt ? n == name : konv::gleichOhneFall(n, name)) return i;
+namespace {
+// Equal without regard to ASCII case, without building new texts; texts
+// with other characters go through the conversion module's folding.
+bool gleichOhneFallSchnell(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 0x80 || y >= 0x80) return konv::gleichOhneFall(a, b);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+        if (x != y) return false;
     }
+    return true;
+}
+} // namespace
+
+int Recordset::fieldIndex(std::string_view name, bool exakt) const noexcept {
+    for (int i = 0; i < fieldCount(); ++i)
+        if (spalten_[i].name == name) return i;
+    if (exakt) return -1;
+    for (int i = 0; i < fieldCount(); ++i)
+        if (gleichOhneFallSchnell(spalten_[i].name, name)) return i;
     return -1;
 }
 

@@ -391,7 +391,8 @@ std::string Blatt::name() const {
 
 void Blatt::setzeName(const std::string& name) {
     d_->pruefe();
-    if (name.empty() || name.size() > 31 || name.find_first_of(":\\/?*[]") != std::string::npos)
+    if (name.empty() || name.size() > 31 || name.find_first_of(":\\/?*[]") != std::string::npos ||
+        name.front() == '\'' || name.back() == '\'')
         fehler(kAnwendungsFehler, "Ungültiger Name eines Tabellenblatts: \"" + name + "\".");
     BlattDaten* anderes = d_->mappe->findeBlatt(name);
     if (anderes && anderes != d_.get())

@@ -35,6 +35,8 @@ public:
     Wert(std::string t) : typ_(WertTyp::Text), text_(std::move(t)) {}
     Wert(const char* t) : typ_(WertTyp::Text), text_(t) {}
     Wert(std::string_view t) : typ_(WertTyp::Text), text_(t) {}
+    // A Boolean must be made with Wert::wahrheit, never turned into 1/0 unseen.
+    Wert(bool) = delete;
 
     static Wert leer() { return Wert(); }
     static Wert zahl(double z) { return Wert(z); }

@@ -126,7 +126,8 @@ std::string textVon(pugi::xml_node si) {
             unsigned v = 0;
             auto res = std::from_chars(r.data() + p + 2, r.data() + p + 6, v, 16);
             if (res.ec == std::errc() && res.ptr == r.data() + p + 6 && v < 0x80) {
-                r.replace(p, 7, std::string(1, static_cast<char>(v)));
+                r[p] = static_cast<char>(v);
+                r.erase(p + 1, 6);
                 ++p;
                 continue;
             }

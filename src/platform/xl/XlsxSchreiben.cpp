@@ -88,7 +88,8 @@ void schreibeXlsx(const std::string& pfad, const Mappe& mappe) {
                 lxw_error e = LXW_NO_ERROR;
                 if (c.formel >= 0) {
                     const auto& f = d.formeln[static_cast<size_t>(c.formel)];
-                    std::string text = "=" + formelText(*f.ausdruck, d, static_cast<int32_t>(zi + 1), static_cast<int32_t>(si + 1));
+                    std::string text = "=";
+                    text += formelText(*f.ausdruck, d, static_cast<int32_t>(zi + 1), static_cast<int32_t>(si + 1));
                     if (c.typ == WertTyp::Text)
                         e = worksheet_write_formula_str(ws, r, col, text.c_str(), fmt,
                                                         d.texte[static_cast<uint32_t>(c.zahl)].c_str());
@@ -112,7 +113,8 @@ void schreibeXlsx(const std::string& pfad, const Mappe& mappe) {
                     case WertTyp::Wahrheit: e = worksheet_write_boolean(ws, r, col, c.zahl != 0, fmt); break;
                     case WertTyp::Fehler: {
                         // an error constant is kept as the formula that gives it
-                        std::string text = std::string("=") + fehlerText(static_cast<FehlerCode>(static_cast<int>(c.zahl)));
+                        std::string text = "=";
+                        text += fehlerText(static_cast<FehlerCode>(static_cast<int>(c.zahl)));
                         e = worksheet_write_formula(ws, r, col, text.c_str(), fmt);
                         break;
                     }

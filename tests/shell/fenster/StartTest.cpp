@@ -77,6 +77,15 @@ TEST_F(Start, DataFolderFromDpWithItsFoldersAndDefaults) {
     EXPECT_EQ(einstellungen->lese("Opt", "I"), "01.01.1999");
 }
 
+TEST_F(Start, RelativeDpFolderIsTakenFromTheWorkingFolder) {
+    auto ordner = neuerDatenordner();
+    MDIZentrale w;
+    auto aus = starte(w, "/dp:daten");
+    EXPECT_FALSE(aus.beenden);
+    EXPECT_EQ(gDatenPfad, ordner + "/");
+    w.close();
+}
+
 TEST_F(Start, WithoutDatabaseInTheDpFolderTheProgramFolderIsUsed) {
     auto programm = neuerDatenordner("programm");
     fs::create_directories(wurzel / "leer");
