@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace tembra;
@@ -35,7 +36,8 @@ protected:
         setzeMotorzustandZurueck();
         setzeErgebniszustandZurueck();
         ordner = fs::temp_directory_path() /
-                 ("tembra_batchecht_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("tembra_batchecht_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                  std::to_string(::getpid()));
         fs::remove_all(ordner);
         beispieldaten::erzeugeBeispielordner(ordner.string());
         gDatenPfad = ordner.string() + "/";

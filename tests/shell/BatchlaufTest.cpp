@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace tembra;
@@ -29,7 +30,8 @@ class Batch : public ::testing::Test {
 protected:
     void SetUp() override {
         ordner = fs::temp_directory_path() /
-                 ("tembra_batch_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("tembra_batch_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                  std::to_string(::getpid()));
         fs::remove_all(ordner);
         fs::create_directories(ordner / "Prognosen");
         dienste.prognosePfad = (ordner / "Prognosen").string() + "/";

@@ -10,12 +10,13 @@
 
 #include <filesystem>
 #include <set>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace tembra;
 
 TEST(Beispieldaten, FolderHoldsWhatTheExampleJobNeeds) {
-    const auto ordner = fs::temp_directory_path() / "tembra_beispiel_test";
+    const auto ordner = fs::temp_directory_path() / ("tembra_beispiel_test_" + std::to_string(::getpid()));
     fs::remove_all(ordner);
     setzeDatenbankarbeitZurueck();
     beispieldaten::erzeugeBeispielordner(ordner.string());

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 using namespace tembra;
 
@@ -63,7 +64,7 @@ TEST(IniDatei, CleanTextDropsControlCharactersAndOuterBlanks) {
 }
 
 TEST(IniDatei, ReadsFilesInUtf8AndWindows1252) {
-    auto ordner = std::filesystem::temp_directory_path() / "tembra_ini_test";
+    auto ordner = std::filesystem::temp_directory_path() / ("tembra_ini_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(ordner);
     auto pfad = (ordner / "job.ini").string();
     {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace tembra;
@@ -14,7 +15,7 @@ namespace {
 
 struct Ordner {
     fs::path p;
-    explicit Ordner(const char* name) : p(fs::temp_directory_path() / name) {
+    explicit Ordner(const char* name) : p(fs::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()))) {
         fs::remove_all(p);
         fs::create_directories(p);
     }

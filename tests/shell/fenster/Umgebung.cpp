@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 namespace tembra::test {
 namespace {
 
@@ -31,7 +33,8 @@ const auto* kUmgebung = ::testing::AddGlobalTestEnvironment(new QtUmgebung);
 
 void FensterTest::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    wurzel = fs::temp_directory_path() / ("tembra_fenster_" + std::string(info->test_suite_name()) + "_" + info->name());
+    wurzel = fs::temp_directory_path() / ("tembra_fenster_" + std::string(info->test_suite_name()) + "_" +
+                                              info->name() + "_" + std::to_string(::getpid()));
     fs::remove_all(wurzel);
     fs::create_directories(wurzel);
     setzeDatenbankarbeitZurueck();
