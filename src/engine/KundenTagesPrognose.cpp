@@ -18,6 +18,7 @@
 #include "platform/core/Konvertierung.h"
 #include "platform/db/DbFehler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -49,10 +50,23 @@ struct Laufcache {
     std::map<std::tuple<int32_t, int32_t, double>, Modelltag> modelltage;
     double modelltageTag = 0;
     db::Anweisung leseZeile;
-    db::Anweisung aendereTag;
-    db::Anweisung neuerTag;
-    db::Anweisung aendereFolgetag;
-    db::Anweisung neuerFolgetag;
+    // Writes of a day's row and of the next day's row.
+    db::Anweisung schreibeTag, neuerTag;
+    bool eindeutigerSchluessel = false;
+    db::Anweisung schreibeFolgetag, neuerFolgetag;
+    // The spill-over into the next morning, per customer and group, kept in
+    // memory while the run computes its days: the next day starts from it
+    // and stores it with its own 96 values, so a row is written once per
+    // customer-day. `gesichert` holds those of the last committed day step,
+    // `offen` those of the step under way; the rows of `gesichert` are
+    // written when the day loop ends (schreibeUebertraege).
+    struct Uebertrag {
+        int32_t kid = 0, gid = 0;
+        double tag = 0;
+        std::array<float, 48> werte{};
+    };
+    std::unordered_map<uint64_t, Uebertrag> gesichert;
+    std::unordered_map<uint64_t, Uebertrag> offen;
     std::vector<db::Wert> werte;
 };
 
@@ -73,23 +87,42 @@ std::string pSpalte(int nn) { return nn < 10 ? "p0" + std::to_string(nn) : "p" +
 
 void bereiteAnweisungenVor(Laufcache& c) {
     if (c.leseZeile.isValid()) return;
-    std::string alle;
-    for (int nn = 1; nn <= 96; ++nn) alle += (nn > 1 ? "," : "") + pSpalte(nn);
-    c.leseZeile = gDBVerbindung.prepare("select " + alle + " from Prognose where kid=? and gid=? and Datum=?");
-
-    std::string setzeTag, fragezeichen;
+    std::string alle, haelfte, fragezeichen, fragezeichenHaelfte, setzeTag, setzeHaelfte;
     for (int nn = 1; nn <= 96; ++nn) {
-        setzeTag += (nn > 1 ? "," : "") + pSpalte(nn) + "=?";
+        const std::string p = pSpalte(nn);
+        alle += (nn > 1 ? "," : "") + p;
         fragezeichen += ",?";
+        setzeTag += (nn > 1 ? "," : "") + p + "=?";
+        if (nn <= 48) {
+            haelfte += (nn > 1 ? "," : "") + p;
+            fragezeichenHaelfte += ",?";
+            setzeHaelfte += (nn > 1 ? "," : "") + p + "=?";
+        } else {
+            setzeHaelfte += "," + p + "=0";
+        }
     }
-    c.aendereTag = gDBVerbindung.prepare("update Prognose set " + setzeTag + " where kid=? and gid=? and Datum=?");
-    c.neuerTag = gDBVerbindung.prepare("insert into Prognose (Datum,kid,gid," + alle + ") values (?,?,?" +
+    c.leseZeile = gDBVerbindung.prepare("select " + alle + " from Prognose where kid=? and gid=? and Datum=?");
+    c.eindeutigerSchluessel = false;
+    {
+        db::Recordset idx(gDBVerbindung, "pragma index_list(Prognose)");
+        for (; !idx.eof(); idx.moveNext())
+            if (idx.fieldIndex("unique") >= 0 && idx.field("unique").alsLong() != 0) c.eindeutigerSchluessel = true;
+    }
+    // Without the table's unique key (an older file) an insert would add a
+    // second row, so the update comes first there.
+    const std::string einfuegen = c.eindeutigerSchluessel ? "insert or ignore" : "insert";
+    c.schreibeTag = gDBVerbindung.prepare("update Prognose set " + setzeTag + " where Datum=? and kid=? and gid=?");
+    c.neuerTag = gDBVerbindung.prepare(einfuegen + " into Prognose (Datum,kid,gid," + alle + ") values (?,?,?" +
                                        fragezeichen + ")");
-    // The next day's row: the spill-over in p01 to p48, the rest 0.
-    c.aendereFolgetag = gDBVerbindung.prepare("update Prognose set " + setzeTag + " where kid=? and gid=? and Datum=?");
-    c.neuerFolgetag = gDBVerbindung.prepare("insert into Prognose (Datum,kid,gid," + alle + ") values (?,?,?" +
-                                            fragezeichen + ")");
+    c.schreibeFolgetag =
+        gDBVerbindung.prepare("update Prognose set " + setzeHaelfte + " where Datum=? and kid=? and gid=?");
+    c.neuerFolgetag = gDBVerbindung.prepare(einfuegen + " into Prognose (Datum,kid,gid," + haelfte +
+                                            ") values (?,?,?" + fragezeichenHaelfte + ")");
     c.werte.reserve(99);
+}
+
+uint64_t uebertragsSchluessel(int32_t kid, int32_t gid) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(kid)) << 32) | static_cast<uint32_t>(gid);
 }
 
 const std::string& ortsName(Laufcache& c, int32_t oid) {
@@ -155,12 +188,54 @@ int16_t letzteSpeicherZeile(const Ladezeiten& lz) {
     return static_cast<int16_t>(nF + nZ + 2);
 }
 
+// Writes a row of Prognose: all 96 quarters, or (anzahl 48) the spill-over
+// into p01 to p48 with the rest 0. A row of that key is replaced, never
+// added to.
+void schreibeZeile(Laufcache& c, int32_t kid, int32_t gid, double tag, const float* werte, int anzahl) {
+    auto& w = c.werte;
+    auto vorn = [&] {
+        w.clear();
+        w.emplace_back(tag);
+        w.emplace_back(kid);
+        w.emplace_back(gid);
+        for (int i = 0; i < anzahl; ++i) w.emplace_back(werte[i]);
+    };
+    auto hinten = [&] {
+        w.clear();
+        for (int i = 0; i < anzahl; ++i) w.emplace_back(werte[i]);
+        w.emplace_back(tag);
+        w.emplace_back(kid);
+        w.emplace_back(gid);
+    };
+    db::Anweisung& aendere = anzahl == 96 ? c.schreibeTag : c.schreibeFolgetag;
+    db::Anweisung& neu = anzahl == 96 ? c.neuerTag : c.neuerFolgetag;
+    if (c.eindeutigerSchluessel) {
+        // Normally there is no row yet: insert, and update only when the
+        // insert met one.
+        vorn();
+        if (neu.execute(w) > 0) return;
+        hinten();
+        aendere.execute(w);
+        return;
+    }
+    hinten();
+    if (aendere.execute(w) > 0) return;
+    vorn();
+    neu.execute(w);
+}
+
 } // namespace
 
 namespace PrognoseMachen {
 
 void beginneLaufcache() {
     Laufcache& c = cache();
+    // Spill-overs of committed days that a run left unwritten (it stopped
+    // on an error) are written first.
+    try {
+        if (gDBVerbindung.isOpen()) KundenTagesPrognose::schreibeUebertraege();
+    } catch (...) {
+    }
     c.~Laufcache();
     new (&c) Laufcache();
     cache();
@@ -251,13 +326,22 @@ bool macheKundenTagesPrognose(int32_t kundenID, int32_t gruppenID, double tag) {
         gHeizung1 = gSpeicherheizung;
     }
 
-    // 6. The day starts from what the previous day stored into its morning.
+    // 6. The day starts from what the previous day stored into its morning:
+    // kept from this run's previous day, else read from the stored row.
     if (!waermepumpe) {
-        db::Recordset rs = c.leseZeile.query({db::Wert(kundenID), db::Wert(gruppenID), db::Wert(tag)});
-        if (!rs.eof()) {
+        auto u = c.gesichert.find(uebertragsSchluessel(kundenID, gruppenID));
+        if (u != c.gesichert.end() && u->second.tag == tag) {
             std::array<float, kViertelstundenTag> werte{};
-            for (int i = 0; i < 96; ++i) werte[static_cast<size_t>(i)] = rs.isNull(i) ? 0.0f : rs.field(i).alsSingle();
+            std::copy(u->second.werte.begin(), u->second.werte.end(), werte.begin());
             gSpeicherheizung->setzeTageswerte(werte);
+        } else {
+            db::Recordset rs = c.leseZeile.query({db::Wert(kundenID), db::Wert(gruppenID), db::Wert(tag)});
+            if (!rs.eof()) {
+                std::array<float, kViertelstundenTag> werte{};
+                for (int i = 0; i < 96; ++i)
+                    werte[static_cast<size_t>(i)] = rs.isNull(i) ? 0.0f : rs.field(i).alsSingle();
+                gSpeicherheizung->setzeTageswerte(werte);
+            }
         }
     }
 
@@ -342,29 +426,13 @@ void speichereViertelstunden(int32_t kundenID, int32_t gruppenID, double tag, bo
     bereiteAnweisungenVor(c);
     if (zweiHeizungen) gHeizung2->MakeReadyToSave();
     tag = std::floor(tag);
-    auto& w = c.werte;
-    auto schluesselHinten = [&](double d) {
-        w.emplace_back(kundenID);
-        w.emplace_back(gruppenID);
-        w.emplace_back(d);
-    };
-    auto schluesselVorn = [&](double d) {
-        w.emplace_back(d);
-        w.emplace_back(kundenID);
-        w.emplace_back(gruppenID);
-    };
-    // Next day first: the spill-over of the main heater.
-    std::array<float, 96> folge{};
-    for (int i = 0; i < 48; ++i) folge[static_cast<size_t>(i)] = gHeizung1->getfPviertelH(static_cast<int16_t>(96 + i));
-    w.clear();
-    for (float v : folge) w.emplace_back(v);
-    schluesselHinten(tag + 1);
-    if (c.aendereFolgetag.execute(w) == 0) {
-        w.clear();
-        schluesselVorn(tag + 1);
-        for (float v : folge) w.emplace_back(v);
-        c.neuerFolgetag.execute(w);
-    }
+    // The spill-over of the main heater into the next morning is kept for
+    // the next day; its row is written when the day loop ends.
+    auto& u = c.offen[uebertragsSchluessel(kundenID, gruppenID)];
+    u.kid = kundenID;
+    u.gid = gruppenID;
+    u.tag = tag + 1;
+    for (int i = 0; i < 48; ++i) u.werte[static_cast<size_t>(i)] = gHeizung1->getfPviertelH(static_cast<int16_t>(96 + i));
     // The day itself.
     std::array<float, 96> tagWerte{};
     for (int i = 0; i < 96; ++i) {
@@ -372,15 +440,26 @@ void speichereViertelstunden(int32_t kundenID, int32_t gruppenID, double tag, bo
         if (zweiHeizungen) v += gHeizung2->getfPviertelH(static_cast<int16_t>(i));
         tagWerte[static_cast<size_t>(i)] = v;
     }
-    w.clear();
-    for (float v : tagWerte) w.emplace_back(v);
-    schluesselHinten(tag);
-    if (c.aendereTag.execute(w) == 0) {
-        w.clear();
-        schluesselVorn(tag);
-        for (float v : tagWerte) w.emplace_back(v);
-        c.neuerTag.execute(w);
-    }
+    schreibeZeile(c, kundenID, gruppenID, tag, tagWerte.data(), 96);
+}
+
+void tagBestaetigt() {
+    Laufcache& c = cache();
+    for (auto& [k, u] : c.offen) c.gesichert[k] = u;
+    c.offen.clear();
+}
+
+void tagVerworfen() { cache().offen.clear(); }
+
+void schreibeUebertraege() {
+    Laufcache& c = cache();
+    c.offen.clear();
+    if (c.gesichert.empty()) return;
+    bereiteAnweisungenVor(c);
+    db::Transaktion t(gDBVerbindung);
+    for (auto& [k, u] : c.gesichert) schreibeZeile(c, u.kid, u.gid, u.tag, u.werte.data(), 48);
+    t.commit();
+    c.gesichert.clear();
 }
 
 } // namespace KundenTagesPrognose

@@ -10,10 +10,19 @@
 
 namespace tembra::KundenTagesPrognose {
 
-// Writes the heater values into the rows of the day (all 96 quarters) and
-// of the next day (the spill-over into p01 to p48; p49 to p96 become 0). A
-// row that exists is overwritten, so every key has one row.
+// Writes the heater values into the row of the day (all 96 quarters) and
+// keeps the spill-over into the next morning for the next day. A row that
+// exists is overwritten, so every key has one row.
 void speichereViertelstunden(int32_t kundenID, int32_t gruppenID, double tag, bool zweiHeizungen);
+
+// The day step's transaction was committed: its spill-overs count.
+void tagBestaetigt();
+// The day step was rolled back: its spill-overs are dropped.
+void tagVerworfen();
+// Writes the spill-overs of the last committed day step as the rows of the
+// following day (p01 to p48, the rest 0), so that after a day loop every
+// computed day's next day has its row. Called when a day loop ends.
+void schreibeUebertraege();
 
 // The customer row, read once per run (the recorded values while a past
 // run is repeated).

@@ -55,6 +55,7 @@ int32_t zaehleGruppenKunden(const IDListe& gruppen) {
 
 void starteGruppenPrognose(const IDListe& gruppen, double& first, double& last) {
     lauf::beginneLauf();
+    lauf::LaufEnde ende;
     const bool gen = gOptionen.mnuOptLPG.Checked;
     if (gen) {
         first = 2;
@@ -196,6 +197,7 @@ void fuehreGruppenPrognoseAus(const IDListe& mitglieder, int32_t gruppenID, doub
                 gFahrplanZeitraum[1] = last;
                 break;
             }
+            lauf::beendeTagesschleife();
             auto& fenster = ui::frmPrognoseFortschritt();
             fenster.setzeText("Prognose wird gespeichert. Bitte Warten.");
             fenster.setzeAbbrechenAktiv(false);

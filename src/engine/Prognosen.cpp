@@ -2,6 +2,7 @@
 
 #include "data/Datenbankarbeit.h"
 #include "data/Programmzustand.h"
+#include "engine/KundenTagesPrognose.h"
 #include "engine/PrognoseMachen.h"
 #include "engine/PrognosenLauf.h"
 #include "platform/core/Konvertierung.h"
@@ -141,6 +142,10 @@ std::string frageQ3(int32_t n, double first, double last) {
            "Diese wird den Zeitraum von " + tag(first) + " bis " + tag(last) + " umfassen.\r\n\r\n ";
 }
 
+LaufEnde::~LaufEnde() { PrognoseMachen::beginneLaufcache(); }
+
+void beendeTagesschleife() { KundenTagesPrognose::schreibeUebertraege(); }
+
 void beginneLauf() {
     gPrognoseStatus = 0;
     ui::setzePrognoseAbbruch([] { gPrognoseStatus = -1; });
@@ -155,6 +160,13 @@ namespace Prognosen {
 TagesErgebnis prognostiziereTagAllerKunden(const IDListe& kunden, int32_t gruppenID, double tag) {
     const int32_t n = lauf::anzahl(kunden);
     if (n == 0) return TagesErgebnis::Fehlgeschlagen;
+    // The day's spill-overs count only when its transaction is committed.
+    struct Verwerfen {
+        bool aktiv = true;
+        ~Verwerfen() {
+            if (aktiv) KundenTagesPrognose::tagVerworfen();
+        }
+    } verwerfen;
     db::Transaktion transaktion(gDBVerbindung);
     for (int32_t i = 1; i <= n; ++i) {
         bool ok = PrognoseMachen::macheKundenTagesPrognose(kunden[static_cast<size_t>(i)], gruppenID, tag);
@@ -163,11 +175,14 @@ TagesErgebnis prognostiziereTagAllerKunden(const IDListe& kunden, int32_t gruppe
         if (!ok) return TagesErgebnis::Fehlgeschlagen; // the transaction rolls back
     }
     transaktion.commit();
+    verwerfen.aktiv = false;
+    KundenTagesPrognose::tagBestaetigt();
     return gPrognoseStatus == -1 ? TagesErgebnis::Abgebrochen : TagesErgebnis::Fertig;
 }
 
 void starteKundenPrognose(const IDListe& kunden, double first, double last, const std::string& dateiName) {
     lauf::beginneLauf();
+    lauf::LaufEnde ende;
     lauf::setzeAktuelleGruppe(0);
     gPrognoseTag = 0;
     const bool gen = gOptionen.mnuOptLPG.Checked;
@@ -236,6 +251,7 @@ void starteKundenPrognose(const IDListe& kunden, double first, double last, cons
                 break;
             }
         }
+        lauf::beendeTagesschleife();
         if (vorzeitig) ui::meldung("Nicht alle Berechnungen wurden ausgeführt.", ui::Knoepfe::OK);
         if (last < first) {
             // Not even the first day was computed: nothing is written, and

@@ -37,6 +37,17 @@ std::string frageQ3(int32_t n, double first, double last);
 // Start of every run: cancel state cleared, cancel button wired, message
 // writer installed, the run's caches emptied.
 void beginneLauf();
+// After a day loop: the rows of the day after the last computed day get
+// their spill-over.
+void beendeTagesschleife();
+// Releases the run's caches and prepared statements when a run ends, however
+// it ends.
+struct LaufEnde {
+    LaufEnde() = default;
+    LaufEnde(const LaufEnde&) = delete;
+    LaufEnde& operator=(const LaufEnde&) = delete;
+    ~LaufEnde();
+};
 // Set when the user gave up a step of a group run that kept failing; the
 // group call then ends.
 bool laufAufgegeben();

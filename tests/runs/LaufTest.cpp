@@ -304,12 +304,30 @@ TEST_F(LaufTest, FehlgeschlagenerTagWirdZurueckgerollt) {
     EXPECT_EQ(last, kErster);
     // Day kErster + 1 was rolled back: the first customer's row of that day
     // holds the spill-over of the day before only.
-    EXPECT_EQ(zahl("select p60+p96 from Prognose where kid=" + std::to_string(k1_) + " and Datum=" + tag(kErster + 1)), 0);
+    const std::string folgetag = " from Prognose where kid=" + std::to_string(k1_) + " and Datum=" + tag(kErster + 1);
+    EXPECT_EQ(zahl("select count(*)" + folgetag), 1);
+    EXPECT_GT(zahl("select p01+p02+p03+p04" + folgetag), 0);
+    EXPECT_EQ(zahl("select p60+p96" + folgetag), 0);
     EXPECT_EQ(zahl("select count(*) from Prognose where Datum>=" + tag(kErster + 2)), 0);
     auto d = oeffne("Gruppe A.xlsx")->blatt(1);
     EXPECT_DOUBLE_EQ(d->wert(1, 2).zahl(), kErster);
     EXPECT_TRUE(d->wert(1, 3).istLeer());
     EXPECT_EQ(zahl("select QuitCode from Verlauf"), 1);
+}
+
+TEST_F(LaufTest, FahrplanSpeichernAufgebenBeendetDenLauf) {
+    std::ofstream(gPrognosePfad + ".~lock.Fahrplan B 2004.01.07.xlsx#") << "x";
+    dialoge_.antworte(ui::Antwort::OK).antworte(ui::Antwort::Abbrechen);
+    double first = kErster, last = kErster + 2;
+    PrognoseMachen::starteGruppenPrognose(liste({gB_}), first, last);
+    auto texte = dialoge_.meldungsTexte();
+    ASSERT_EQ(texte.size(), 2u);
+    EXPECT_EQ(texte[1].rfind("Die Datei " + gPrognosePfad + "Fahrplan B 2004.01.07.xlsx wird von einem anderen Programm benutzt.", 0), 0u);
+    EXPECT_FALSE(fs::exists(gPrognosePfad + "Fahrplan B 2004.01.07.xlsx"));
+    EXPECT_EQ(zahl("select QuitCode from Verlauf"), 1);
+    // The computed days are stored; the next run continues after them.
+    EXPECT_EQ(Datenbankarbeit::gibGruppenFeld("FahrplanLetztePrognose", gB_), "07.01.2004");
+    EXPECT_FALSE(gErgebnisMappe->offen());
 }
 
 TEST_F(LaufTest, ZuKurzeWetterdatenSchreibenNichts) {
