@@ -142,14 +142,22 @@ std::string frageQ3(int32_t n, double first, double last) {
            "Diese wird den Zeitraum von " + tag(first) + " bis " + tag(last) + " umfassen.\r\n\r\n ";
 }
 
-LaufEnde::~LaufEnde() { PrognoseMachen::beginneLaufcache(); }
+LaufEnde::LaufEnde() {
+    vorherLm_ = setzeMeldungsSchreiber([](const std::string& z) { Excelarbeit::schreibeMeldungInMappe(z); });
+    vorherDaten_ = setzeDatenMeldungsSchreiber([](const std::string& z) { Excelarbeit::schreibeMeldungInMappe(z); });
+}
+
+LaufEnde::~LaufEnde() {
+    PrognoseMachen::beginneLaufcache();
+    setzeMeldungsSchreiber(std::move(vorherLm_));
+    setzeDatenMeldungsSchreiber(std::move(vorherDaten_));
+}
 
 void beendeTagesschleife() { KundenTagesPrognose::schreibeUebertraege(); }
 
 void beginneLauf() {
     gPrognoseStatus = 0;
     ui::setzePrognoseAbbruch([] { gPrognoseStatus = -1; });
-    Excelarbeit::installiereMeldungsSchreiber();
     PrognoseMachen::beginneLaufcache();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Steps shared by the customer-list and the group runs.
+#include "data/Meldungszeilen.h"
 #include "engine/PrognosenDaten.h"
+#include "loadmodels/Meldungen.h"
 
 #include <cstdint>
 #include <string>
@@ -40,13 +42,18 @@ void beginneLauf();
 // After a day loop: the rows of the day after the last computed day get
 // their spill-over.
 void beendeTagesschleife();
-// Releases the run's caches and prepared statements when a run ends, however
-// it ends.
+// For the time of a run: the lower layers' message lines go to the run's
+// workbook; when the run ends, however it ends, the writers installed
+// before are back and the run's caches and prepared statements released.
 struct LaufEnde {
-    LaufEnde() = default;
+    LaufEnde();
     LaufEnde(const LaufEnde&) = delete;
     LaufEnde& operator=(const LaufEnde&) = delete;
     ~LaufEnde();
+
+private:
+    MeldungsSchreiber vorherLm_;
+    ZeilenSchreiber vorherDaten_;
 };
 // Set when the user gave up a step of a group run that kept failing; the
 // group call then ends.

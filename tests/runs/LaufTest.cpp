@@ -330,6 +330,24 @@ TEST_F(LaufTest, FahrplanSpeichernAufgebenBeendetDenLauf) {
     EXPECT_FALSE(gErgebnisMappe->offen());
 }
 
+TEST_F(LaufTest, FahrplanBereitsWeiterAlsDerZeitraum) {
+    // The schedule is computed up to 15.01.2004 already (but its rows are
+    // gone): the range is only written out, with the data store's message
+    // line on the schedule's message sheet, and the last day stays.
+    gDBVerbindung.execute("update KGruppen set FahrplanLetztePrognose=" + tag(kErster + 10) +
+                          " where GruppenID=" + std::to_string(gB_));
+    double first = kErster, last = kErster + 2;
+    PrognoseMachen::starteGruppenPrognose(liste({gB_}), first, last);
+    EXPECT_EQ(zahl("select count(*) from Prognose"), 0);
+    EXPECT_EQ(Datenbankarbeit::gibGruppenFeld("FahrplanLetztePrognose", gB_), "15.01.2004");
+    auto m = oeffne("Fahrplan B 2004.01.07.xlsx");
+    for (int r = 6; r <= 8; ++r)
+        EXPECT_EQ(m->blatt(2)->wert(r, 2).text(), "Prognose ist unvollständig, bitte erneut berechnen.") << r;
+    EXPECT_DOUBLE_EQ(m->blatt(1)->wert(3, 50).zahl(), 0);
+    // Outside a run the lines go nowhere again.
+    EXPECT_NO_THROW(schreibeMeldung("nach dem Lauf"));
+}
+
 TEST_F(LaufTest, ZuKurzeWetterdatenSchreibenNichts) {
     // Data end on the lead day: the range collapses, nothing is computed.
     daten_.loescheWetterAb(kErster);
