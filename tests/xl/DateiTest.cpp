@@ -64,7 +64,7 @@ std::map<std::string, std::string> fremdeMappe() {
         {"[Content_Types].xml", kTypen},
         {"_rels/.rels", kRels},
         {"xl/workbook.xml",
-         R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><bookViews><workbookView activeTab="0"/></bookViews><sheets><sheet name="Eingaben" sheetId="1" r:id="rId1"/><sheet name="Zweites Blatt" sheetId="2" r:id="rId2"/></sheets></workbook>)"},
+         R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><bookViews><workbookView activeTab="0"/></bookViews><sheets><sheet name="Eingaben" sheetId="1" r:id="rId1"/><sheet name="Zweites Blatt" sheetId="2" r:id="rId2"/></sheets><definedNames><definedName name="_xlnm.Print_Area" localSheetId="0">Eingaben!$A$1:$B$2</definedName><definedName name="Basis">'Zweites Blatt'!$A$1</definedName></definedNames></workbook>)"},
         {"xl/_rels/workbook.xml.rels",
          R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/sheet2.xml"/><Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/><Relationship Id="rId4" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>)"},
         {"xl/sharedStrings.xml",
@@ -76,7 +76,7 @@ std::map<std::string, std::string> fremdeMappe() {
          R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="inlineStr"><is><t>inline</t></is></c></row>)"
          R"(<row r="2"><c r="A2"><v>1</v></c><c r="B2"><f t="shared" ref="B2:B4" si="0">A2*2+'Zweites Blatt'!$A$1</f><v>12</v></c><c r="C2" s="1"><v>46377</v></c><c r="D2" s="2"><v>46378</v></c><c r="E2" s="3"><v>1.5</v></c><c r="F2" s="4"><v>0.25</v></c></row>)"
          R"(<row r="3"><c r="A3"><v>2</v></c><c r="B3"><f t="shared" si="0"/><v>14</v></c><c r="C3" t="b"><v>1</v></c><c r="D3" t="e"><v>#N/A</v></c><c r="E3" t="str"><f>"x"&amp;A3</f><v>x2</v></c></row>)"
-         R"(<row r="4"><c r="A4"><v>3</v></c><c r="B4"><f t="shared" si="0"/><v>16</v></c><c r="C4"><f>NOCHNICHTDA(A4)</f><v>7</v></c><c r="D4"><f>SUM(A2:A4</f><v>6</v></c></row>)"
+         R"(<row r="4"><c r="A4"><v>3</v></c><c r="B4"><f t="shared" si="0"/><v>16</v></c><c r="C4"><f>NOCHNICHTDA(A4)</f><v>7</v></c><c r="D4"><f>SUM(A2:A4</f><v>6</v></c><c r="E4"><f>Basis*2</f><v>20</v></c></row>)"
          R"(<row><c><v>5</v></c><c><v>6</v></c></row>)"
          R"(</sheetData></worksheet>)"},
         {"xl/worksheets/sheet2.xml",
@@ -98,6 +98,7 @@ TEST(XlDatei, LiestFremdeMappe) {
     EXPECT_EQ(b->wert(1, 1), Wert("Eingangsparameter"));
     EXPECT_EQ(b->wert(1, 2), Wert("Reich"));
     EXPECT_EQ(b->wert(1, 3), Wert("inline"));
+    EXPECT_EQ(b->wert(4, 5), Wert(20.0)); // through a defined name
     // shared formula, recomputed from its inputs
     EXPECT_EQ(b->wert(3, 2), Wert(14.0));
     EXPECT_EQ(b->formel(4, 2), "=A4*2+'Zweites Blatt'!$A$1");
@@ -176,6 +177,10 @@ TEST(XlDatei, SchreibenUndWiederLesen) {
     b->setzeWert(3, 1, 1.0 / 3);
     m->blatt(2)->setzeWert(1, 1, 4.0);
     m->blatt(3)->setzeName("Drittes");
+    m->definiereName("Eingabe", "Tabelle1!$A$1");
+    m->definiereName("Nur_hier", "Tabelle2!$A$1", 3);
+    b->setzeFormel(4, 1, "Eingabe*10");
+    m->blatt(3)->setzeFormel(1, 1, "Nur_hier+1");
     m->speichernUnter(t / "rund.xlsx");
     EXPECT_EQ(m->name(), "rund.xlsx");
     EXPECT_EQ(m->pfad(), t / "rund.xlsx");
@@ -198,8 +203,11 @@ TEST(XlDatei, SchreibenUndWiederLesen) {
     EXPECT_TRUE(c->wert(2, 4).istZahl());
     EXPECT_EQ(c->wert(2, 5).fehler(), FehlerCode::Div0);
     EXPECT_EQ(c->zahlenformat(3, 1), "0.00");
+    EXPECT_EQ(c->formel(4, 1), "=Eingabe*10");
+    EXPECT_EQ(n->blatt(3)->wert(1, 1), Wert(5.0));
     c->setzeWert(1, 1, 1.0);
     EXPECT_EQ(c->wert(2, 1), Wert(2.0));
+    EXPECT_EQ(c->wert(4, 1), Wert(10.0));
     // close with saving writes back to its own path
     c->setzeWert(10, 1, "neu");
     n->schliessen(true);

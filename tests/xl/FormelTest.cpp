@@ -249,6 +249,12 @@ TEST_F(FormelTabelle, Nachschlagen) {
         {"LOOKUP(1,D1:D3,E1:E3)", F(FehlerCode::NV)},
         {"ROW(A7)", 7.0},
         {"COLUMNS(A1:E1)", 5.0},
+        {"SUM(OFFSET(A1,1,0,3,1))", 9.0},
+        {"OFFSET(D1,2,1)", Wert("dreißig")},
+        {"OFFSET(A1,-1,0)", F(FehlerCode::Bezug)},
+        {"SUMIFS(A1:A3,D1:D3,\">10\",E1:E3,\"z*\")", 2.0},
+        {"COUNTIFS(A1:A5,\">1\",A1:A5,\"<5\")", 3.0},
+        {"SUMIFS(A1:A3,D1:D2,\">10\")", F(FehlerCode::Wert)},
     });
 }
 
@@ -285,6 +291,12 @@ TEST_F(FormelTabelle, DatumUndZeit) {
         {"TIMEVALUE(\"25:00\")", F(FehlerCode::Wert)},
         {"C5-INT(C5)", 0.2708333333333333},
         {"\"21.12.2026\"+1", t + 1},
+        {"EDATE(DATE(2026,1,31),1)", konv::tagNummer(2026, 2, 28)},
+        {"EDATE(DATE(2026,3,15),-14)", konv::tagNummer(2025, 1, 15)},
+        {"EOMONTH(DATE(2024,1,10),1)", konv::tagNummer(2024, 2, 29)},
+        {"DAYS(DATE(2026,12,24),INT(C5))", 3.0},
+        {"ISODD(3)", B(true)},
+        {"ISEVEN(-2.5)", B(true)},
     });
 }
 
@@ -437,5 +449,33 @@ TEST(XlFormel, DruckenUndWiederEinlesen) {
                           "={1,2;3,4}", "=1.5E-20+0.1", "=IFERROR(1/0,#N/A)"}) {
         b->setzeFormel(5, 5, f);
         EXPECT_EQ(b->formel(5, 5), f);
+    }
+}
+
+TEST(XlFormel, DefinierteNamen) {
+    Anwendung app;
+    auto m = app.neueMappe();
+    auto b = m->blatt(1);
+    b->setzeWert(5, 1, 10.0);
+    m->blatt(2)->setzeWert(1, 1, 3.0);
+    m->definiereName("Temperatur", "Tabelle1!$A$5");
+    m->definiereName("Faktor", "=Tabelle2!$A$1*2");
+    m->definiereName("lokal", "Tabelle1!$A$5+1", 2); // only for the second sheet
+    b->setzeFormel(1, 2, "Temperatur*Faktor");
+    b->setzeFormel(2, 2, "lokal");
+    m->blatt(2)->setzeFormel(2, 2, "LOKAL");
+    EXPECT_EQ(b->wert(1, 2), Wert(60.0));
+    EXPECT_EQ(b->formel(1, 2), "=Temperatur*Faktor");
+    EXPECT_EQ(b->wert(2, 2).fehler(), FehlerCode::Name); // not visible from the first sheet
+    EXPECT_EQ(m->blatt(2)->wert(2, 2), Wert(11.0));
+    b->setzeWert(5, 1, 1.0);
+    EXPECT_EQ(b->wert(1, 2), Wert(6.0));
+    for (const char* falsch : {"", "A1", "1x", "TRUE", "mit Leerzeichen", "R"}) {
+        try {
+            m->definiereName(falsch, "Tabelle1!$A$1");
+            ADD_FAILURE() << falsch;
+        } catch (const Fehler& e) {
+            EXPECT_EQ(e.nummer(), kAnwendungsFehler) << falsch;
+        }
     }
 }

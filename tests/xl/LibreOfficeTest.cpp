@@ -221,6 +221,9 @@ const char* kFormeln[] = {
     "FIND(\"e\",A5)", "SEARCH(\"E?\",A5)", "ISBLANK(A7)", "ISNUMBER(A5)", "ISTEXT(A5)", "ISERROR(A1/0)",
     "ISNA(NA())", "IFERROR(NA(),\"nv\")", "A1/0", "SQRT(-A1)", "NA()", "A5+1",
     "SUM(D1:D4)/COUNT(D1:D4)*A1-ROUND(A3,1)", "IF(AND(A1>=2,A2<50),SUM(F1:F4)*A3,MAX(F1:F4))",
+    "SUM(OFFSET(D1,1,2,A1,1))", "EDATE(A6,A1)", "EOMONTH(A6,-A1)", "DAYS(A6,DATE(2000,1,1))", "ISODD(A2)",
+    "SUMIFS(F1:F4,D1:D4,\">\"&A2,E1:E4,\"*i*\")", "COUNTIFS(D1:D4,\"<=\"&A2,F1:F4,\">1\")",
+    "Eingabe*Faktor", "Tabelle_2*2",
 };
 
 } // namespace
@@ -248,6 +251,9 @@ TEST(XlLibreOffice, RechnetWieUnsereFormeln) {
         b->setzeWert(i + 1, 5, namen[i]);
         b->setzeWert(i + 1, 6, (i + 1) * 1.5);
     }
+    m->definiereName("Eingabe", "Rechnung!$A$1");
+    m->definiereName("Faktor", "Rechnung!$F$2*2");
+    m->definiereName("Tabelle_2", "Tab!$B$2", 1);
     const int n = static_cast<int>(std::size(kFormeln));
     for (int i = 0; i < n; ++i) b->setzeFormel(i + 1, 8, kFormeln[i]);
 

@@ -78,6 +78,19 @@ uint16_t MappenDaten::format(const std::string& code) {
     return idx;
 }
 
+const DefName* MappenDaten::findeName(std::string_view n, const BlattDaten* blatt) const {
+    int idx = 0;
+    for (size_t i = 0; i < blaetter.size(); ++i)
+        if (&blaetter[i]->daten() == blatt) idx = static_cast<int>(i + 1);
+    const DefName* global = nullptr;
+    for (const auto& d : namen) {
+        if (!konv::gleichOhneFall(d.name, n)) continue;
+        if (d.blatt == idx && idx != 0) return &d;
+        if (d.blatt == 0) global = &d;
+    }
+    return global;
+}
+
 BlattDaten* MappenDaten::findeBlatt(std::string_view n) const {
     for (const auto& b : blaetter)
         if (konv::gleichOhneFall(b->daten().name, n)) return &b->daten();
@@ -646,6 +659,39 @@ BlattRef Mappe::neuesBlatt(const std::string& name) {
     }
     ++d_->stand; // references to this name may now resolve
     return b;
+}
+
+void Mappe::definiereName(const std::string& name, const std::string& bezug, int blatt) {
+    d_->pruefe();
+    bool gueltig = !name.empty() && name.size() <= 255 &&
+                   (std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_' || name[0] == '\\');
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '\\')) gueltig = false;
+    std::string gross = konv::gross(name);
+    if (gross == "TRUE" || gross == "FALSE") gueltig = false;
+    // no cell address ("A1", "XFD1048576") and no R1C1 form
+    size_t b = 0;
+    while (b < name.size() && std::isalpha(static_cast<unsigned char>(name[b]))) ++b;
+    if (b > 0 && b < name.size() && spaltenNummer(name.substr(0, b)) &&
+        name.find_first_not_of("0123456789", b) == std::string::npos)
+        gueltig = false;
+    if (gross == "R" || gross == "C") gueltig = false;
+    if (!gueltig) fehler(kAnwendungsFehler, "Ungültiger Name \"" + name + "\".");
+    if (blatt < 0 || static_cast<size_t>(blatt) > d_->blaetter.size())
+        fehler(kIndexUngueltig, "Index außerhalb des gültigen Bereichs (Tabellenblatt " + std::to_string(blatt) + ").");
+    std::string text = bezug;
+    if (!text.empty() && text[0] == '=') text.erase(0, 1);
+    // the reference must be a readable formula
+    if (d_->blaetter.empty()) fehler(kAnwendungsFehler, "Die Arbeitsmappe hat kein Tabellenblatt.");
+    parseFormel(text, d_->blaetter.front()->daten(), 1, 1);
+    for (auto& d : d_->namen)
+        if (d.blatt == blatt && konv::gleichOhneFall(d.name, name)) {
+            d.bezug = text;
+            ++d_->stand;
+            return;
+        }
+    d_->namen.push_back({name, blatt, text});
+    ++d_->stand;
 }
 
 BlattRef Mappe::aktivesBlatt() const {

@@ -186,6 +186,12 @@ public:
     BlattRef aktivesBlatt() const;
     void aktiviere();
 
+    // Defines a name for a reference or a constant formula ("Tabelle1!$A$5",
+    // "0.25"), for the whole workbook (blatt 0) or one worksheet (its
+    // position). Formulas written afterwards may use it; formulas that used
+    // the name before it existed keep #NAME?. 1004 for an invalid name.
+    void definiereName(const std::string& name, const std::string& bezug, int blatt = 0);
+
     // Saves as .xlsx under the path, which becomes the workbook's path and
     // name. Writes a temporary file beside the target and moves it into
     // place, so a failed save leaves an existing file untouched.

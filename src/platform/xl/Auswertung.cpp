@@ -36,6 +36,8 @@ uint16_t funktionsNummer(const std::string& g) {
         {"TRIM", F_TRIM}, {"CONCATENATE", F_CONCATENATE}, {"CONCAT", F_CONCAT}, {"EXACT", F_EXACT},
         {"FIND", F_FIND}, {"SEARCH", F_SEARCH}, {"REPT", F_REPT}, {"SUBSTITUTE", F_SUBSTITUTE}, {"N", F_N},
         {"T", F_T}, {"ISBLANK", F_ISBLANK}, {"ISNUMBER", F_ISNUMBER}, {"ISTEXT", F_ISTEXT},
+        {"OFFSET", F_OFFSET}, {"EDATE", F_EDATE}, {"EOMONTH", F_EOMONTH}, {"DAYS", F_DAYS}, {"ISODD", F_ISODD},
+        {"ISEVEN", F_ISEVEN}, {"SUMIFS", F_SUMIFS}, {"COUNTIFS", F_COUNTIFS},
         {"ISERROR", F_ISERROR}, {"ISERR", F_ISERR}, {"ISNA", F_ISNA}, {"ISLOGICAL", F_ISLOGICAL}, {"NA", F_NA},
     };
     auto it = namen.find(g);
@@ -510,7 +512,8 @@ bool endlich(double v) { return !std::isnan(v) && !std::isinf(v); }
 bool schnell(const Knoten& k, Ktx& x, double& v) {
     switch (k.art) {
     case Art::Zahl: v = k.zahl; return true;
-    case Art::Klammer: return schnell(*k.kinder[0], x, v);
+    case Art::Klammer:
+    case Art::Name: return schnell(*k.kinder[0], x, v);
     case Art::Negation:
         if (!schnell(*k.kinder[0], x, v)) return false;
         v = -v;
@@ -635,7 +638,8 @@ EW wert(const Knoten& k, Ktx& x) {
     case Art::Fehler: return EW::fehler(k.fehler);
     case Art::Fehlt: return {};
     case Art::Bezug: return aufloesen(k.a, k.b, k, x, k.istBlock);
-    case Art::Klammer: return wert(*k.kinder[0], x);
+    case Art::Klammer:
+    case Art::Name: return wert(*k.kinder[0], x);
     case Art::Matrix: {
         EW m;
         m.t = EW::Mat;
@@ -1543,6 +1547,102 @@ EW funktion(const Knoten& k, Ktx& x) {
         }
     }
     case F_NA: return EW::fehler(FehlerCode::NV);
+    case F_OFFSET: {
+        if (!anzahl(3, 5)) return EW::fehler(FehlerCode::Wert);
+        EW r = a.roh(0);
+        if (r.istFehler()) return r;
+        if (r.t != EW::Ref) return EW::fehler(FehlerCode::Wert);
+        double h, w;
+        if (!a.zahl(1, z1, f) || !a.zahl(2, z2, f)) return f;
+        h = r.z2 - r.z1 + 1;
+        w = r.s2 - r.s1 + 1;
+        if (!a.fehlt(3) && !a.zahl(3, h, f)) return f;
+        if (!a.fehlt(4) && !a.zahl(4, w, f)) return f;
+        h = std::trunc(h);
+        w = std::trunc(w);
+        if (h == 0 || w == 0) return EW::fehler(FehlerCode::Bezug);
+        double za = r.z1 + std::trunc(z1), sa = r.s1 + std::trunc(z2);
+        double zb = h > 0 ? za + h - 1 : za + h + 1, sb = w > 0 ? sa + w - 1 : sa + w + 1;
+        if (std::min(za, zb) < 1 || std::min(sa, sb) < 1 || std::max(za, zb) > kMaxZeilen || std::max(sa, sb) > kMaxSpalten)
+            return EW::fehler(FehlerCode::Bezug);
+        EW e = r;
+        e.z1 = static_cast<int32_t>(std::min(za, zb));
+        e.z2 = static_cast<int32_t>(std::max(za, zb));
+        e.s1 = static_cast<int32_t>(std::min(sa, sb));
+        e.s2 = static_cast<int32_t>(std::max(sa, sb));
+        return e;
+    }
+    case F_EDATE: case F_EOMONTH: {
+        if (!anzahl(2, 2)) return EW::fehler(FehlerCode::Wert);
+        if (!a.zahl(0, z1, f) || !a.zahl(1, z2, f)) return f;
+        if (z1 < 0 || std::fabs(z2) > 1e6) return EW::fehler(FehlerCode::Zahl);
+        auto d = konv::zerlege(std::floor(z1));
+        int monat = d.monat + static_cast<int>(std::trunc(z2));
+        double letzter = konv::tagNummer(d.jahr, monat + 1, 0);
+        double n = k.funktion == F_EOMONTH ? letzter : std::min(konv::tagNummer(d.jahr, monat, d.tag), letzter);
+        if (n < 0) return EW::fehler(FehlerCode::Zahl);
+        return EW::zahl(n);
+    }
+    case F_DAYS: {
+        if (!anzahl(2, 2)) return EW::fehler(FehlerCode::Wert);
+        if (!a.zahl(0, z1, f) || !a.zahl(1, z2, f)) return f;
+        return EW::zahl(z1 - z2); // with the times, as LibreOffice computes it
+    }
+    case F_ISODD: case F_ISEVEN: {
+        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
+        if (!a.zahl(0, z1, f)) return f;
+        bool gerade = std::fmod(std::trunc(std::fabs(z1)), 2.0) == 0;
+        return EW::wahr(k.funktion == F_ISEVEN ? gerade : !gerade);
+    }
+    case F_SUMIFS: case F_COUNTIFS: {
+        // SUMIFS(sum block, block1, criterion1, ...), COUNTIFS(block1, criterion1, ...)
+        size_t erstes = k.funktion == F_SUMIFS ? 1 : 0;
+        if (a.n() < erstes + 2 || (a.n() - erstes) % 2 != 0) return EW::fehler(FehlerCode::Wert);
+        std::vector<EW> bloecke;
+        std::vector<Kriterium> kriterien;
+        for (size_t i = erstes; i < a.n(); i += 2) {
+            EW b = a.roh(i);
+            if (b.istFehler()) return b;
+            if (b.t != EW::Ref && b.t != EW::Mat) return EW::fehler(FehlerCode::Wert);
+            bloecke.push_back(b);
+            kriterien.emplace_back(a.wert(i + 1));
+        }
+        EW summen;
+        if (erstes) {
+            summen = a.roh(0);
+            if (summen.istFehler()) return summen;
+            if (summen.t != EW::Ref && summen.t != EW::Mat) return EW::fehler(FehlerCode::Wert);
+            bloecke.push_back(summen);
+        }
+        std::vector<Feld> felder;
+        for (const auto& b : bloecke) felder.emplace_back(b);
+        for (const auto& fe : felder)
+            if (fe.zeilen != felder[0].zeilen || fe.spalten != felder[0].spalten) return EW::fehler(FehlerCode::Wert);
+        int32_t zeilen = felder[0].zeilen;
+        bool alleZeilen = false;
+        for (const auto& kr : kriterien)
+            alleZeilen = alleZeilen || kr.leerText || kr.op == Op::Ungleich || (kr.w.t == EW::Zahl && kr.w.d == 0);
+        if (!alleZeilen) {
+            int32_t genutzt = 0;
+            for (size_t i = 0; i < kriterien.size(); ++i) genutzt = std::max(genutzt, felder[i].genutzteZeilen());
+            zeilen = std::min(zeilen, genutzt);
+        }
+        double summe = 0;
+        long n = 0;
+        for (int32_t i = 0; i < zeilen; ++i)
+            for (int32_t j = 0; j < felder[0].spalten; ++j) {
+                bool ok = true;
+                for (size_t c = 0; c < kriterien.size() && ok; ++c) ok = kriterien[c].trifft(felder[c].at(i, j));
+                if (!ok) continue;
+                ++n;
+                if (erstes) {
+                    EW v = felder.back().at(i, j);
+                    if (v.istFehler()) return v;
+                    if (v.t == EW::Zahl) summe += v.d;
+                }
+            }
+        return EW::zahl(erstes ? summe : static_cast<double>(n));
+    }
     default: return EW::fehler(FehlerCode::Name);
     }
 }

@@ -46,6 +46,7 @@ private:
     BlattDaten& blatt_;
     int32_t zeile_, spalte_;
     size_t pos_ = 0;
+    int tiefe_ = 0; // names inside names
 
     void leer() {
         while (pos_ < t_.size() && (t_[pos_] == ' ' || t_[pos_] == '\n' || t_[pos_] == '\r' || t_[pos_] == '\t'))
@@ -306,7 +307,21 @@ private:
                 w->zahl = gross == "TRUE" ? 1 : 0;
                 return w;
             }
-            // a defined name: not supported, gives #NAME? when computed
+            // a defined name stands for its reference; an unknown one gives #NAME?
+            if (blatt_.mappe && tiefe_ < 8)
+                if (const DefName* dn = blatt_.mappe->findeName(name, &blatt_)) {
+                    try {
+                        Parser inner(dn->bezug, blatt_, 1, 1);
+                        inner.tiefe_ = tiefe_ + 1;
+                        auto k = std::make_unique<Knoten>();
+                        k->art = Art::Name;
+                        k->text = name;
+                        k->kinder.push_back(inner.parse());
+                        return k;
+                    } catch (const Fehler&) {
+                        // a name whose reference does not read stays unknown
+                    }
+                }
             auto f = std::make_unique<Knoten>();
             f->art = Art::Fehler;
             f->fehler = FehlerCode::Name;
@@ -484,7 +499,10 @@ std::string blattName(const std::string& n) {
     return r + "'";
 }
 
-void drucke(const Knoten& k, const BlattDaten& blatt, int32_t zeile, int32_t spalte, std::string& o) {
+// Functions newer than the file format's first version carry a prefix in files.
+bool brauchtVorsilbe(uint16_t f) { return f == F_IFNA || f == F_XOR || f == F_DAYS || f == F_CONCAT; }
+
+void drucke(const Knoten& k, const BlattDaten& blatt, int32_t zeile, int32_t spalte, std::string& o, bool datei) {
     auto teil = [&](const RefTeil& t, bool zeileTeil, bool spalteTeil) {
         if (spalteTeil) {
             if (t.absS) o += '$';
@@ -526,47 +544,49 @@ void drucke(const Knoten& k, const BlattDaten& blatt, int32_t zeile, int32_t spa
         }
         break;
     case Art::Funktion:
+        if (datei && brauchtVorsilbe(k.funktion) && !konv::gross(k.text).starts_with("_XLFN.")) o += "_xlfn.";
         o += k.text;
         o += '(';
         for (size_t i = 0; i < k.kinder.size(); ++i) {
             if (i) o += ',';
-            drucke(*k.kinder[i], blatt, zeile, spalte, o);
+            drucke(*k.kinder[i], blatt, zeile, spalte, o, datei);
         }
         o += ')';
         break;
     case Art::Binaer: {
         static const char* ops[] = {"+", "-", "*", "/", "^", "&", "=", "<>", "<", "<=", ">", ">=", ":"};
-        drucke(*k.kinder[0], blatt, zeile, spalte, o);
+        drucke(*k.kinder[0], blatt, zeile, spalte, o, datei);
         o += ops[static_cast<int>(k.op)];
-        drucke(*k.kinder[1], blatt, zeile, spalte, o);
+        drucke(*k.kinder[1], blatt, zeile, spalte, o, datei);
         break;
     }
     case Art::Negation:
         o += '-';
-        drucke(*k.kinder[0], blatt, zeile, spalte, o);
+        drucke(*k.kinder[0], blatt, zeile, spalte, o, datei);
         break;
     case Art::Plus:
         o += '+';
-        drucke(*k.kinder[0], blatt, zeile, spalte, o);
+        drucke(*k.kinder[0], blatt, zeile, spalte, o, datei);
         break;
     case Art::Prozent:
-        drucke(*k.kinder[0], blatt, zeile, spalte, o);
+        drucke(*k.kinder[0], blatt, zeile, spalte, o, datei);
         o += '%';
         break;
     case Art::Klammer:
         o += '(';
-        drucke(*k.kinder[0], blatt, zeile, spalte, o);
+        drucke(*k.kinder[0], blatt, zeile, spalte, o, datei);
         o += ')';
         break;
     case Art::Matrix:
         o += '{';
         for (size_t i = 0; i < k.kinder.size(); ++i) {
             if (i) o += (k.spalten && i % static_cast<size_t>(k.spalten) == 0) ? ';' : ',';
-            drucke(*k.kinder[i], blatt, zeile, spalte, o);
+            drucke(*k.kinder[i], blatt, zeile, spalte, o, datei);
         }
         o += '}';
         break;
     case Art::Fehlt: break;
+    case Art::Name: o += k.text; break;
     }
 }
 
@@ -577,9 +597,9 @@ std::shared_ptr<const Knoten> parseFormel(std::string_view text, BlattDaten& bla
     return std::shared_ptr<const Knoten>(p.parse().release());
 }
 
-std::string formelText(const Knoten& k, const BlattDaten& blatt, int32_t zeile, int32_t spalte) {
+std::string formelText(const Knoten& k, const BlattDaten& blatt, int32_t zeile, int32_t spalte, bool fuerDatei) {
     std::string o;
-    drucke(k, blatt, zeile, spalte, o);
+    drucke(k, blatt, zeile, spalte, o, fuerDatei);
     return o;
 }
 

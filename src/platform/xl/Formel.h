@@ -24,6 +24,7 @@ enum class Art : uint8_t {
     Klammer,   // (kinder[0])
     Matrix,    // array constant: zeilen x spalten values in kinder
     Fehlt,     // an argument left out: IF(A1,,2)
+    Name,      // a defined name (text) standing for kinder[0]
 };
 
 enum class Op : uint8_t { Plus, Minus, Mal, Durch, Hoch, Verkettung, Gleich, Ungleich, Kleiner, KleinerGleich, Groesser, GroesserGleich, Bereich };

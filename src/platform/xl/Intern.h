@@ -61,6 +61,14 @@ struct BlattDaten {
     void pruefe() const;               // 462 / 91
 };
 
+// A defined name: a workbook-wide one (blatt 0) or one of a worksheet
+// (its position); the reference as a formula text without "=".
+struct DefName {
+    std::string name;
+    int blatt = 0;
+    std::string bezug;
+};
+
 struct MappenDaten {
     Kern* kern = nullptr;
     Mappe* selbst = nullptr;
@@ -73,6 +81,10 @@ struct MappenDaten {
     std::vector<bool> formatIstDatum{false};
     std::unordered_map<std::string, uint16_t> formatIndex{{"General", 0}};
     uint64_t stand = 1; // grows with every write; formula values belong to one state
+    std::vector<DefName> namen;
+    // The name as a formula of `blatt` sees it: its own sheet's first, then
+    // the workbook's (case ignored); nullptr when there is none.
+    const DefName* findeName(std::string_view name, const BlattDaten* blatt) const;
 
     uint16_t format(const std::string& code);
     BlattDaten* findeBlatt(std::string_view name) const; // case ignored
@@ -113,7 +125,8 @@ void pruefeInBenutzung(const std::string& pfad, bool mussExistieren);
 // Formula engine (Formel.cpp).
 std::shared_ptr<const Knoten> parseFormel(std::string_view text, BlattDaten& blatt, int32_t zeile,
                                           int32_t spalte);
-std::string formelText(const Knoten& k, const BlattDaten& blatt, int32_t zeile, int32_t spalte);
+// The formula as text; for a file, newer functions get their "_xlfn." prefix.
+std::string formelText(const Knoten& k, const BlattDaten& blatt, int32_t zeile, int32_t spalte, bool fuerDatei = false);
 // Computes the formula of cell (its index) and stores the value in the cell.
 void berechne(BlattDaten& blatt, int32_t formelIndex);
 

@@ -252,6 +252,28 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
         teile.push_back({&b->daten(), it->second.second});
     });
     if (teile.empty()) keineMappe(pfad, "sie enthält kein Tabellenblatt.");
+    // defined names, before the formulas that use them are read
+    {
+        int nr = 0;
+        std::vector<int> blattZuTeil; // position in <sheets> -> our sheet position (0: none)
+        jedesKind(kind(wb, "sheets"), "sheet", [&](pugi::xml_node s) {
+            auto it = wbRels.find(attribut(s, "id").as_string());
+            bool arbeitsblatt = it != wbRels.end() && endetMit(it->second.first, "/worksheet");
+            blattZuTeil.push_back(arbeitsblatt ? ++nr : 0);
+        });
+        jedesKind(kind(wb, "definedNames"), "definedName", [&](pugi::xml_node n) {
+            std::string name = n.attribute("name").as_string();
+            std::string bezug = n.text().get();
+            if (name.empty() || name.starts_with("_xlnm.") || bezug.empty()) return;
+            int blatt = 0;
+            if (auto lok = n.attribute("localSheetId")) {
+                int i = lok.as_int(-1);
+                if (i < 0 || static_cast<size_t>(i) >= blattZuTeil.size() || !blattZuTeil[static_cast<size_t>(i)]) return;
+                blatt = blattZuTeil[static_cast<size_t>(i)];
+            }
+            md.namen.push_back({name, blatt, bezug});
+        });
+    }
     if (auto av = kind(kind(wb, "bookViews"), "workbookView"))
         md.aktivesBlatt = std::clamp(av.attribute("activeTab").as_int() + 1, 1, static_cast<int>(teile.size()));
 

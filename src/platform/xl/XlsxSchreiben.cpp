@@ -72,6 +72,17 @@ void schreibeXlsx(const std::string& pfad, const Mappe& mappe) {
         if (!ws) schreibFehler(pfad, "ungültiger Blattname \"" + b->daten().name + "\".");
         blaetter.push_back(ws);
     }
+    for (const auto& n : m.namen) {
+        std::string name = n.name;
+        if (n.blatt >= 1 && static_cast<size_t>(n.blatt) <= m.blaetter.size()) {
+            std::string blatt = m.blaetter[static_cast<size_t>(n.blatt - 1)]->daten().name;
+            name.insert(0, "'" + blatt + "'!");
+        }
+        std::string bezug = "=";
+        bezug += n.bezug;
+        if (workbook_define_name(s.wb, name.c_str(), bezug.c_str()) != LXW_NO_ERROR)
+            schreibFehler(pfad, "der Name \"" + n.name + "\" lässt sich nicht speichern.");
+    }
     if (m.aktivesBlatt >= 1 && static_cast<size_t>(m.aktivesBlatt) <= blaetter.size())
         worksheet_activate(blaetter[static_cast<size_t>(m.aktivesBlatt - 1)]);
 
@@ -89,7 +100,7 @@ void schreibeXlsx(const std::string& pfad, const Mappe& mappe) {
                 if (c.formel >= 0) {
                     const auto& f = d.formeln[static_cast<size_t>(c.formel)];
                     std::string text = "=";
-                    text += formelText(*f.ausdruck, d, static_cast<int32_t>(zi + 1), static_cast<int32_t>(si + 1));
+                    text += formelText(*f.ausdruck, d, static_cast<int32_t>(zi + 1), static_cast<int32_t>(si + 1), true);
                     if (c.typ == WertTyp::Text)
                         e = worksheet_write_formula_str(ws, r, col, text.c_str(), fmt,
                                                         d.texte[static_cast<uint32_t>(c.zahl)].c_str());
