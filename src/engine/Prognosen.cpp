@@ -281,7 +281,10 @@ void starteKundenPrognose(const IDListe& kunden, double first, double last, cons
             }
         }
     } catch (const LaufAbgebrochen&) {
+        // The user gave up a workbook step that kept failing: the run ends
+        // as cancelled, without output.
         lauf::schliesseErgebnisMappe();
+        lauf::schreibeEndeCode(schluessel, 1);
         return;
     }
     lauf::schreibeEndeCode(schluessel, 9);

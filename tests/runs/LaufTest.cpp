@@ -348,6 +348,16 @@ TEST_F(LaufTest, FahrplanBereitsWeiterAlsDerZeitraum) {
     EXPECT_NO_THROW(schreibeMeldung("nach dem Lauf"));
 }
 
+TEST_F(LaufTest, ErgebnismappeAufgebenBeendetDenKundenlauf) {
+    std::ofstream(gPrognosePfad + ".~lock.OrientierungsPrognose.xlsx#") << "x";
+    dialoge_.antworte(ui::Antwort::Abbrechen);
+    Prognosen::starteKundenPrognose(liste({k1_}), kErster, kErster + 2, "");
+    EXPECT_EQ(dialoge_.meldungsTexte().size(), 1u);
+    EXPECT_EQ(zahl("select QuitCode from Verlauf"), 1);
+    EXPECT_EQ(zahl("select count(*) from Prognose"), 0);
+    EXPECT_FALSE(fs::exists(gPrognosePfad + "OrientierungsPrognose.xlsx"));
+}
+
 TEST_F(LaufTest, ZuKurzeWetterdatenSchreibenNichts) {
     // Data end on the lead day: the range collapses, nothing is computed.
     daten_.loescheWetterAb(kErster);
