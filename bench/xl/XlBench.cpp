@@ -96,10 +96,10 @@ double peakMB() {
 
 // A result workbook with one row per day: the date, 96 quarter-hour loads
 // (single-precision values, zero while the heating is blocked during the
-// day) and three extra values.
+// day) and three extra values; written, then read back.
 void BM_GrossesBlattSchreiben(benchmark::State& state) {
     fs::path p = fs::temp_directory_path() / "tembra_bench_gross.xlsx";
-    double fuellen = 0, speichern = 0;
+    double fuellen = 0, speichern = 0, lesen = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         Anwendung app;
@@ -122,7 +122,14 @@ void BM_GrossesBlattSchreiben(benchmark::State& state) {
         auto t2 = std::chrono::steady_clock::now();
         fuellen += std::chrono::duration<double>(t1 - t0).count();
         speichern += std::chrono::duration<double>(t2 - t1).count();
+        // and read back
+        auto t3 = std::chrono::steady_clock::now();
+        auto n = app.oeffne(p.string());
+        benchmark::DoNotOptimize(n->blatt(1)->wert(65530, 100));
+        n->schliessen(false);
+        lesen += std::chrono::duration<double>(std::chrono::steady_clock::now() - t3).count();
     }
+    state.counters["LesenS"] = lesen;
     state.counters["PeakMB"] = peakMB();
     state.counters["DateiMB"] = static_cast<double>(fs::file_size(p)) / (1024.0 * 1024.0);
     state.counters["FuellenS"] = fuellen;

@@ -46,12 +46,83 @@ struct Archiv {
         if (n < 0 || static_cast<zip_uint64_t>(n) != st.size) keineMappe(pfad, "der Teil " + name + " ist beschädigt.");
         return daten;
     }
+    // The rows of a worksheet part, streamed: the part is read in blocks and
+    // its rows are parsed a few megabytes at a time, so a large worksheet is
+    // never held as one document.
+    template <class F>
+    void zeilen(const std::string& name, F&& zeile) const;
+
     void xml(const std::string& name, pugi::xml_document& doc) const {
         std::string d = lies(name);
         auto r = doc.load_buffer(d.data(), d.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
         if (!r) keineMappe(pfad, "der Teil " + name + " ist kein gültiges XML (" + r.description() + ").");
     }
 };
+
+template <class F>
+void jedesKind(pugi::xml_node n, const char* name, F&& f);
+
+template <class F>
+void Archiv::zeilen(const std::string& name, F&& zeile) const {
+    zip_file_t* f = zip_fopen(z, name.c_str(), 0);
+    if (!f) keineMappe(pfad, "der Teil " + name + " fehlt.");
+    struct Schliesser {
+        zip_file_t* f;
+        ~Schliesser() { zip_fclose(f); }
+    } schliesser{f};
+    std::string puffer, praefix, zeilenEnde, datenEnde;
+    bool imBlatt = false, fertig = false;
+    std::vector<char> block(1 << 16);
+    auto verarbeite = [&](size_t ende) {
+        pugi::xml_document frag;
+        auto r = frag.load_buffer(puffer.data(), ende, pugi::parse_default | pugi::parse_fragment | pugi::parse_ws_pcdata_single);
+        if (!r) keineMappe(pfad, "der Teil " + name + " ist kein gültiges XML (" + r.description() + ").");
+        jedesKind(frag, "row", zeile);
+        puffer.erase(0, ende);
+    };
+    for (;;) {
+        zip_int64_t n = zip_fread(f, block.data(), block.size());
+        if (n < 0) keineMappe(pfad, "der Teil " + name + " ist beschädigt.");
+        if (n == 0) break;
+        size_t alt = puffer.size();
+        puffer.append(block.data(), static_cast<size_t>(n));
+        if (!imBlatt) {
+            alt = 0;
+            size_t p = puffer.find("sheetData");
+            if (p == std::string::npos) {
+                if (puffer.size() > (64u << 20)) keineMappe(pfad, "der Teil " + name + " enthält keine Zellen.");
+                continue;
+            }
+            size_t lt = puffer.rfind('<', p);
+            size_t gt = puffer.find('>', p);
+            if (lt == std::string::npos) keineMappe(pfad, "der Teil " + name + " ist kein gültiges XML.");
+            if (gt == std::string::npos) continue; // the tag goes on in the next block
+            praefix = puffer.substr(lt + 1, p - lt - 1);
+            if (!praefix.empty() && (praefix.back() != ':' || praefix.find_first_of("/ ") != std::string::npos))
+                keineMappe(pfad, "der Teil " + name + " ist kein gültiges XML.");
+            zeilenEnde = "</" + praefix + "row>";
+            datenEnde = "</" + praefix + "sheetData>";
+            imBlatt = true;
+            bool leer = gt > 0 && puffer[gt - 1] == '/';
+            puffer.erase(0, gt + 1);
+            if (leer) {
+                fertig = true;
+                break;
+            }
+        }
+        // only the new text can hold the end tags (minus a tag's length)
+        size_t ab = alt > datenEnde.size() ? alt - datenEnde.size() : 0;
+        size_t e = puffer.find(datenEnde, ab);
+        if (e != std::string::npos) {
+            verarbeite(e);
+            fertig = true;
+            break;
+        }
+        size_t letzte = puffer.rfind(zeilenEnde);
+        if (letzte != std::string::npos && letzte > (4u << 20)) verarbeite(letzte + zeilenEnde.size());
+    }
+    if (imBlatt && !fertig) keineMappe(pfad, "der Teil " + name + " ist unvollständig.");
+}
 
 // Local name of an element or attribute ("x:sheet" -> "sheet").
 const char* lokal(const char* n) {
@@ -278,16 +349,13 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
         md.aktivesBlatt = std::clamp(av.attribute("activeTab").as_int() + 1, 1, static_cast<int>(teile.size()));
 
     for (const auto& t : teile) {
-        pugi::xml_document doc;
-        a.xml(t.teil, doc);
         BlattDaten& d = *t.d;
-        pugi::xml_node daten = kind(kind(doc, "worksheet"), "sheetData");
         struct Geteilt {
             std::shared_ptr<const Knoten> ausdruck;
         };
         std::map<int, Geteilt> geteilte;
         int32_t zeileLauf = 0;
-        jedesKind(daten, "row", [&](pugi::xml_node row) {
+        auto zeileLesen = [&](pugi::xml_node row) {
             int32_t z = row.attribute("r").as_int(zeileLauf + 1);
             if (z < 1 || z > kMaxZeilen) return;
             zeileLauf = z;
@@ -367,7 +435,8 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
                 d.formeln.push_back(std::move(fz));
                 zelle.formel = idx;
             });
-        });
+        };
+        a.zeilen(t.teil, zeileLesen);
     }
     ++md.stand;
 }
