@@ -4,6 +4,7 @@
 #include "Laufdaten.h"
 
 #include "engine/Prognosen.h"
+#include "engine/PrognosenLauf.h"
 #include "platform/ui/SkriptDialoge.h"
 #include "results/Excelarbeit.h"
 
@@ -144,6 +145,29 @@ TEST_F(LaufTest, KundenlisteFragtDieTageUndBegrenzt) {
     dialoge_.brecheEingabeAb();
     Prognosen::starteKundenPrognose(liste({k2_}), 0, 0, "");
     EXPECT_EQ(zahl("select count(*) from Verlauf"), 1);
+}
+
+TEST_F(LaufTest, TageFragenUndBegrenzen) {
+    struct Fall { std::string beginn, ende; bool ok; double first, last; };
+    for (const Fall& f : {Fall{"1.1.2004", "1.1.2005", true, konv::tagNummer(2004, 1, 1), konv::tagNummer(2004, 9, 11)},
+                          Fall{"10.01.2004", "05.01.2004", true, konv::tagNummer(2004, 1, 10), konv::tagNummer(2004, 1, 10)},
+                          Fall{"", "05.01.2004", false, 0, 0}, Fall{"05.01.2004", "morgen", false, 0, 0}}) {
+        dialoge_.leere();
+        dialoge_.antworteEingabe(f.beginn);
+        if (!f.beginn.empty()) dialoge_.antworteEingabe(f.ende);
+        double first = 0, last = 0;
+        EXPECT_EQ(lauf::frageTage(first, last), f.ok) << f.beginn << " " << f.ende;
+        if (!f.ok) continue;
+        EXPECT_EQ(first, f.first);
+        EXPECT_EQ(last, f.last);
+        EXPECT_EQ(dialoge_.aufrufe(ui::AufrufArt::Eingabe)[0].text, "Beginn des Prognosezeitraumes?");
+        EXPECT_EQ(dialoge_.aufrufe(ui::AufrufArt::Eingabe)[1].text, "Ende des Prognosezeitraumes?");
+    }
+    EXPECT_EQ(lauf::frageQ3(2, kErster, kErster + 1),
+              "Für 2 Kunden wird eine Prognose angefertigt.\r\nDiese wird den Zeitraum von 05.01.2004 bis 06.01.2004 "
+              "umfassen.\r\n\r\n ");
+    EXPECT_EQ(lauf::extraktName("LPG3.xlsx"), "LPG3_5K.xlsx");
+    EXPECT_EQ(lauf::extraktName("/tmp/Job.xls"), "/tmp/Job_5K.xlsx");
 }
 
 TEST_F(LaufTest, Gruppenlauf) {
