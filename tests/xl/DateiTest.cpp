@@ -265,3 +265,39 @@ TEST(XlDatei, TextImportDeutsch) {
     m->schliessen(false);
     EXPECT_EQ(fehlerNummer([&] { app.oeffneText(t / "fehlt.txt"); }), kDateiNichtGefunden);
 }
+
+TEST(XlDatei, GrossesBlattInStueckenGelesen) {
+    TempOrdner t;
+    Anwendung app;
+    auto m = app.neueMappe();
+    auto b = m->blatt(1);
+    const int zeilen = 65530;
+    for (int z = 1; z <= zeilen; ++z) {
+        b->setzeWert(z, 1, z * 1.0);
+        b->setzeWert(z, 2, "Zeile " + std::to_string(z));
+        b->setzeWert(z, 3, z * 0.001);
+    }
+    b->setzeFormel(zeilen, 4, "SUM(A1:A65530)");
+    m->speichernUnter(t / "gross.xlsx");
+    m->schliessen();
+    auto n = app.oeffne(t / "gross.xlsx");
+    auto c = n->blatt(1);
+    EXPECT_EQ(c->letzteZeile(), zeilen);
+    for (int z = 1; z <= zeilen; ++z) {
+        ASSERT_EQ(c->wert(z, 1), Wert(z * 1.0)) << z;
+        ASSERT_EQ(c->wert(z, 2), Wert("Zeile " + std::to_string(z))) << z;
+    }
+    EXPECT_EQ(c->wert(zeilen, 4), Wert(zeilen * (zeilen + 1.0) / 2));
+}
+
+TEST(XlDatei, LiestMappeMitNamensraumPraefix) {
+    TempOrdner t;
+    auto teile = fremdeMappe();
+    teile["xl/worksheets/sheet2.xml"] =
+        R"(<?xml version="1.0"?><x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData><x:row r="1"><x:c r="A1"><x:v>10</x:v></x:c><x:c r="B1" t="inlineStr"><x:is><x:t>präfix</x:t></x:is></x:c></x:row><x:row r="3"/></x:sheetData></x:worksheet>)";
+    schreibeZip(t / "praefix.xlsx", teile);
+    Anwendung app;
+    auto m = app.oeffne(t / "praefix.xlsx");
+    EXPECT_EQ(m->blatt(2)->wert(1, 1), Wert(10.0));
+    EXPECT_EQ(m->blatt(2)->wert(1, 2), Wert("präfix"));
+}
