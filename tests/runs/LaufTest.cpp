@@ -306,6 +306,26 @@ TEST_F(LaufTest, FahrplanAbbruchSetztLetztenTag) {
     EXPECT_EQ(Datenbankarbeit::gibGruppenFeld("FahrplanLetztePrognose", gB_), "06.01.2004");
     EXPECT_EQ(zahl("select QuitCode from Verlauf"), 1);
     EXPECT_TRUE(fs::exists(gPrognosePfad + "Fahrplan B 2004.01.06.xlsx"));
+
+    // The next run continues on 07.01.2004 from the stored spill-over, over
+    // rows an earlier run may have left: every key keeps one row, and a
+    // stale next-day row is replaced, not added to.
+    gDBVerbindung.execute("insert into Prognose (Datum,kid,gid,p01,p60) values (" + tag(kErster + 4) + "," +
+                          std::to_string(k1_) + "," + std::to_string(gB_) + ",1000,7)");
+    dialoge_.beiPause = nullptr;
+    first = kErster;
+    last = kErster + 3;
+    PrognoseMachen::starteGruppenPrognose(liste({gB_}), first, last);
+    EXPECT_EQ(Datenbankarbeit::gibGruppenFeld("FahrplanLetztePrognose", gB_), "08.01.2004");
+    EXPECT_EQ(doppelteZeilen(), 0);
+    const std::string stale = " from Prognose where kid=" + std::to_string(k1_) + " and gid=" + std::to_string(gB_) +
+                              " and Datum=" + tag(kErster + 4);
+    EXPECT_EQ(zahl("select p60" + stale), 0);
+    EXPECT_LT(zahl("select p01" + stale), 1000);
+    auto m = oeffne("Fahrplan B 2004.01.08.xlsx");
+    EXPECT_EQ(m->blatt(2)->wert(6, 2).text(),
+              "bis zum 06.01.2004 liegen Fahrplandaten vor. Berechnet wird ab 07.01.2004");
+    EXPECT_EQ(m->blatt(1)->wert(5, 1).text(), "08.01.2004");
 }
 
 TEST_F(LaufTest, FehlgeschlagenerTagWirdZurueckgerollt) {
