@@ -223,7 +223,8 @@ const char* kFormeln[] = {
     "SUM(D1:D4)/COUNT(D1:D4)*A1-ROUND(A3,1)", "IF(AND(A1>=2,A2<50),SUM(F1:F4)*A3,MAX(F1:F4))",
     "SUM(OFFSET(D1,1,2,A1,1))", "EDATE(A6,A1)", "EOMONTH(A6,-A1)", "DAYS(A6,DATE(2000,1,1))", "ISODD(A2)",
     "SUMIFS(F1:F4,D1:D4,\">\"&A2,E1:E4,\"*i*\")", "COUNTIFS(D1:D4,\"<=\"&A2,F1:F4,\">1\")",
-    "Eingabe*Faktor", "Tabelle_2*2",
+    "Eingabe*Faktor", "Tabelle_2*2", "A3&\"\"", "A1/3&\"\"", "A6&\"\"", "\"1,5\"*A1",
+    "IF(A5=\"heizung\",1,0)", "COUNTIF(E1:E4,\"<m\")", "MAX(A1:A4)-MIN(D1:D4)",
 };
 
 } // namespace
