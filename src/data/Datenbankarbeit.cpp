@@ -514,6 +514,27 @@ void leseGruppenTagessummen(int32_t gid, double datum, std::span<float> werte) {
     if (!vollstaendig) schreibeDatenMeldung(kMeldungUnvollstaendig);
 }
 
+void uebernimmGruppenTagessummen(const std::array<double, 96>& summen, const std::array<bool, 96>& vorhanden,
+                                 std::span<float> werte) {
+    size_t n = std::min<size_t>(werte.size(), 96);
+    bool vollstaendig = true; // the aggregate has its one row
+    try {
+        for (size_t k = 0; k < n; ++k) {
+            const Wert w = vorhanden[k] ? Wert(summen[k]) : Wert();
+            if (w.istNull()) {
+                vollstaendig = false;
+                werte[k] = 0.0f;
+            } else {
+                werte[k] = w.alsSingle();
+            }
+        }
+    } catch (const std::exception&) {
+        vollstaendig = false;
+        for (size_t k = 0; k < n; ++k) werte[k] = 0.0f;
+    }
+    if (!vollstaendig) schreibeDatenMeldung(kMeldungUnvollstaendig);
+}
+
 void leseLastPrognose(double datum, std::span<float> werte) {
     Recordset r = gDBVerbindung.abfrage("select * from LastPrognosis where Datum=?", {Wert::datum(datum)});
     if (r.eof()) return;

@@ -6,6 +6,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Verbindung.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -115,6 +116,11 @@ std::string gibWetterPunktFeld(const std::string& feldname, int32_t oid);
 // the line "Prognose ist unvollständig, bitte erneut berechnen." goes to the
 // message sheet (Meldungszeilen.h). Never raises.
 void leseGruppenTagessummen(int32_t gid, double datum, std::span<float> werte);
+// The day sums of leseGruppenTagessummen from sums formed elsewhere exactly
+// as the query would give them (vorhanden false: the query's null), with the
+// same conversions and message.
+void uebernimmGruppenTagessummen(const std::array<double, 96>& summen, const std::array<bool, 96>& vorhanden,
+                                 std::span<float> werte);
 // TM, TMAe, Qhd of the day into werte[0..2]; a missing row or a column
 // without value leaves its element untouched.
 void leseLastPrognose(double datum, std::span<float> werte);

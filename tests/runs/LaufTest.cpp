@@ -4,12 +4,15 @@
 #include "Laufdaten.h"
 
 #include "engine/Prognosen.h"
+#include "engine/KundenTagesPrognose.h"
+#include "engine/PrognosenDaten.h"
 #include "engine/PrognosenLauf.h"
 #include "platform/ui/SkriptDialoge.h"
 #include "results/Excelarbeit.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -481,3 +484,30 @@ TEST_F(LaufTest, LibreOfficeOeffnetDasErgebnis) {
 }
 
 } // namespace
+
+// The day sums a run forms while it writes its rows are those of the query
+// over the stored rows, bit for bit; where a day holds a row the run did not
+// insert (another writer's, or one it wrote twice) the query answers.
+TEST_F(LaufTest, TagessummenDesLaufsSindDieDerAbfrage) {
+    lauf::beginneLauf();
+    const IDListe einfach = liste({k1_, k2_, k3_, k4_, k5_, k6_});
+    const IDListe doppelt = liste({k1_, k2_, k3_, k4_, k5_, k6_, k2_});
+    for (double t = kErster - 1; t <= kErster + 3; t += 1)
+        ASSERT_EQ(Prognosen::prognostiziereTagAllerKunden(t == kErster + 1 ? doppelt : einfach, 0, t),
+                  Prognosen::TagesErgebnis::Fertig);
+    gDBVerbindung.execute("insert into Prognose (Datum, kid, gid, p01) values (" + tag(kErster + 2) + ", 999, 0, 2.5)");
+    const std::map<double, bool> ausDemLauf = {
+        {kErster - 1, true}, {kErster, true}, {kErster + 1, false}, {kErster + 2, false}, {kErster + 3, true}};
+    for (auto [t, erwartet] : ausDemLauf) {
+        std::array<double, 96> s{};
+        std::array<bool, 96> v{};
+        EXPECT_EQ(KundenTagesPrognose::tagessummenDesLaufs(0, t, s, v), erwartet) << t - kErster;
+        std::array<float, 97> lauf{}, abfrage{};
+        lauf::leseGruppenTagessummen(0, t, lauf);
+        Datenbankarbeit::leseGruppenTagessummen(0, t, std::span<float>(abfrage.data(), 96));
+        for (size_t k = 0; k < 96; ++k)
+            EXPECT_EQ(std::bit_cast<uint32_t>(lauf[k]), std::bit_cast<uint32_t>(abfrage[k])) << t - kErster << " p" << k + 1;
+        EXPECT_GT(abfrage[40], 0) << t - kErster;
+    }
+    PrognoseMachen::beginneLaufcache();
+}
