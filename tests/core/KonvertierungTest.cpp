@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
+#include <vector>
 
 using namespace tembra;
 using namespace tembra::konv;
@@ -30,6 +32,34 @@ TEST(Konvertierung, RundenUndAbschneiden) {
     }
     EXPECT_DOUBLE_EQ(rundeHalbGerade(2.25, 1), 2.2);
     EXPECT_DOUBLE_EQ(rundeHalbGerade(2.35, 1), 2.4);
+}
+
+// Half-to-even rounding agrees with the processor's round-to-nearest on
+// every kind of value (ties, near-ties, large, tiny, signed zeros, infinities)
+// and stays so whatever rounding mode is set.
+TEST(Konvertierung, HalbGeradeWieRundungZumNaechsten) {
+    std::vector<double> werte = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, 1e-300, -1e-300, 4.5e15 + 0.5,
+                                 4503599627370495.5, -4503599627370495.5, 9007199254740993.0, 1e300,
+                                 std::nextafter(0.5, 0.0), std::nextafter(0.5, 1.0), std::nextafter(-2.5, 0.0),
+                                 HUGE_VAL, -HUGE_VAL};
+    for (int i = -2000; i <= 2000; ++i) {
+        werte.push_back(i / 4.0);
+        werte.push_back(i * 0.1);
+        werte.push_back(std::nextafter(i + 0.5, 1e9));
+        werte.push_back(std::nextafter(i + 0.5, -1e9));
+    }
+    std::vector<double> erwartet;
+    for (double x : werte) erwartet.push_back(std::nearbyint(x));
+    for (int modus : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        std::fesetround(modus);
+        for (size_t i = 0; i < werte.size(); ++i) {
+            const double r = rundeHalbGerade(werte[i]);
+            EXPECT_EQ(r, erwartet[i]) << werte[i] << " mode " << modus;
+            EXPECT_EQ(std::signbit(r), std::signbit(erwartet[i])) << werte[i];
+        }
+        std::fesetround(FE_TONEAREST);
+    }
+    EXPECT_TRUE(std::isnan(rundeHalbGerade(std::nan(""))));
 }
 
 TEST(Konvertierung, GanzzahlBereiche) {

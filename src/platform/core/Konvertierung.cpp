@@ -2,7 +2,6 @@
 
 #include "platform/core/Fehler.h"
 
-#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -100,11 +99,12 @@ double fuehrendeZahl(std::string_view text) {
 }
 
 double rundeHalbGerade(double x) {
-    const int alt = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(x);
-    std::fesetround(alt);
-    return r;
+    // Exact and independent of the floating-point rounding mode: round()
+    // rounds halves away from zero; at a tie (r - x is exact here) an odd
+    // result moves one toward zero. The sign of a zero result is x's.
+    double r = std::round(x);
+    if (std::fabs(r - x) == 0.5 && std::fmod(r, 2.0) != 0.0) r -= std::copysign(1.0, x);
+    return std::copysign(r, x);
 }
 
 double rundeHalbGerade(double x, int stellen) {
