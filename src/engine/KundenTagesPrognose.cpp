@@ -47,6 +47,7 @@ struct Laufcache {
     std::unordered_map<int32_t, Kundenzeile> kunden;
     std::unordered_map<int32_t, std::string> orte;
     std::map<std::pair<int32_t, double>, float> tagesmittel;
+    Datenbankarbeit::Wettercache wetter;
     std::map<std::tuple<int32_t, int32_t, double>, Modelltag> modelltage;
     double modelltageTag = 0;
     db::Anweisung leseZeile;
@@ -245,6 +246,7 @@ bool macheKundenTagesPrognose(int32_t kundenID, int32_t gruppenID, double tag) {
     Laufcache& c = cache();
     bereiteAnweisungenVor(c);
     tag = std::floor(tag);
+    Datenbankarbeit::WettercacheWaechter wetter(&c.wetter);
 
     // 1. A fresh day.
     gPrognoseOK = true;
