@@ -111,8 +111,7 @@ float berechneTagesHeizenergie(uint8_t modell, const Kundenzeile& kunde, double 
             break;
         }
         case 3: {
-            const std::string ort =
-                Datenbankarbeit::gibWetterPunktFeld("OrtsName", kunde[kunde::Wetterbezug].alsLong());
+            const std::string ort = Datenbankarbeit::gibOrtsTabelle(kunde[kunde::Wetterbezug].alsLong());
             const float T = Datenbankarbeit::ermittelnAequivalenzTemperatur(ort, Datum);
             if (T == kKeineTemperatur) return -1;
             const float m = teile(K * 1000, kunde[kunde::JVBWert].alsSingle());
