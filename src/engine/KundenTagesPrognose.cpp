@@ -15,6 +15,7 @@
 #include "loadmodels/ExcelGlobal.h"
 #include "loadmodels/ExcelWrapper.h"
 #include "loadmodels/Excelarbeit.h"
+#include "loadmodels/Lademodelldaten.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/db/DbFehler.h"
 
@@ -47,6 +48,8 @@ struct Laufcache {
     std::unordered_map<int32_t, Kundenzeile> kunden;
     std::unordered_map<int32_t, std::string> orte;
     std::map<std::pair<int32_t, double>, float> tagesmittel;
+    Datenbankarbeit::Wettercache wetter;
+    lademodell::Feldcache modellfelder;
     std::map<std::tuple<int32_t, int32_t, double>, Modelltag> modelltage;
     double modelltageTag = 0;
     db::Anweisung leseZeile;
@@ -245,6 +248,8 @@ bool macheKundenTagesPrognose(int32_t kundenID, int32_t gruppenID, double tag) {
     Laufcache& c = cache();
     bereiteAnweisungenVor(c);
     tag = std::floor(tag);
+    Datenbankarbeit::WettercacheWaechter wetter(&c.wetter);
+    lademodell::FeldcacheWaechter modellfelder(&c.modellfelder);
 
     // 1. A fresh day.
     gPrognoseOK = true;

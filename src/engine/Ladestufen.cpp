@@ -228,12 +228,15 @@ void verteileDauerbetrieb(const Ladezeiten& vortag) {
         if (z <= 1) markiere(static_cast<int>(konv::fix(b * 96)), letzteViertelstunde(z));
         else if (b < 1) markiere(static_cast<int>(konv::fix(b * 96)), kViertelstundenTag - 1);
     }
-    const float anteil = gF6 / 100.0f;
+    // Each share is value x F6 / 100 in single precision, multiplied first
+    // and then divided, so the stored digits do not depend on a rounded
+    // percentage factor.
+    const float f6 = gF6;
     float pool = 0;
     int anzahl = 0;
     for (int n = 0; n < kViertelstundenTag; ++n) {
         if (!markiert[static_cast<size_t>(n)]) continue;
-        pool += h.getfPviertelH(static_cast<int16_t>(n)) * anteil;
+        pool += h.getfPviertelH(static_cast<int16_t>(n)) * f6 / 100;
         ++anzahl;
     }
     if (anzahl == 0) return;
@@ -241,7 +244,7 @@ void verteileDauerbetrieb(const Ladezeiten& vortag) {
     for (int n = 0; n < kViertelstundenTag; ++n) {
         if (!markiert[static_cast<size_t>(n)]) continue;
         const float v = h.getfPviertelH(static_cast<int16_t>(n));
-        h.setfPviertelH(static_cast<int16_t>(n), v - v * anteil + je);
+        h.setfPviertelH(static_cast<int16_t>(n), v - v * f6 / 100 + je);
     }
 }
 

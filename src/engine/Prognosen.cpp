@@ -77,7 +77,7 @@ bool waehleGeneratorDatei(int& zaehler, int32_t flags) {
         dlg.CancelError = false;
         dlg.Flags = flags;
         dlg.DefaultExt = "xlsx";
-        dlg.Filter = "Excel-Arbeitsmappe|*.xlsx";
+        dlg.Filter = "Excel97/2k Arbeitsmappe|*.xlsx";
         dlg.ShowSave();
     }
     if (!ergebnis::istVollerPfad(dlg.FileName)) return false;

@@ -69,7 +69,7 @@ float berechneTagesHeizenergie(uint8_t modell, const Kundenzeile& kunde, double 
             uint8_t spKap = gGEHSpKapZeit;
             double ab = gAbsenkZBeginn, ae = gAbsenkZEnde;
             const float g = wrapper().gibDirektLeistung(kunde[kunde::Lademodell].alsLong(), lAbges, spKap, ab, ae);
-            Ps = P / (g + 1);
+            Ps = teile(P, g + 1);  // a ratio of -1 leaves no storage power
             Pd = P - Ps;
         } else if (waermepumpe) {
             if (typ >= 10 && typ <= 13) {
@@ -111,8 +111,7 @@ float berechneTagesHeizenergie(uint8_t modell, const Kundenzeile& kunde, double 
             break;
         }
         case 3: {
-            const std::string ort =
-                Datenbankarbeit::gibWetterPunktFeld("OrtsName", kunde[kunde::Wetterbezug].alsLong());
+            const std::string ort = Datenbankarbeit::gibOrtsTabelle(kunde[kunde::Wetterbezug].alsLong());
             const float T = Datenbankarbeit::ermittelnAequivalenzTemperatur(ort, Datum);
             if (T == kKeineTemperatur) return -1;
             const float m = teile(K * 1000, kunde[kunde::JVBWert].alsSingle());

@@ -1,13 +1,35 @@
 #pragma once
 // The database lookups the load-model evaluation needs, in one place.
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tembra::lademodell {
 
 // The named column of the load model as text ("ModellName", "ParameterListe").
 std::string gibLademodellFeld(const std::string& feld, int32_t mid);
+
+// The model columns a forecast run reads, kept for the run: no model changes
+// while it computes, and its customers ask for the same few models again and
+// again (in turns, which the database layer's one-entry cache cannot keep).
+struct Feldcache {
+    std::map<std::pair<std::string, int32_t>, std::string> felder;
+};
+
+// Makes `cache` the one gibLademodellFeld uses while the guard lives
+// (nullptr: every call goes to the database layer).
+class FeldcacheWaechter {
+public:
+    explicit FeldcacheWaechter(Feldcache* cache);
+    ~FeldcacheWaechter();
+    FeldcacheWaechter(const FeldcacheWaechter&) = delete;
+    FeldcacheWaechter& operator=(const FeldcacheWaechter&) = delete;
+
+private:
+    Feldcache* vorher_;
+};
 // The named column of the weather location as text ("OrtsName").
 std::string gibWetterPunktFeld(const std::string& feld, int32_t oid);
 // The input names of a parameter list as a counted list: element 0 the

@@ -263,6 +263,13 @@ TEST_F(LaufTest, GeneratorGruppenWaehlenIhreDatei) {
     ASSERT_EQ(dateien.size(), 2u);
     EXPECT_EQ(dateien[0].datei.fileName, "LPG2.xlsx");
     EXPECT_EQ(dateien[1].datei.fileName, "LPG3.xlsx");
+    for (const auto& a : dateien) {
+        EXPECT_TRUE(a.datei.speichern);
+        EXPECT_EQ(a.datei.filter, "Excel97/2k Arbeitsmappe|*.xlsx");
+        EXPECT_EQ(a.datei.defaultExt, "xlsx");
+        EXPECT_EQ(a.datei.flags, 8204);
+        EXPECT_EQ(a.datei.initDir, gPrognosePfad);
+    }
     EXPECT_EQ(first, 2);
     EXPECT_EQ(last, 83);
     EXPECT_TRUE(fs::exists(gPrognosePfad + "Erste.xlsx"));
@@ -296,6 +303,19 @@ TEST_F(LaufTest, AbbrechenImGruppenlauf) {
     EXPECT_EQ(zahl("select PEnd from Verlauf where KGrId=0"), kErster + 3);
     auto k = oeffne("OrientierungsPrognose.xlsx")->blatt(1);
     EXPECT_DOUBLE_EQ(k->wert(1, 5).zahl(), kErster + 3);
+}
+
+TEST_F(LaufTest, AbbruchAmVortagSchreibtNichtsUndMeldetKeineFehlendenDaten) {
+    // The click comes with the first customer of the lead day.
+    dialoge_.ausloesen = 1;
+    dialoge_.beiPause = [] { ui::frmPrognoseFortschritt().cmdCancel_Click(); };
+    double first = kErster, last = kErster + 5;
+    PrognoseMachen::starteGruppenPrognose(liste({gA_}), first, last);
+    EXPECT_EQ(zahl("select QuitCode from Verlauf"), 1);
+    EXPECT_FALSE(fs::exists(gPrognosePfad + "Gruppe A.xlsx"));
+    auto texte = dialoge_.meldungsTexte();
+    ASSERT_EQ(texte.size(), 1u); // the question before the run only
+    EXPECT_EQ(dialoge_.aufrufe(ui::AufrufArt::Meldung)[0].titel, "Prognose ausführen?");
 }
 
 TEST_F(LaufTest, FahrplanAbbruchSetztLetztenTag) {
