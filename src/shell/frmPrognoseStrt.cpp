@@ -107,7 +107,7 @@ frmPrognoseStrt::frmPrognoseStrt(QWidget* parent) : QWidget(parent) {
         auto* kal = new QCalendarWidget(seite);
         kal->setObjectName(k == 0 ? "Calendar1" : "Calendar2");
         kal->setGeometry(twipsZuPixel(105), twipsZuPixel(105), twipsZuPixel(3795), twipsZuPixel(2745));
-        // Every change the user makes (click, arrow keys, month navigation) is checked;
+        // Every change of the selected date (click or arrow keys) is checked;
         // the window's own settings of a calendar block this signal.
         connect(kal, &QCalendarWidget::selectionChanged, this, [this, k] { sicher([&] { pruefeDatum(k); }); });
         kal_[static_cast<std::size_t>(k)] = kal;
