@@ -14,7 +14,6 @@
 
 #include <sqlite3.h>
 
-#include <array>
 #include <cmath>
 #include <set>
 
@@ -493,121 +492,13 @@ std::string gibWetterPunktFeld(const std::string& feldname, int32_t oid) {
     return feldAlsText(r, feldname);
 }
 
-namespace {
-
-const char* const kSummenBedingung = " from Prognose where gid=? and datum=?";
-
-std::string summenSpalten(bool summe) {
-    std::string spalten;
-    for (int k = 1; k <= 96; ++k) {
-        const std::string p = std::string("p") + (k < 10 ? "0" : "") + std::to_string(k);
-        spalten += (k > 1 ? "," : "") + (summe ? "sum(" + p + ")" : p);
-    }
-    return spalten;
-}
-
-// The steps of the query plan of a statement ("" when it cannot be had).
-std::string abfragePlan(sqlite3* db, const std::string& sql) {
-    sqlite3_stmt* s = nullptr;
-    std::string plan;
-    if (sqlite3_prepare_v2(db, ("explain query plan " + sql).c_str(), -1, &s, nullptr) != SQLITE_OK || !s) {
-        sqlite3_finalize(s);
-        return {};
-    }
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        // The step's text; its id is a program address that differs between statements.
-        const unsigned char* t = sqlite3_column_count(s) >= 4 ? sqlite3_column_text(s, 3) : nullptr;
-        plan += t ? reinterpret_cast<const char*>(t) : "?";
-        plan += '\n';
-    }
-    sqlite3_finalize(s);
-    return rc == SQLITE_DONE ? plan : std::string();
-}
-
-// The 96 sums of the day's rows as the engine's sum() forms them, added up
-// here from the rows themselves: in the order the engine visits them (the
-// same plan for the same condition), integers exactly and everything in a
-// double accumulator as the engine does. Gives false, and leaves the work to
-// the query, wherever the result could differ: another engine version (a
-// newer one adds with compensation), another plan, a text value, an integer
-// overflow or any failure.
-bool summiereZeilen(int32_t gid, double datum, std::array<double, 96>& summen, std::array<bool, 96>& vorhanden) {
-    if (!gDBVerbindung.isOpen() || sqlite3_libversion_number() < 3008000 || sqlite3_libversion_number() >= 3043000)
-        return false;
-    sqlite3* db = gDBVerbindung.roh();
-    const std::string zeilenSql = "select " + summenSpalten(false) + kSummenBedingung;
-    const std::string plan = abfragePlan(db, zeilenSql);
-    if (plan.empty() || plan != abfragePlan(db, "select " + summenSpalten(true) + kSummenBedingung)) return false;
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, zeilenSql.c_str(), -1, &s, nullptr) != SQLITE_OK || !s) {
-        sqlite3_finalize(s);
-        return false;
-    }
-    bool ok = true;
-    try {
-        db::intern::bindeWert(db, s, 1, Wert(gid));
-        db::intern::bindeWert(db, s, 2, Wert::datum(datum));
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    std::array<double, 96> rSumme{};
-    std::array<int64_t, 96> iSumme{};
-    std::array<bool, 96> ungenau{};
-    vorhanden.fill(false);
-    int rc = SQLITE_DONE;
-    while (ok && (rc = sqlite3_step(s)) == SQLITE_ROW) {
-        for (int k = 0; k < 96 && ok; ++k) {
-            const size_t i = static_cast<size_t>(k);
-            switch (sqlite3_column_type(s, k)) {
-            case SQLITE_NULL: break;
-            case SQLITE_INTEGER: {
-                const sqlite3_int64 v = sqlite3_column_int64(s, k);
-                vorhanden[i] = true;
-                rSumme[i] += static_cast<double>(v);
-                if (!ungenau[i] && __builtin_add_overflow(iSumme[i], v, &iSumme[i])) ok = false;
-                break;
-            }
-            case SQLITE_FLOAT:
-                vorhanden[i] = true;
-                rSumme[i] += sqlite3_column_double(s, k);
-                ungenau[i] = true;
-                break;
-            default: ok = false; break;
-            }
-        }
-    }
-    if (ok && rc != SQLITE_DONE) ok = false;
-    sqlite3_finalize(s);
-    if (!ok) return false;
-    for (size_t i = 0; i < 96; ++i) summen[i] = ungenau[i] ? rSumme[i] : static_cast<double>(iSumme[i]);
-    return true;
-}
-
-} // namespace
-
 void leseGruppenTagessummen(int32_t gid, double datum, std::span<float> werte) {
     size_t n = std::min<size_t>(werte.size(), 96);
     bool vollstaendig = false;
     try {
-        std::array<double, 96> summen{};
-        std::array<bool, 96> vorhanden{};
-        if (summiereZeilen(gid, datum, summen, vorhanden)) {
-            // The aggregate always gives its one row.
-            vollstaendig = true;
-            for (size_t k = 0; k < n; ++k) {
-                const Wert w = vorhanden[k] ? Wert(summen[k]) : Wert();
-                if (w.istNull()) {
-                    vollstaendig = false;
-                    werte[k] = 0.0f;
-                } else {
-                    werte[k] = w.alsSingle();
-                }
-            }
-            if (!vollstaendig) schreibeDatenMeldung(kMeldungUnvollstaendig);
-            return;
-        }
-        Recordset r = gDBVerbindung.abfrage("select " + summenSpalten(true) + kSummenBedingung,
+        std::string spalten = "sum(p01)";
+        for (int k = 2; k <= 96; ++k) spalten += std::string(",sum(p") + (k < 10 ? "0" : "") + std::to_string(k) + ")";
+        Recordset r = gDBVerbindung.abfrage("select " + spalten + " from Prognose where gid=? and datum=?",
                                             {Wert(gid), Wert::datum(datum)});
         vollstaendig = !r.eof();
         for (size_t k = 0; k < n; ++k) {

@@ -27,6 +27,10 @@ bool ganzzahlig(double x) { return x == std::floor(x); }
 
 } // namespace
 
+// When z x 96 is a whole number to three decimals, z lies on a quarter
+// boundary and the quarter before it is the last; the boundary itself is
+// taken from the rounded value, so a z a hair below the boundary (z x 96 =
+// 119.9999...) still gives 119 and not 118.
 int letzteViertelstunde(double z) {
     const double z96 = z * 96;
     const double gerundet = konv::rundeHalbGerade(z96, 3);

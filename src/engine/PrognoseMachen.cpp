@@ -54,6 +54,8 @@ int32_t zaehleGruppenKunden(const IDListe& gruppen) {
 }
 
 void starteGruppenPrognose(const IDListe& gruppen, double& first, double& last) {
+    lauf::EinLauf einLauf;
+    if (!einLauf.haelt()) return;
     lauf::beginneLauf();
     lauf::LaufEnde ende;
     const bool gen = gOptionen.mnuOptLPG.Checked;

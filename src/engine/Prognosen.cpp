@@ -153,6 +153,24 @@ LaufEnde::~LaufEnde() {
     setzeDatenMeldungsSchreiber(std::move(vorherDaten_));
 }
 
+namespace {
+bool gLaufAktiv = false;
+}
+
+EinLauf::EinLauf() {
+    if (gLaufAktiv) {
+        ui::meldung("Es läuft bereits eine Prognose. Bitte warten Sie, bis sie beendet ist.", ui::Knoepfe::OK,
+                    ui::Symbol::Ausrufezeichen);
+        return;
+    }
+    gLaufAktiv = true;
+    haelt_ = true;
+}
+
+EinLauf::~EinLauf() {
+    if (haelt_) gLaufAktiv = false;
+}
+
 void beendeTagesschleife() { KundenTagesPrognose::schreibeUebertraege(); }
 
 void beginneLauf() {
@@ -189,6 +207,8 @@ TagesErgebnis prognostiziereTagAllerKunden(const IDListe& kunden, int32_t gruppe
 }
 
 void starteKundenPrognose(const IDListe& kunden, double first, double last, const std::string& dateiName) {
+    lauf::EinLauf einLauf;
+    if (!einLauf.haelt()) return;
     lauf::beginneLauf();
     lauf::LaufEnde ende;
     lauf::setzeAktuelleGruppe(0);

@@ -2,8 +2,6 @@
 
 #include "data/Meldungszeilen.h"
 
-#include <bit>
-
 using namespace tembra;
 using namespace tembra::test;
 using db::Recordset;
@@ -135,62 +133,4 @@ TEST_F(Nachschlagen, LastPrognose) {
     gDBVerbindung.execute("insert into LastPrognosis (Datum, TM, TMAe, Qhd) values (45000, 1.5, null, 30)");
     Datenbankarbeit::leseLastPrognose(45000, werte);
     EXPECT_EQ(werte, (std::array<float, 3>{1.5f, -2, 30}));
-}
-
-// The day sums are those of the engine's sum() bit for bit, whatever the
-// stored values: whole numbers, fractions of very different sizes whose sum
-// depends on the order of the rows, nulls, a text, an integer overflow and a
-// sum beyond the single range.
-TEST_F(Nachschlagen, TagessummenWieDieSummeDerDatenbank) {
-    const std::vector<Wert> vorrat = {Wert(3),     Wert(-2),          Wert(0.1),   Wert(1e17),
-                                      Wert(-1e17), Wert(0.30000001f), Wert(1e-20), Wert(7.5),
-                                      Wert(),      Wert(123456789)};
-    auto zeile = [&](int32_t kid, int32_t gid, double tag, auto wert) {
-        std::string spalten = "Datum,kid,gid", platz = "?,?,?";
-        std::vector<Wert> werte{Wert::datum(tag), Wert(kid), Wert(gid)};
-        for (int k = 1; k <= 96; ++k) {
-            spalten += std::string(",p") + (k < 10 ? "0" : "") + std::to_string(k);
-            platz += ",?";
-            werte.push_back(wert(k));
-        }
-        gDBVerbindung.execute("insert into Prognose (" + spalten + ") values (" + platz + ")", werte);
-    };
-    uint32_t zufall = 12345;
-    auto naechste = [&] { return zufall = zufall * 1103515245u + 12345u; };
-    for (int32_t kid = 1; kid <= 200; ++kid)
-        zeile(kid, 4, 45000, [&](int k) {
-            if (k <= 10) return Wert(k % 2 ? 5 : -3); // whole numbers only
-            if (k == 11) return Wert();               // nothing but nulls
-            if (k == 12) return Wert(3.0e38);          // beyond the single range
-            return vorrat[(naechste() >> 8) % vorrat.size()];
-        });
-    // A text in one row of another day, an integer overflow in a third.
-    zeile(1, 4, 45001, [](int k) { return k == 5 ? Wert("abc") : Wert(1.5); });
-    zeile(2, 4, 45001, [](int) { return Wert(2); });
-    zeile(1, 4, 45002, [](int k) { return k == 7 ? Wert(int64_t{9000000000000000000}) : Wert(1); });
-    zeile(2, 4, 45002, [](int k) { return k == 7 ? Wert(int64_t{9000000000000000000}) : Wert(1); });
-    for (double tag : {45000.0, 45001.0, 45002.0}) {
-        std::array<float, 96> erwartet{};
-        bool vollstaendig = true;
-        try {
-            std::string spalten;
-            for (int k = 1; k <= 96; ++k) spalten += std::string(k > 1 ? "," : "") + "sum(p" + (k < 10 ? "0" : "") + std::to_string(k) + ")";
-            Recordset r(gDBVerbindung, "select " + spalten + " from Prognose where gid=4 and datum=" +
-                                           std::to_string(static_cast<long>(tag)));
-            for (int k = 0; k < 96; ++k) {
-                if (r.field(k).istNull()) vollstaendig = false;
-                else erwartet[static_cast<size_t>(k)] = r.field(k).alsSingle();
-            }
-        } catch (const std::exception&) {
-            vollstaendig = false;
-            erwartet.fill(0);
-        }
-        meldungen.clear();
-        std::array<float, 96> werte;
-        werte.fill(-7);
-        Datenbankarbeit::leseGruppenTagessummen(4, tag, werte);
-        for (size_t k = 0; k < 96; ++k)
-            EXPECT_EQ(std::bit_cast<uint32_t>(werte[k]), std::bit_cast<uint32_t>(erwartet[k])) << tag << " p" << k + 1;
-        EXPECT_EQ(meldungen.size(), vollstaendig ? 0u : 1u) << tag;
-    }
 }

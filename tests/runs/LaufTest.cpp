@@ -318,6 +318,35 @@ TEST_F(LaufTest, AbbruchAmVortagSchreibtNichtsUndMeldetKeineFehlendenDaten) {
     EXPECT_EQ(dialoge_.aufrufe(ui::AufrufArt::Meldung)[0].titel, "Prognose ausführen?");
 }
 
+TEST_F(LaufTest, ZweiterLaufWaehrendEinesLaufsWirdAbgewiesen) {
+    // During a yield of a group run the user starts forecasts from a list
+    // window: they are refused, and the running one is not disturbed.
+    dialoge_.ausloesen = 4;
+    dialoge_.beiPause = [&] {
+        Prognosen::starteKundenPrognose(liste({k1_}), kErster, kErster + 1, "");
+        double f = kErster, l = kErster + 1;
+        PrognoseMachen::starteGruppenPrognose(liste({gB_}), f, l);
+    };
+    double first = kErster, last = kErster + 2;
+    PrognoseMachen::starteGruppenPrognose(liste({gA_}), first, last);
+    const auto meldungen = dialoge_.aufrufe(ui::AufrufArt::Meldung);
+    ASSERT_EQ(meldungen.size(), 4u);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(meldungen[static_cast<size_t>(i)].text,
+                  "Es läuft bereits eine Prognose. Bitte warten Sie, bis sie beendet ist.");
+        EXPECT_EQ(meldungen[static_cast<size_t>(i)].knoepfe, ui::Knoepfe::OK);
+    }
+    EXPECT_EQ(zahl("select count(*) from Verlauf"), 1);
+    EXPECT_EQ(zahl("select QuitCode from Verlauf"), 9);
+    EXPECT_EQ(zahl("select count(*) from Prognose where gid<>" + std::to_string(gA_)), 0);
+    auto d = oeffne("Gruppe A.xlsx")->blatt(1);
+    for (int t = 0; t <= 2; ++t) EXPECT_DOUBLE_EQ(d->wert(1, 2 + t).zahl(), kErster + t) << t;
+    // Afterwards a run starts as usual.
+    dialoge_.beiPause = nullptr;
+    Prognosen::starteKundenPrognose(liste({k1_}), kErster, kErster + 1, "");
+    EXPECT_EQ(zahl("select count(*) from Verlauf"), 2);
+}
+
 TEST_F(LaufTest, FahrplanAbbruchSetztLetztenTag) {
     dialoge_.ausloesen = 3 * 2 + 1;
     dialoge_.beiPause = [] { ui::frmPrognoseFortschritt().cmdCancel_Click(); };

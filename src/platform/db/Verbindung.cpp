@@ -209,6 +209,11 @@ void Verbindung::open(const std::string& datei) {
     // SQLite may keep its file lock and page cache between statements instead
     // of taking the lock and checking the file again for every one.
     sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+    // A page cache of 16 MB: a forecast day changes a page of the result
+    // table's key index for nearly every customer, and with the default 2 MB
+    // those pages are read from the file again each day and spilled (with an
+    // extra sync) before the commit. Durability is unchanged.
+    sqlite3_exec(db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
     impl_->db = db;
     impl_->datei = datei;
     impl_->sperrDatei = sperre;
