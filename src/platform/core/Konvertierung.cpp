@@ -98,15 +98,6 @@ double fuehrendeZahl(std::string_view text) {
     return std::strtod(zahl.c_str(), nullptr);
 }
 
-double rundeHalbGerade(double x) {
-    // Exact and independent of the floating-point rounding mode: round()
-    // rounds halves away from zero; at a tie (r - x is exact here) an odd
-    // result moves one toward zero. The sign of a zero result is x's.
-    double r = std::round(x);
-    if (std::fabs(r - x) == 0.5 && std::fmod(r, 2.0) != 0.0) r -= std::copysign(1.0, x);
-    return std::copysign(r, x);
-}
-
 double rundeHalbGerade(double x, int stellen) {
     const double p = std::pow(10.0, stellen);
     return rundeHalbGerade(x * p) / p;
@@ -282,17 +273,6 @@ std::string langesDatum(double t) {
     Datum d = zerlege(t);
     return std::string(tage[wochentag(t) - 1]) + ", " + std::to_string(d.tag) + ". " +
            monate[d.monat - 1] + " " + std::to_string(d.jahr);
-}
-
-long long ganzeSekunden(double t) {
-    return static_cast<long long>(rundeHalbGerade(t * 86400.0));
-}
-
-long long sekundenDifferenz(double von, double bis) { return ganzeSekunden(bis) - ganzeSekunden(von); }
-
-long long minutenDifferenz(double von, double bis) {
-    auto minute = [](long long sek) { return sek >= 0 ? sek / 60 : -((-sek + 59) / 60); };
-    return minute(ganzeSekunden(bis)) - minute(ganzeSekunden(von));
 }
 
 double heute() { return std::floor(jetzt()); }

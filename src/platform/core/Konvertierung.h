@@ -19,7 +19,17 @@ namespace tembra::konv {
 double fuehrendeZahl(std::string_view text);
 
 // Whole number by rounding half to even (12.5 -> 12, 13.5 -> 14, -2.5 -> -2).
-double rundeHalbGerade(double x);
+// Exact and independent of the floating-point rounding mode: below 2^52 the
+// integer part (a truncating conversion) and the fraction (x minus it, exact)
+// decide; from 2^52 on every double is whole. A zero result has x's sign.
+inline double rundeHalbGerade(double x) {
+    if (!(__builtin_fabs(x) < 4503599627370496.0)) return x; // whole, infinite or NaN
+    long long i = static_cast<long long>(x);
+    const double rest = x - static_cast<double>(i);
+    if (rest > 0.5 || (rest == 0.5 && (i & 1))) ++i;
+    else if (rest < -0.5 || (rest == -0.5 && (i & 1))) --i;
+    return __builtin_copysign(static_cast<double>(i), x);
+}
 // Rounds to n decimal places, halves to even (as the spreadsheet-free
 // rounding of the program does); n >= 0.
 double rundeHalbGerade(double x, int stellen);
@@ -81,13 +91,16 @@ Datum zerlege(double tagnummer);
 
 // Whole seconds of a day number with fraction (time rounded to the second,
 // halves to even), counted linearly from day 0.
-long long ganzeSekunden(double tagnummer);
+inline long long ganzeSekunden(double tagnummer) { return static_cast<long long>(rundeHalbGerade(tagnummer * 86400.0)); }
 // Differences as the program's date arithmetic counts them: both times are
 // taken to whole seconds first; for minutes both are then cut to the whole
 // minute before the first is subtracted from the second (negative when
 // `bis` lies before `von`).
-long long sekundenDifferenz(double von, double bis);
-long long minutenDifferenz(double von, double bis);
+inline long long sekundenDifferenz(double von, double bis) { return ganzeSekunden(bis) - ganzeSekunden(von); }
+inline long long minutenDifferenz(double von, double bis) {
+    auto minute = [](long long sek) { return sek >= 0 ? sek / 60 : -((-sek + 59) / 60); };
+    return minute(ganzeSekunden(bis)) - minute(ganzeSekunden(von));
+}
 
 // Weekday as the program counts it: 1 = Sunday ... 7 = Saturday.
 int wochentag(double tagnummer);
