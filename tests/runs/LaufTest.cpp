@@ -530,3 +530,22 @@ TEST_F(LaufTest, LibreOfficeOeffnetDasErgebnis) {
 }
 
 } // namespace
+
+TEST_F(LaufTest, ModellVerhaeltnisMinusEinsLaesstDenKundentagAusfallen) {
+    // A controlled electric heating whose model gives a direct-to-storage
+    // ratio of -1 has no storage part to divide its power by: its days fail
+    // with a message line instead of computing from an undefined power.
+    lademodellbau::Modell m;
+    for (const auto& x : lademodellbau::beispielmodelle())
+        if (x.name == "GEH_Direkt") m = x;
+    ASSERT_FALSE(m.name.empty());
+    m.name = "GEH_MinusEins";
+    m.zellen["A26"] = lademodellbau::Inhalt::wert(-1);
+    lademodellbau::schreibe(m, gDatenPfad + "Lademodelle/" + m.name + ".xlsx");
+    gDBVerbindung.execute("insert into Lademodelle (ModellName, ParameterListe) values (?, ?)",
+                          {db::Wert(m.name), m.parameterListe().empty() ? db::Wert() : db::Wert(m.parameterListe())});
+    daten_.mid[m.name] = static_cast<int32_t>(gDBVerbindung.letzteId());
+    const int32_t k = daten_.kunde({5, 15, 1, m.name, 2});
+    Prognosen::starteKundenPrognose(liste({k}), kErster, kErster + 2, "");
+    EXPECT_EQ(zahl("select count(*) from Prognose where kid=" + std::to_string(k)), 0);
+}
