@@ -157,12 +157,15 @@ namespace {
 bool gLaufAktiv = false;
 }
 
+bool weistZweitenLaufAb() {
+    if (!gLaufAktiv) return false;
+    ui::meldung("Es läuft bereits eine Prognose. Bitte warten Sie, bis sie beendet ist.", ui::Knoepfe::OK,
+                ui::Symbol::Ausrufezeichen);
+    return true;
+}
+
 EinLauf::EinLauf() {
-    if (gLaufAktiv) {
-        ui::meldung("Es läuft bereits eine Prognose. Bitte warten Sie, bis sie beendet ist.", ui::Knoepfe::OK,
-                    ui::Symbol::Ausrufezeichen);
-        return;
-    }
+    if (weistZweitenLaufAb()) return;
     gLaufAktiv = true;
     haelt_ = true;
 }

@@ -70,6 +70,9 @@ public:
 private:
     bool haelt_ = false;
 };
+// True, after the message, while a run is under way: windows that start a
+// run call it before they touch the running run's progress window.
+bool weistZweitenLaufAb();
 // Set when the user gave up a step of a group run that kept failing; the
 // group call then ends.
 bool laufAufgegeben();

@@ -3,6 +3,7 @@
 #include "data/Datenbankarbeit.h"
 #include "data/Programmzustand.h"
 #include "data/TextKontrollieren.h"
+#include "engine/PrognosenLauf.h"
 #include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/db/Recordset.h"
@@ -220,6 +221,8 @@ void frmPrognoseStrt::cmdButtons_Click(int index) {
     if (gruppen_->recordCount() == 0) return;
     if (idListe_.empty() || idListe_[0] == 0) grdGruppen_Click();
     auto& gp = gruppenPrognose();
+    // A run under way keeps its progress window and its cancel button.
+    if (lauf::weistZweitenLaufAb()) return;
     if (gOptionen.mnuOptLPG.Checked) {
         ui::frmPrognoseFortschritt(); // loaded; the generator run sizes and shows it itself
         double start = 2, ende = 83;
