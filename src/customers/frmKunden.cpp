@@ -7,6 +7,7 @@
 #include "data/Programmzustand.h"
 #include "engine/PrognoseMachen.h"
 #include "engine/Prognosen.h"
+#include "engine/PrognosenLauf.h"
 #include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/ui/Dialoge.h"
@@ -358,6 +359,8 @@ void frmKunden::prognose() {
     if (!gruppenModus()) {
         if (d.starteKundenPrognose) d.starteKundenPrognose(liste, 0, 0, std::string());
     } else {
+        // A run under way keeps its progress window and its cancel button.
+        if (lauf::weistZweitenLaufAb()) return;
         ui::frmPrognoseFortschritt();
         PrognoseFensterEntladen entladen;
         double erster = 0, letzter = 0;

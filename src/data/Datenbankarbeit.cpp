@@ -65,8 +65,11 @@ const char* kTextVorhanden = "Es existiert bereits ein Ort mit diesem Namen.\r\n
 std::string pruefeTabellenName(const std::string& name, long& engine) {
     engine = db::kEngineUngueltigerBefehl;
     if (!db::istSqlBezeichner(name)) return kTextZeichen;
+    // True and False are read as the values -1 and 0 in every statement, so
+    // they cannot name a table either.
     bool reserviert = sqlite3_keyword_check(name.data(), static_cast<int>(name.size())) != 0 ||
-                      konv::klein(name).rfind("sqlite_", 0) == 0;
+                      konv::klein(name).rfind("sqlite_", 0) == 0 || konv::gleichOhneFall(name, "True") ||
+                      konv::gleichOhneFall(name, "False");
     for (const char* t : kEigeneTabellen)
         if (konv::gleichOhneFall(name, t)) reserviert = true;
     if (reserviert)

@@ -16,6 +16,7 @@
 #include "loadmodels/ExcelWrapper.h"
 #include "loadmodels/Excelarbeit.h"
 #include "loadmodels/Lademodelldaten.h"
+#include "loadmodels/Meldungen.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/db/DbFehler.h"
 #include "platform/db/SqlText.h"
@@ -341,7 +342,7 @@ bool macheKundenTagesPrognose(int32_t kundenID, int32_t gruppenID, double tag) {
 
     // 4. Storage power.
     const double p = konv::rundeHalbGerade(gKundenzeile[kunde::AnlagenLeistung].alsDouble());
-    gSpeicherLeistung = static_cast<int32_t>(p);
+    gSpeicherLeistung = konv::zuInt32(p);
 
     // 5. Heater objects.
     const int16_t letzteSpeicher = letzteSpeicherZeile(gLadezeiten);
@@ -351,7 +352,14 @@ bool macheKundenTagesPrognose(int32_t kundenID, int32_t gruppenID, double tag) {
         gTagAbsenkZBeginn = m.absenkBeginn;
         gTagAbsenkZEnde = m.absenkEnde;
         gDirektheizung = std::make_shared<clsDirektheizung>();
-        gSpeicherLeistung = static_cast<int32_t>(konv::rundeHalbGerade(p / (m.g + 1)));
+        // A model ratio of -1 leaves no storage part to divide the power by:
+        // the customer's day cannot be computed.
+        const double speicher = konv::rundeHalbGerade(p / (m.g + 1));
+        if (!std::isfinite(speicher) || std::fabs(speicher) > 2147483647.0) {
+            schreibeMeldung("Fehler im Lademodell entdeckt, Prognose fehlerhaft!");
+            return false;
+        }
+        gSpeicherLeistung = static_cast<int32_t>(speicher);
         gDirektLeistung = static_cast<float>(p - gSpeicherLeistung);
         gDirektheizung->Leistung(gDirektLeistung);
         gSpeicherheizung = std::make_shared<clsSpeicherheizung>();

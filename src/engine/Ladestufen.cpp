@@ -27,6 +27,10 @@ bool ganzzahlig(double x) { return x == std::floor(x); }
 
 } // namespace
 
+// When z x 96 is a whole number to three decimals, z lies on a quarter
+// boundary and the quarter before it is the last; the boundary itself is
+// taken from the rounded value, so a z a hair below the boundary (z x 96 =
+// 119.9999...) still gives 119 and not 118.
 int letzteViertelstunde(double z) {
     const double z96 = z * 96;
     const double gerundet = konv::rundeHalbGerade(z96, 3);
@@ -228,12 +232,15 @@ void verteileDauerbetrieb(const Ladezeiten& vortag) {
         if (z <= 1) markiere(static_cast<int>(konv::fix(b * 96)), letzteViertelstunde(z));
         else if (b < 1) markiere(static_cast<int>(konv::fix(b * 96)), kViertelstundenTag - 1);
     }
-    const float anteil = gF6 / 100.0f;
+    // Each share is value x F6 / 100 in single precision, multiplied first
+    // and then divided, so the stored digits do not depend on a rounded
+    // percentage factor.
+    const float f6 = gF6;
     float pool = 0;
     int anzahl = 0;
     for (int n = 0; n < kViertelstundenTag; ++n) {
         if (!markiert[static_cast<size_t>(n)]) continue;
-        pool += h.getfPviertelH(static_cast<int16_t>(n)) * anteil;
+        pool += h.getfPviertelH(static_cast<int16_t>(n)) * f6 / 100;
         ++anzahl;
     }
     if (anzahl == 0) return;
@@ -241,7 +248,7 @@ void verteileDauerbetrieb(const Ladezeiten& vortag) {
     for (int n = 0; n < kViertelstundenTag; ++n) {
         if (!markiert[static_cast<size_t>(n)]) continue;
         const float v = h.getfPviertelH(static_cast<int16_t>(n));
-        h.setfPviertelH(static_cast<int16_t>(n), v - v * anteil + je);
+        h.setfPviertelH(static_cast<int16_t>(n), v - v * f6 / 100 + je);
     }
 }
 

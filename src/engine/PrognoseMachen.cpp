@@ -54,6 +54,8 @@ int32_t zaehleGruppenKunden(const IDListe& gruppen) {
 }
 
 void starteGruppenPrognose(const IDListe& gruppen, double& first, double& last) {
+    lauf::EinLauf einLauf;
+    if (!einLauf.haelt()) return;
     lauf::beginneLauf();
     lauf::LaufEnde ende;
     const bool gen = gOptionen.mnuOptLPG.Checked;
@@ -206,7 +208,9 @@ void fuehreGruppenPrognoseAus(const IDListe& mitglieder, int32_t gruppenID, doub
 
         if (last < first) {
             // Not even the first day could be computed: nothing to write.
-            ui::meldung("Es fehlen Daten um eine Prognose zu erstellen.", ui::Knoepfe::OK);
+            // A run the user stopped on its lead day gets no word about
+            // missing data.
+            if (endeCode != 1) ui::meldung("Es fehlen Daten um eine Prognose zu erstellen.", ui::Knoepfe::OK);
             lauf::schliesseErgebnisMappe();
         } else {
             const std::string name = gen ? gOptionen.mnuOptLPG.Tag : dateiNameAus(g) + ".xlsx";

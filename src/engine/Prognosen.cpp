@@ -77,7 +77,7 @@ bool waehleGeneratorDatei(int& zaehler, int32_t flags) {
         dlg.CancelError = false;
         dlg.Flags = flags;
         dlg.DefaultExt = "xlsx";
-        dlg.Filter = "Excel-Arbeitsmappe|*.xlsx";
+        dlg.Filter = "Excel97/2k Arbeitsmappe|*.xlsx";
         dlg.ShowSave();
     }
     if (!ergebnis::istVollerPfad(dlg.FileName)) return false;
@@ -153,6 +153,27 @@ LaufEnde::~LaufEnde() {
     setzeDatenMeldungsSchreiber(std::move(vorherDaten_));
 }
 
+namespace {
+bool gLaufAktiv = false;
+}
+
+bool weistZweitenLaufAb() {
+    if (!gLaufAktiv) return false;
+    ui::meldung("Es läuft bereits eine Prognose. Bitte warten Sie, bis sie beendet ist.", ui::Knoepfe::OK,
+                ui::Symbol::Ausrufezeichen);
+    return true;
+}
+
+EinLauf::EinLauf() {
+    if (weistZweitenLaufAb()) return;
+    gLaufAktiv = true;
+    haelt_ = true;
+}
+
+EinLauf::~EinLauf() {
+    if (haelt_) gLaufAktiv = false;
+}
+
 void beendeTagesschleife() { KundenTagesPrognose::schreibeUebertraege(); }
 
 void beginneLauf() {
@@ -189,6 +210,8 @@ TagesErgebnis prognostiziereTagAllerKunden(const IDListe& kunden, int32_t gruppe
 }
 
 void starteKundenPrognose(const IDListe& kunden, double first, double last, const std::string& dateiName) {
+    lauf::EinLauf einLauf;
+    if (!einLauf.haelt()) return;
     lauf::beginneLauf();
     lauf::LaufEnde ende;
     lauf::setzeAktuelleGruppe(0);

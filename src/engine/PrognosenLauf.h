@@ -55,6 +55,24 @@ private:
     MeldungsSchreiber vorherLm_;
     ZeilenSchreiber vorherDaten_;
 };
+// Held by a forecast entry point while its run is under way. The runs share
+// program-wide state (the day counter, the open workbook, the caches), so a
+// second run started from a window during a run's yields is refused with a
+// message; haelt() is false for that second one.
+class EinLauf {
+public:
+    EinLauf();
+    ~EinLauf();
+    EinLauf(const EinLauf&) = delete;
+    EinLauf& operator=(const EinLauf&) = delete;
+    bool haelt() const { return haelt_; }
+
+private:
+    bool haelt_ = false;
+};
+// True, after the message, while a run is under way: windows that start a
+// run call it before they touch the running run's progress window.
+bool weistZweitenLaufAb();
 // Set when the user gave up a step of a group run that kept failing; the
 // group call then ends.
 bool laufAufgegeben();

@@ -69,7 +69,7 @@ float berechneTagesHeizenergie(uint8_t modell, const Kundenzeile& kunde, double 
             uint8_t spKap = gGEHSpKapZeit;
             double ab = gAbsenkZBeginn, ae = gAbsenkZEnde;
             const float g = wrapper().gibDirektLeistung(kunde[kunde::Lademodell].alsLong(), lAbges, spKap, ab, ae);
-            Ps = P / (g + 1);
+            Ps = teile(P, g + 1);  // a ratio of -1 leaves no storage power
             Pd = P - Ps;
         } else if (waermepumpe) {
             if (typ >= 10 && typ <= 13) {

@@ -108,7 +108,7 @@ void erstellungsSchritt(const std::string& pfad, Schritt&& schritt) {
         }
         ui::Antwort a = ui::meldung("Die Datei " + pfad + " wird von einem anderen Programm benutzt.\n"
                                     "Schließen Sie dort die Datei.\n" + std::to_string(nummer) + " " + beschreibung,
-                                    ui::Knoepfe::OKAbbrechen, ui::Symbol::Ausrufezeichen);
+                                    ui::Knoepfe::OKAbbrechen);
         if (a != ui::Antwort::OK) throw LaufAbgebrochen{"Datei " + pfad + " nicht beschreibbar"};
     }
 }
@@ -132,7 +132,7 @@ void fahrplanSchritt(const std::string& pfad, Schritt&& schritt) {
         }
         ui::Antwort a = ui::meldung("Die Datei " + pfad + " wird von einem anderen Programm benutzt.\n"
                                     "Schließen Sie dort die Datei.\n" + std::to_string(nummer) + " = " + beschreibung,
-                                    ui::Knoepfe::OKAbbrechen, ui::Symbol::Ausrufezeichen);
+                                    ui::Knoepfe::OKAbbrechen);
         if (a != ui::Antwort::OK) throw LaufAbgebrochen{"Datei " + pfad + " nicht beschreibbar"};
     }
 }

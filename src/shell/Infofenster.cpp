@@ -42,7 +42,10 @@ frmSplash::frmSplash(QWidget* parent, int intervallMs) : QDialog(parent) {
     auto* lay = new QVBoxLayout(rahmen);
     productName_ = new QLabel(QStringLiteral("Tembra"), rahmen);
     productName_->setObjectName("lblProductName");
-    productName_->setFont(QFont("Arial", 32, QFont::Bold));
+    QFont gross("Arial");
+    gross.setPointSizeF(32.25);
+    gross.setBold(true);
+    productName_->setFont(gross);
     version_ = new QLabel("Version " + versionText(), rahmen);
     version_->setObjectName("lblVersion");
     version_->setFont(QFont("Arial", 12, QFont::Bold));

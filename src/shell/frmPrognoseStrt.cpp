@@ -3,6 +3,7 @@
 #include "data/Datenbankarbeit.h"
 #include "data/Programmzustand.h"
 #include "data/TextKontrollieren.h"
+#include "engine/PrognosenLauf.h"
 #include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/db/Recordset.h"
@@ -107,8 +108,9 @@ frmPrognoseStrt::frmPrognoseStrt(QWidget* parent) : QWidget(parent) {
         auto* kal = new QCalendarWidget(seite);
         kal->setObjectName(k == 0 ? "Calendar1" : "Calendar2");
         kal->setGeometry(twipsZuPixel(105), twipsZuPixel(105), twipsZuPixel(3795), twipsZuPixel(2745));
-        connect(kal, &QCalendarWidget::clicked, this, [this, k] { sicher([&] { pruefeDatum(k); }); });
-        connect(kal, &QCalendarWidget::activated, this, [this, k] { sicher([&] { pruefeDatum(k); }); });
+        // Every change of the selected date (click or arrow keys) is checked;
+        // the window's own settings of a calendar block this signal.
+        connect(kal, &QCalendarWidget::selectionChanged, this, [this, k] { sicher([&] { pruefeDatum(k); }); });
         kal_[static_cast<std::size_t>(k)] = kal;
         tabs_->addTab(seite, k == 0 ? "Anfang" : "Ende");
     }
@@ -144,6 +146,7 @@ frmPrognoseStrt::frmPrognoseStrt(QWidget* parent) : QWidget(parent) {
     }
     const double heute = konv::heute();
     for (int k = 0; k < 2; ++k) {
+        const QSignalBlocker still(kal_[static_cast<std::size_t>(k)]);
         kal_[static_cast<std::size_t>(k)]->setSelectedDate(datumVon(heute));
         text1_[static_cast<std::size_t>(k)]->setText(text(heute));
         akzeptiert_[static_cast<std::size_t>(k)] = heute;
@@ -202,6 +205,7 @@ void frmPrognoseStrt::Text1_LostFocus(int index) {
     if (tag) {
         QDate d = datumVon(*tag);
         if (d.isValid() && d >= kal->minimumDate() && d <= kal->maximumDate()) {
+            const QSignalBlocker still(kal); // a typed date is checked when "Prognose" is pressed
             kal->setSelectedDate(d);
             return;
         }
@@ -217,6 +221,8 @@ void frmPrognoseStrt::cmdButtons_Click(int index) {
     if (gruppen_->recordCount() == 0) return;
     if (idListe_.empty() || idListe_[0] == 0) grdGruppen_Click();
     auto& gp = gruppenPrognose();
+    // A run under way keeps its progress window and its cancel button.
+    if (lauf::weistZweitenLaufAb()) return;
     if (gOptionen.mnuOptLPG.Checked) {
         ui::frmPrognoseFortschritt(); // loaded; the generator run sizes and shows it itself
         double start = 2, ende = 83;

@@ -1,6 +1,7 @@
 // The customer and group list window, headless, on a small database with
 // the scripted dialog double.
 #ifndef Q_MOC_RUN // the meta-object compiler does not read concepts
+#include "engine/PrognosenLauf.h"
 #include "Testdatenbank.h"
 
 #include "customers/frmKunden.h"
@@ -90,6 +91,7 @@ private slots:
     void prognoseKunden();
     void prognoseGruppen();
     void prognoseErreichtDieLaufsteuerung();
+    void prognoseWaehrendEinesLaufsLaesstDessenFenster();
     void fehlerAlsMeldung();
     void bearbeitenSetztSchluessel();
     void menuepunkte();
@@ -472,6 +474,24 @@ void FrmKundenTest::prognoseGruppen() {
     QVERIFY(aufrufe_.fortschrittGeladen);
     QVERIFY(!ui::dialoge().prognoseFortschrittGeladen());
     QVERIFY(aufrufe_.kunden.empty());
+}
+
+void FrmKundenTest::prognoseWaehrendEinesLaufsLaesstDessenFenster() {
+    Testdatenbank t;
+    ui::DialogeWaechter w(dialoge_);
+    const int32_t g = t.gruppe("Eins", {t.kunde("A")});
+    auto f = fenster(true);
+    f->gitter()->klickeZeilenwaehler(zeileMitKey(*f, g), {});
+    // A run under way owns the progress window and its cancel button.
+    lauf::EinLauf laufender;
+    ui::frmPrognoseFortschritt();
+    dialoge_.antworte(ui::Antwort::OK);
+    f->knopf(4)->click();
+    QVERIFY(aufrufe_.gruppen.empty());
+    QCOMPARE(dialoge_.aufrufe(ui::AufrufArt::Meldung).back().text,
+             std::string("Es läuft bereits eine Prognose. Bitte warten Sie, bis sie beendet ist."));
+    QVERIFY(ui::dialoge().prognoseFortschrittGeladen());
+    ui::dialoge().entladePrognoseFortschritt();
 }
 
 void FrmKundenTest::prognoseErreichtDieLaufsteuerung() {

@@ -46,6 +46,7 @@ private slots:
     void formate();
     void leisteUnterDreiSpalten();
     void leisteAufbauUndAusrichtung();
+    void leisteNachSeitwaertsNeuAufgebaut();
     void umschalterAufLeererListe();
     void filterOhneTrefferUndZurueck();
     void formateNachFilterAus();
@@ -63,6 +64,8 @@ void ListenGitterTest::filterTerme_data() {
     QTest::newRow("Teiltext ohne Fall") << QStringList{"", "mül"} << QList<qlonglong>{1, 4};
     QTest::newRow("Apostroph wie getippt") << QStringList{"", "O'Neil"} << QList<qlonglong>{2};
     QTest::newRow("Zahl mit Komma") << QStringList{"", "", "12,5"} << QList<qlonglong>{1, 3};
+    QTest::newRow("Zahl mit Punkt") << QStringList{"", "", "12.5"} << QList<qlonglong>{1, 3};
+    QTest::newRow("Zahl mit Blanks") << QStringList{"", "", " 7 "} << QList<qlonglong>{2};
     QTest::newRow("Text auf Zahlspalte ignoriert") << QStringList{"", "", "abc"} << QList<qlonglong>{1, 2, 3, 4, 5};
     QTest::newRow("Text auf Ja/Nein ignoriert") << QStringList{"", "", "", "Ja"} << QList<qlonglong>{1, 2, 3, 4, 5};
     QTest::newRow("Ja/Nein als Zahl") << QStringList{"", "", "", "-1"} << QList<qlonglong>{1, 5};
@@ -156,6 +159,28 @@ void ListenGitterTest::leisteAufbauUndAusrichtung() {
     QCOMPARE(g.filterBox(1)->width(), 150);
     QCOMPARE(g.filterBox(0)->currentText(), QString("1"));
     QCOMPARE(g.filterBox(3)->currentText(), QString());
+}
+
+void ListenGitterTest::leisteNachSeitwaertsNeuAufgebaut() {
+    ListenGitter g;
+    g.resize(250, 300);
+    g.show();
+    ListenSatz s = beispiel();
+    g.binde(&s);
+    g.erzeugeFilterleiste();
+    g.setzeErsteSichtbareSpalteDesGitters(2);
+    QVERIFY(g.filterBox(0)->isHidden());
+    // Another list is bound from column 0 on (as a switch of the window's
+    // list does): every box of the new bar is shown, box 0 too.
+    ListenSatz andere = beispiel();
+    g.loese();
+    g.setzeErsteSichtbareSpalte(0);
+    g.binde(&andere);
+    g.entferneFilterleiste();
+    g.erzeugeFilterleiste();
+    QCOMPARE(g.ersteSichtbareSpalteDesGitters(), 0);
+    for (int i = 0; i < g.filterBoxAnzahl(); ++i) QVERIFY2(!g.filterBox(i)->isHidden(), qPrintable(QString::number(i)));
+    QCOMPARE(g.filterBox(0)->x(), g.tabelle()->x() + g.tabelle()->frameWidth() + g.tabelle()->verticalHeader()->width());
 }
 
 void ListenGitterTest::umschalterAufLeererListe() {

@@ -101,7 +101,8 @@ TEST_F(Schema, OrtsnamenWerdenVorDemSchreibenGeprueft) {
         {"Kunden", false, 5003141}, {"prognose", false, 5003141}, {"VERLAUF", false, 5003141},
         {"sqlite_x", false, 5003141}, {"ORT1", false, 5003010}, {"ort1", false, 5003010},
         {"2Orte", false, 5003141},  {"Ort-1", false, 5003141},  {"Glätte", false, 5003141},
-        {"", false, 5003141},
+        {"", false, 5003141},       {"True", false, 5003141},   {"false", false, 5003141},
+        {"Truefrost", true, 0},
     };
     for (const auto& f : faelle) {
         std::string grund = Datenbankarbeit::pruefeNeuenOrtsNamen(f.name);

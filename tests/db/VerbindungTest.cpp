@@ -381,3 +381,23 @@ TEST_F(DbTest, BewegenUndAenderungVerwerfen) {
     EXPECT_FALSE(j.updatable());
     EXPECT_EQ(j.recordCount(), 3);
 }
+
+TEST_F(DbTest, RequeryMitGebundenenWertenZeigtNeueZeilen) {
+    v.execute("create table T (ID INTEGER PRIMARY KEY AUTOINCREMENT, G long, S Text(10))");
+    v.execute("insert into T (G, S) values (1, 'a'), (2, 'b')");
+    // The snapshot of each way to run a query with values: opened directly,
+    // through a prepared statement and through the connection's kept queries.
+    Anweisung q = v.prepare("select * from T where G = ?");
+    std::vector<Recordset> rs;
+    rs.emplace_back(v, "select * from T where G = ?", std::vector<Wert>{Wert(1)});
+    rs.push_back(q.query({Wert(1)}));
+    rs.push_back(v.abfrage("select * from T where G = ?", {Wert(1)}));
+    v.execute("insert into T (G, S) values (1, 'c'), (2, 'd')");
+    for (auto& r : rs) {
+        EXPECT_EQ(r.recordCount(), 1);
+        r.requery();
+        ASSERT_EQ(r.recordCount(), 2) << r.source();
+        r.moveNext();
+        EXPECT_EQ(r.field("S").alsText(), "c");
+    }
+}

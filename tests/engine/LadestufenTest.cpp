@@ -1,5 +1,6 @@
 #include "engine/Ladestufen.h"
 #include "engine/Lastverteilung.h"
+#include "platform/core/Konvertierung.h"
 
 #include "Pruefhilfe.h"
 
@@ -196,6 +197,20 @@ TEST_F(StufenTest, Dauerbetrieb) {
             EXPECT_TRUE(nah7(wert(n), soll)) << n;
         }
     }
+}
+
+TEST_F(StufenTest, DauerbetriebRechnetWertMalF6DurchHundert) {
+    // Today's part of the window 22:00-06:00 marks quarters 88 to 95. Each
+    // share is value x F6 / 100 in single precision; a factor 0.01 rounded
+    // first would leave 0.006624999 in the empty quarters.
+    gF6 = 1;
+    speicher->setfPviertelH(88, 2.3f);
+    speicher->setfPviertelH(89, 3);
+    verteileDauerbetrieb(Ladezeiten{});
+    EXPECT_EQ(konv::singleZuText(wert(88), '.'), "2.283625");
+    EXPECT_EQ(konv::singleZuText(wert(89), '.'), "2.976625");
+    for (int n = 90; n < 96; ++n) EXPECT_EQ(konv::singleZuText(wert(n), '.'), "0.006625") << n;
+    for (int n = 96; n < 144; ++n) EXPECT_EQ(wert(n), 0) << n;
 }
 
 TEST_F(StufenTest, EinfacheGenauigkeitWieGeschrieben) {

@@ -73,6 +73,33 @@ TEST_F(LademodellTest, GesteuerteElektroheizungMitDirektladezeit) {
     EXPECT_DOUBLE_EQ(gAbsenkZEnde, 1.25);
 }
 
+TEST_F(LademodellTest, VerhaeltnisMinusEinsLaesstDenTagAusfallen) {
+    // A ratio of direct to storage power of -1 divides the installed power
+    // by zero: the day's energy cannot be computed, under every model.
+    auto modelle = lademodellbau::beispielmodelle();
+    lademodellbau::Modell m;
+    for (const auto& x : modelle)
+        if (x.name == "GEH_Direkt") m = x;
+    ASSERT_FALSE(m.name.empty());
+    m.name = "GEH_MinusEins";
+    m.zellen["A26"] = lademodellbau::Inhalt::wert(-1);
+    lademodellbau::schreibe(m, gDatenPfad + "Lademodelle/" + m.name + ".xlsx");
+    gDBVerbindung.execute("insert into Lademodelle (ModellName, ParameterListe) values (?, ?)",
+                          {db::Wert(m.name), m.parameterListe().empty() ? db::Wert() : db::Wert(m.parameterListe())});
+    const auto id = static_cast<int32_t>(gDBVerbindung.letzteId());
+    Kundenzeile kz{};
+    kz[0] = db::Wert(4);
+    kz[8] = db::Wert(5);
+    kz[10] = db::Wert(10.0f);
+    kz[12] = db::Wert(id);
+    kz[13] = db::Wert(ort);
+    kz[14] = db::Wert(10.0f);
+    kz[15] = db::Wert(3500.0f);
+    temperatur(d, 5, 0);
+    float zhz = 0;
+    for (uint8_t modell : {2, 3}) EXPECT_EQ(TagesHeizeVorhersagen::berechneTagesHeizenergie(modell, kz, d, 8.0 / 24, zhz), -1) << int(modell);
+}
+
 TEST_F(LademodellTest, DauerbetriebWertetDenVortagAus) {
     gF6 = 10;
     auto speicher = std::make_shared<clsSpeicherheizung>();

@@ -310,6 +310,7 @@ TEST_F(ErgebnisTest, BenutzteZieldateiWiederholenOderAufgeben) {
     EXPECT_EQ(texte[0].rfind("Die Datei " + gPrognosePfad + "G.xlsx wird von einem anderen Programm benutzt.\n"
                              "Schließen Sie dort die Datei.\n75 ", 0), 0u);
     EXPECT_EQ(dialoge_.aufrufe()[0].knoepfe, ui::Knoepfe::OKAbbrechen);
+    EXPECT_EQ(dialoge_.aufrufe()[0].symbol, ui::Symbol::Keins);
 
     // Closed in the other program after the first box: the creation goes on.
     dialoge_.leere();
@@ -386,6 +387,8 @@ TEST_F(ErgebnisTest, FahrplanSpeichernAufgeben) {
     dialoge_.antworte(ui::Antwort::Abbrechen);
     EXPECT_THROW(Excelarbeit::schreibeFahrplanTag(tageswerte(0).data(), 40000, "F.xlsx"), LaufAbgebrochen);
     EXPECT_NE(dialoge_.meldungsTexte()[0].find("\n75 = "), std::string::npos);
+    EXPECT_EQ(dialoge_.aufrufe()[0].knoepfe, ui::Knoepfe::OKAbbrechen);
+    EXPECT_EQ(dialoge_.aufrufe()[0].symbol, ui::Symbol::Keins);
     EXPECT_FALSE(fs::exists(gPrognosePfad + "F.xlsx"));
 }
 

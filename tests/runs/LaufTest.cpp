@@ -266,6 +266,13 @@ TEST_F(LaufTest, GeneratorGruppenWaehlenIhreDatei) {
     ASSERT_EQ(dateien.size(), 2u);
     EXPECT_EQ(dateien[0].datei.fileName, "LPG2.xlsx");
     EXPECT_EQ(dateien[1].datei.fileName, "LPG3.xlsx");
+    for (const auto& a : dateien) {
+        EXPECT_TRUE(a.datei.speichern);
+        EXPECT_EQ(a.datei.filter, "Excel97/2k Arbeitsmappe|*.xlsx");
+        EXPECT_EQ(a.datei.defaultExt, "xlsx");
+        EXPECT_EQ(a.datei.flags, 8204);
+        EXPECT_EQ(a.datei.initDir, gPrognosePfad);
+    }
     EXPECT_EQ(first, 2);
     EXPECT_EQ(last, 83);
     EXPECT_TRUE(fs::exists(gPrognosePfad + "Erste.xlsx"));
@@ -299,6 +306,48 @@ TEST_F(LaufTest, AbbrechenImGruppenlauf) {
     EXPECT_EQ(zahl("select PEnd from Verlauf where KGrId=0"), kErster + 3);
     auto k = oeffne("OrientierungsPrognose.xlsx")->blatt(1);
     EXPECT_DOUBLE_EQ(k->wert(1, 5).zahl(), kErster + 3);
+}
+
+TEST_F(LaufTest, AbbruchAmVortagSchreibtNichtsUndMeldetKeineFehlendenDaten) {
+    // The click comes with the first customer of the lead day.
+    dialoge_.ausloesen = 1;
+    dialoge_.beiPause = [] { ui::frmPrognoseFortschritt().cmdCancel_Click(); };
+    double first = kErster, last = kErster + 5;
+    PrognoseMachen::starteGruppenPrognose(liste({gA_}), first, last);
+    EXPECT_EQ(zahl("select QuitCode from Verlauf"), 1);
+    EXPECT_FALSE(fs::exists(gPrognosePfad + "Gruppe A.xlsx"));
+    auto texte = dialoge_.meldungsTexte();
+    ASSERT_EQ(texte.size(), 1u); // the question before the run only
+    EXPECT_EQ(dialoge_.aufrufe(ui::AufrufArt::Meldung)[0].titel, "Prognose ausführen?");
+}
+
+TEST_F(LaufTest, ZweiterLaufWaehrendEinesLaufsWirdAbgewiesen) {
+    // During a yield of a group run the user starts forecasts from a list
+    // window: they are refused, and the running one is not disturbed.
+    dialoge_.ausloesen = 4;
+    dialoge_.beiPause = [&] {
+        Prognosen::starteKundenPrognose(liste({k1_}), kErster, kErster + 1, "");
+        double f = kErster, l = kErster + 1;
+        PrognoseMachen::starteGruppenPrognose(liste({gB_}), f, l);
+    };
+    double first = kErster, last = kErster + 2;
+    PrognoseMachen::starteGruppenPrognose(liste({gA_}), first, last);
+    const auto meldungen = dialoge_.aufrufe(ui::AufrufArt::Meldung);
+    ASSERT_EQ(meldungen.size(), 4u);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(meldungen[static_cast<size_t>(i)].text,
+                  "Es läuft bereits eine Prognose. Bitte warten Sie, bis sie beendet ist.");
+        EXPECT_EQ(meldungen[static_cast<size_t>(i)].knoepfe, ui::Knoepfe::OK);
+    }
+    EXPECT_EQ(zahl("select count(*) from Verlauf"), 1);
+    EXPECT_EQ(zahl("select QuitCode from Verlauf"), 9);
+    EXPECT_EQ(zahl("select count(*) from Prognose where gid<>" + std::to_string(gA_)), 0);
+    auto d = oeffne("Gruppe A.xlsx")->blatt(1);
+    for (int t = 0; t <= 2; ++t) EXPECT_DOUBLE_EQ(d->wert(1, 2 + t).zahl(), kErster + t) << t;
+    // Afterwards a run starts as usual.
+    dialoge_.beiPause = nullptr;
+    Prognosen::starteKundenPrognose(liste({k1_}), kErster, kErster + 1, "");
+    EXPECT_EQ(zahl("select count(*) from Verlauf"), 2);
 }
 
 TEST_F(LaufTest, FahrplanAbbruchSetztLetztenTag) {
@@ -510,4 +559,23 @@ TEST_F(LaufTest, TagessummenDesLaufsSindDieDerAbfrage) {
         EXPECT_GT(abfrage[40], 0) << t - kErster;
     }
     PrognoseMachen::beginneLaufcache();
+}
+
+TEST_F(LaufTest, ModellVerhaeltnisMinusEinsLaesstDenKundentagAusfallen) {
+    // A controlled electric heating whose model gives a direct-to-storage
+    // ratio of -1 has no storage part to divide its power by: its days fail
+    // with a message line instead of computing from an undefined power.
+    lademodellbau::Modell m;
+    for (const auto& x : lademodellbau::beispielmodelle())
+        if (x.name == "GEH_Direkt") m = x;
+    ASSERT_FALSE(m.name.empty());
+    m.name = "GEH_MinusEins";
+    m.zellen["A26"] = lademodellbau::Inhalt::wert(-1);
+    lademodellbau::schreibe(m, gDatenPfad + "Lademodelle/" + m.name + ".xlsx");
+    gDBVerbindung.execute("insert into Lademodelle (ModellName, ParameterListe) values (?, ?)",
+                          {db::Wert(m.name), m.parameterListe().empty() ? db::Wert() : db::Wert(m.parameterListe())});
+    daten_.mid[m.name] = static_cast<int32_t>(gDBVerbindung.letzteId());
+    const int32_t k = daten_.kunde({5, 15, 1, m.name, 2});
+    Prognosen::starteKundenPrognose(liste({k}), kErster, kErster + 2, "");
+    EXPECT_EQ(zahl("select count(*) from Prognose where kid=" + std::to_string(k)), 0);
 }

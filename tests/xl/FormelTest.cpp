@@ -279,6 +279,14 @@ TEST_F(FormelTabelle, DatumUndZeit) {
         {"SECOND(TIME(1,2,3))", 3.0},
         {"HOUR(0.99999999)", 0.0},                      // rounds to the next day's midnight
         {"YEAR(-1)", F(FehlerCode::Zahl)},
+        {"YEAR(1E+300)", F(FehlerCode::Zahl)},
+        {"WEEKDAY(3000000)", F(FehlerCode::Zahl)},
+        {"EDATE(1E+300,1)", F(FehlerCode::Zahl)},
+        {"TEXT(1E+300,\"[h]:mm\")", Wert("#WERT!")},
+        {"CHOOSE(1E+300,1,2)", F(FehlerCode::Wert)},
+        {"INDEX(A1:A5,1E+300)", F(FehlerCode::Bezug)},
+        {"REPT(\"\",1E+300)", F(FehlerCode::Wert)},
+        {"ROUND(1.5,1E+300)", 1.5},
         {"YEAR(\"x\")", F(FehlerCode::Wert)},
         {"WEEKDAY(C5)", 2.0},                           // a Monday
         {"WEEKDAY(C5,2)", 1.0},

@@ -193,10 +193,11 @@ void Recordset::oeffneIntern() {
     sqlite3_finalize(s);
 }
 
-void Recordset::lese(sqlite3_stmt* s, Verbindung* v, std::string sql) {
+void Recordset::lese(sqlite3_stmt* s, Verbindung* v, std::string sql, std::vector<Wert> parameter) {
     close();
     verbindung_ = v;
     sql_ = std::move(sql);
+    parameter_ = std::move(parameter);
     sperre_ = Sperre::NurLesen;
     leseZeilen(s, false);
 }

@@ -103,8 +103,9 @@ public:
     // following row becomes current.
     void deleteCurrent();
 
-    // For Anweisung::query: takes the rows of a prepared statement.
-    void lese(sqlite3_stmt* s, Verbindung* v, std::string sql);
+    // For Anweisung::query: takes the rows of a prepared statement run with
+    // `parameter` (kept for requery).
+    void lese(sqlite3_stmt* s, Verbindung* v, std::string sql, std::vector<Wert> parameter = {});
 
 private:
     struct Spalte {

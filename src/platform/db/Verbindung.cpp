@@ -482,7 +482,7 @@ long Anweisung::execute(const std::vector<Wert>& werte) {
 Recordset Anweisung::query(const std::vector<Wert>& werte) {
     binde(werte);
     Recordset r;
-    r.lese(stmt_, verbindung_, sql_);
+    r.lese(stmt_, verbindung_, sql_, werte);
     sqlite3_reset(stmt_);
     return r;
 }

@@ -20,6 +20,15 @@
 // program (an office lock file ".~lock.<name>#" or "~$<name>" beside it, or
 // no permission to write it), 462 after quit, 9 index out of range,
 // 1004 for a file that is no workbook or any other refused operation.
+//
+// Formulas are written and read in the form .xlsx files store them (English
+// function names, "," between arguments; defined names of the workbook may
+// be used). A formula cell is computed when it is read after any write to
+// its workbook, from the current values of the cells it refers to; a
+// circular reference gives #VALUE!, an unknown function #NAME?. Texts and
+// numbers convert by the German regional format ("12,5" is a number,
+// 1,5 & "" is "1,5", TRUE & "" is "WAHR"); dates are day numbers as
+// LibreOffice counts them (day 0 = 30.12.1899, no 29.02.1900).
 #include "platform/core/Fehler.h"
 #include "platform/xl/Wert.h"
 

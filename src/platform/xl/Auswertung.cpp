@@ -94,6 +94,16 @@ EW zahlOderFehler(double v) {
     return EW::zahl(v);
 }
 
+// A whole number for an index or count: cut toward zero, held inside
+// +-2e9 (NaN gives 0), so no cast overflows.
+// Day number of 01.01.10000: dates end before it.
+constexpr double kTageBis10000 = 2958466;
+
+long ganz(double v) {
+    if (std::isnan(v)) return 0;
+    return static_cast<long>(std::trunc(std::clamp(v, -2e9, 2e9)));
+}
+
 struct Ktx {
     BlattDaten* blatt;
     int32_t zeile, spalte;
@@ -597,7 +607,7 @@ bool schnell(const Knoten& k, Ktx& x, double& v) {
             if (!schnell(*c[0], x, a) || !schnell(*c[2], x, b)) return false;
             EW r = aufloesen(c[1]->a, c[1]->b, *c[1], x, true);
             if (r.t != EW::Ref) return false;
-            auto spalte = static_cast<long>(std::trunc(b));
+            auto spalte = ganz(b);
             if (spalte < 1 || spalte > r.s2 - r.s1 + 1) return false;
             int32_t zEnde = std::min(r.z2, static_cast<int32_t>(r.b->zeilen.size()));
             for (int32_t z = r.z1; z <= zEnde; ++z) {
@@ -874,7 +884,7 @@ EW datumsTeil(const Args& a, int teil) {
     double z;
     EW f;
     if (!a.zahl(0, z, f)) return f;
-    if (z < 0) return EW::fehler(FehlerCode::Zahl);
+    if (z < 0 || z >= kTageBis10000) return EW::fehler(FehlerCode::Zahl);
     auto d = konv::zerlege(z);
     switch (teil) {
     case 0: return EW::zahl(d.jahr);
@@ -1058,7 +1068,7 @@ EW textFunktion(const Knoten& k, Ktx& x) {
     case F_REPT: {
         if (!anzahl(2, 2)) return EW::fehler(FehlerCode::Wert);
         if (!a.text(0, t1, f) || !a.zahl(1, z1, f)) return f;
-        if (z1 < 0 || t1.size() * z1 > 32767) return EW::fehler(FehlerCode::Wert);
+        if (z1 < 0 || z1 > 32767 || t1.size() * z1 > 32767) return EW::fehler(FehlerCode::Wert);
         std::string r;
         for (int i = 0; i < static_cast<int>(z1); ++i) r += t1;
         return EW::text(r);
@@ -1079,7 +1089,7 @@ EW textFunktion(const Knoten& k, Ktx& x) {
             if (q == std::string::npos) break;
             ++nr;
             r += t1.substr(p, q - p);
-            r += (z1 == 0 || nr == static_cast<int>(z1)) ? neu : t2;
+            r += (z1 == 0 || nr == ganz(z1)) ? neu : t2;
             p = q + t2.size();
         }
         r += t1.substr(p);
@@ -1167,7 +1177,7 @@ EW funktion(const Knoten& k, Ktx& x) {
     case F_TRUNC: case F_ROUND: case F_ROUNDUP: case F_ROUNDDOWN: {
         if (!anzahl(k.funktion == F_TRUNC ? 1 : 2, 2)) return EW::fehler(FehlerCode::Wert);
         if (!a.zahl(0, z1, f) || !a.zahl(1, z2, f)) return f;
-        int n = static_cast<int>(std::trunc(z2));
+        int n = static_cast<int>(std::clamp(ganz(z2), -15L, 15L));
         if (n > 15) n = 15;
         if (n < -15) n = -15;
         switch (k.funktion) {
@@ -1319,7 +1329,7 @@ EW funktion(const Knoten& k, Ktx& x) {
     case F_CHOOSE: {
         if (a.n() < 2) return EW::fehler(FehlerCode::Wert);
         if (!a.zahl(0, z1, f)) return f;
-        auto i = static_cast<long>(std::trunc(z1));
+        auto i = ganz(z1);
         if (i < 1 || static_cast<size_t>(i) >= a.n()) return EW::fehler(FehlerCode::Wert);
         return a.fehlt(static_cast<size_t>(i)) ? EW::zahl(0) : a.roh(static_cast<size_t>(i));
     }
@@ -1332,7 +1342,7 @@ EW funktion(const Knoten& k, Ktx& x) {
         if (!a.zahl(1, z1, f)) return f;
         z2 = 0;
         if (!a.fehlt(2) && !a.zahl(2, z2, f)) return f;
-        auto zi = static_cast<long>(std::trunc(z1)), si = static_cast<long>(std::trunc(z2));
+        auto zi = ganz(z1), si = ganz(z2);
         if (a.n() == 2 || a.fehlt(2)) {
             // one index into a single row or column
             if (fe.zeilen == 1 && fe.spalten > 1) { si = zi; zi = 1; }
@@ -1376,7 +1386,7 @@ EW funktion(const Knoten& k, Ktx& x) {
         if (a.n() == 4 && a.fehlt(3)) ungefaehr = false;
         Feld fe(r);
         bool senkrecht = k.funktion == F_VLOOKUP;
-        auto idx = static_cast<long>(std::trunc(z1));
+        auto idx = ganz(z1);
         if (idx < 1) return EW::fehler(FehlerCode::Wert);
         if (idx > (senkrecht ? fe.spalten : fe.zeilen)) return EW::fehler(FehlerCode::Bezug);
         // the first column (row) of the table
@@ -1473,9 +1483,9 @@ EW funktion(const Knoten& k, Ktx& x) {
         if (!a.zahl(0, z1, f)) return f;
         z2 = 1;
         if (!a.fehlt(1) && !a.zahl(1, z2, f)) return f;
-        if (z1 < 0) return EW::fehler(FehlerCode::Zahl);
+        if (z1 < 0 || z1 >= kTageBis10000) return EW::fehler(FehlerCode::Zahl);
         int w = konv::wochentag(z1); // 1 = Sunday
-        int typ = static_cast<int>(std::trunc(z2));
+        int typ = static_cast<int>(std::clamp(ganz(z2), -100L, 100L));
         switch (typ) {
         case 1: case 17: return EW::zahl(w);
         case 2: case 11: return EW::zahl((w + 5) % 7 + 1);
@@ -1575,9 +1585,9 @@ EW funktion(const Knoten& k, Ktx& x) {
     case F_EDATE: case F_EOMONTH: {
         if (!anzahl(2, 2)) return EW::fehler(FehlerCode::Wert);
         if (!a.zahl(0, z1, f) || !a.zahl(1, z2, f)) return f;
-        if (z1 < 0 || std::fabs(z2) > 1e6) return EW::fehler(FehlerCode::Zahl);
+        if (z1 < 0 || z1 >= kTageBis10000 || std::fabs(z2) > 1e6) return EW::fehler(FehlerCode::Zahl);
         auto d = konv::zerlege(std::floor(z1));
-        int monat = d.monat + static_cast<int>(std::trunc(z2));
+        int monat = d.monat + static_cast<int>(ganz(z2));
         double letzter = konv::tagNummer(d.jahr, monat + 1, 0);
         double n = k.funktion == F_EOMONTH ? letzter : std::min(konv::tagNummer(d.jahr, monat, d.tag), letzter);
         if (n < 0) return EW::fehler(FehlerCode::Zahl);

@@ -5,6 +5,7 @@
 #include "platform/core/Konvertierung.h"
 #include "platform/xl/Intern.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -255,7 +256,7 @@ std::string zahlFormat(double x, const std::string& f, bool ohneVorzeichen) {
             if (c == art || (art == '*' && (c == '0' || c == '#' || c == '?'))) ++n;
         return n;
     };
-    int nBruch = stellen(bruch, '*');
+    int nBruch = std::min(stellen(bruch, '*'), 30);
     int minGanz = stellen(ganz, '0');
     int exp = 0;
     if (ePos != std::string::npos) {
@@ -337,7 +338,7 @@ std::string formatiereZahl(double x, std::string_view format) {
     for (char c : f) k += kleinAscii(c);
     if (k.empty() || k == "general" || k == "standard" || k == "@") return konv::zahlZuText(x, 10, ',');
     if (istDatumsFormat(f)) {
-        if (x < 0) return "#WERT!";
+        if (x < 0 || x >= 2958466) return "#WERT!"; // before 1900 or after 9999
         return datumFormat(x, f);
     }
     return zahlFormat(x, f, ohneVorzeichen);

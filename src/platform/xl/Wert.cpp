@@ -41,7 +41,9 @@ std::string Wert::alsText() const {
     case WertTyp::Wahrheit: return zahl_ != 0 ? "Wahr" : "Falsch";
     case WertTyp::Fehler: return fehlerText(fehler());
     case WertTyp::Datum:
-        if (zahl_ >= 0 && zahl_ < 1 && zahl_ != 0) return konv::zeitText(zahl_);
+        // a day number outside the years 1900 to 9999 shows as the number
+        if (!(zahl_ >= 0 && zahl_ < 2958466)) return konv::doubleZuText(zahl_, ',');
+        if (zahl_ < 1 && zahl_ != 0) return konv::zeitText(zahl_);
         return konv::datumZeitText(zahl_);
     }
     return {};

@@ -25,6 +25,10 @@ TEST_F(Infofenster, SplashEndsAfterItsTimerOrAtOnceOnAClick) {
         EXPECT_EQ(s.Timer1()->interval(), 50);
         EXPECT_EQ(s.lblProductName()->text(), "Tembra");
         EXPECT_EQ(s.lblVersion()->text(), "Version " + versionText());
+        EXPECT_DOUBLE_EQ(s.lblProductName()->font().pointSizeF(), 32.25);
+        EXPECT_TRUE(s.lblProductName()->font().bold());
+        EXPECT_DOUBLE_EQ(s.lblVersion()->font().pointSizeF(), 12.0);
+        EXPECT_TRUE(s.lblVersion()->font().bold());
         QElapsedTimer t;
         t.start();
         s.exec();

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace tembra;
 using namespace tembra::shell;
@@ -154,4 +155,22 @@ TEST_F(PrognoseStrt, EmptyGroupListStartsNothing) {
     f.cmdButtons_Click(0);
     EXPECT_TRUE(aufrufe.empty());
     EXPECT_TRUE(skript.meldungsTexte().empty());
+}
+
+TEST_F(PrognoseStrt, KeyboardChangesOfACalendarAreCheckedToo) {
+    frmPrognoseStrt f;
+    f.show();
+    f.TabStrip1()->setCurrentIndex(2);
+    auto* ansicht = f.Calendar2()->findChild<QAbstractItemView*>();
+    ASSERT_NE(ansicht, nullptr);
+    const QDate heute = f.Calendar2()->selectedDate();
+    // One day on: accepted and written into the text box.
+    QTest::keyClick(ansicht, Qt::Key_Right);
+    EXPECT_EQ(f.Calendar2()->selectedDate(), heute.addDays(1));
+    EXPECT_EQ(f.Text1(1)->text(), heute.addDays(1).toString("dd.MM.yyyy"));
+    // Two days back would put the last day before the first: undone at once.
+    QTest::keyClick(ansicht, Qt::Key_Left);
+    QTest::keyClick(ansicht, Qt::Key_Left);
+    EXPECT_EQ(f.Calendar2()->selectedDate(), heute);
+    EXPECT_EQ(f.Text1(1)->text(), heute.toString("dd.MM.yyyy"));
 }

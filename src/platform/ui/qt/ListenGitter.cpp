@@ -354,6 +354,9 @@ void ListenGitter::erzeugeFilterleiste() {
     if (!gebunden() || n < 3) return;
     const int h = twips(333);
     boxen_[0]->setGeometry(boxUrsprung(), 0, spaltenBreite(0), h);
+    // The bar is built from column 0 on: box 0 shows again, also when an
+    // earlier alignment had hidden it for a list scrolled sideways.
+    boxen_[0]->show();
     for (int i = 1; i < n; ++i) {
         QComboBox* vorige = boxen_[static_cast<size_t>(i - 1)];
         QComboBox* box = i < filterBoxAnzahl() ? boxen_[static_cast<size_t>(i)] : neueBox();

@@ -45,7 +45,13 @@ std::vector<FilterTerm> baueFilter(const std::vector<ListenSpalte>& spalten,
             term.text = t;
             terme.push_back(term);
         } else if (auto z = konv::leseZahl(t)) {
-            term.zahl = *z;
+            // The number is the text with every "," read as ".", so "12.5"
+            // means 12.5 as "12,5" does. A text that is no number that way
+            // ("1.000,5") keeps its German reading.
+            std::string punkt = t;
+            std::replace(punkt.begin(), punkt.end(), ',', '.');
+            auto p = konv::lesePunktZahl(konv::trimme(punkt));
+            term.zahl = p ? *p : *z;
             terme.push_back(term);
         }
         // Any other text on a non-text column is ignored.
