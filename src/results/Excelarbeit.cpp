@@ -81,12 +81,15 @@ void pruefeNichtInBenutzung(const std::string& pfad) {
         throw Fehler(76, "Pfad nicht gefunden", "Excelarbeit");
 }
 
-// Runs one step of the result workbook's creation until it succeeds: a
-// failure shows the "file in use" box; OK tries the step again, Cancel gives
-// up the run. When the spreadsheet application no longer answers, the
-// program ends after its message.
+// Runs one step of writing a result or schedule workbook until it succeeds:
+// a failure shows the "file in use" box; OK tries the step again, Cancel
+// gives up the run. The creation of a result workbook also ends the program
+// when the spreadsheet application no longer answers; the schedule writer's
+// box shows " = " between number and description.
+enum class Schrittart { Erstellung, Fahrplan };
+
 template <class Schritt>
-void erstellungsSchritt(const std::string& pfad, Schritt&& schritt) {
+void wiederhole(Schrittart art, const std::string& pfad, Schritt&& schritt) {
     for (;;) {
         long nummer = 0;
         std::string beschreibung;
@@ -100,41 +103,28 @@ void erstellungsSchritt(const std::string& pfad, Schritt&& schritt) {
             nummer = kDateiInBenutzung;
             beschreibung = f.code().message();
         }
-        if (nummer == kServerAntwortetNicht) {
+        if (art == Schrittart::Erstellung && nummer == kServerAntwortetNicht) {
             ui::meldung("Excel antwortet nicht! Bitte beenden Sie ALLE Excel-Prozesse.\nStarten Sie danach Tembra neu!\n" +
                             std::to_string(nummer) + " " + beschreibung,
                         ui::Knoepfe::OK);
             beendeProgramm();
         }
+        const char* trenner = art == Schrittart::Fahrplan ? " = " : " ";
         ui::Antwort a = ui::meldung("Die Datei " + pfad + " wird von einem anderen Programm benutzt.\n"
-                                    "Schließen Sie dort die Datei.\n" + std::to_string(nummer) + " " + beschreibung,
+                                    "Schließen Sie dort die Datei.\n" + std::to_string(nummer) + trenner + beschreibung,
                                     ui::Knoepfe::OKAbbrechen);
         if (a != ui::Antwort::OK) throw LaufAbgebrochen{"Datei " + pfad + " nicht beschreibbar"};
     }
 }
 
-// The same for the schedule writer, whose box shows " = " between number
-// and description.
+template <class Schritt>
+void erstellungsSchritt(const std::string& pfad, Schritt&& schritt) {
+    wiederhole(Schrittart::Erstellung, pfad, std::forward<Schritt>(schritt));
+}
+
 template <class Schritt>
 void fahrplanSchritt(const std::string& pfad, Schritt&& schritt) {
-    for (;;) {
-        long nummer = 0;
-        std::string beschreibung;
-        try {
-            schritt();
-            return;
-        } catch (const Fehler& f) {
-            nummer = f.nummer();
-            beschreibung = f.beschreibung();
-        } catch (const fs::filesystem_error& f) {
-            nummer = kDateiInBenutzung;
-            beschreibung = f.code().message();
-        }
-        ui::Antwort a = ui::meldung("Die Datei " + pfad + " wird von einem anderen Programm benutzt.\n"
-                                    "Schließen Sie dort die Datei.\n" + std::to_string(nummer) + " = " + beschreibung,
-                                    ui::Knoepfe::OKAbbrechen);
-        if (a != ui::Antwort::OK) throw LaufAbgebrochen{"Datei " + pfad + " nicht beschreibbar"};
-    }
+    wiederhole(Schrittart::Fahrplan, pfad, std::forward<Schritt>(schritt));
 }
 
 void schreibeIDs(const xl::BlattRef& info, const std::vector<int32_t>& ids) {
