@@ -17,17 +17,8 @@ int direktHuellenZeile(const Ladezeiten& lz);
 // their begin (erste - 1 when there is none).
 int letzteFensterZeileAb(const Ladezeiten& lz, int erste);
 
-class clsDirektheizung : public clsHeizung {
+class clsDirektheizung : public clsFensterheizung {
 public:
-    float Leistung() const override { return leistung_; }
-    void Leistung(float kw) override { leistung_ = kw; }
-    int16_t IndexOfFirstLoadTime() const override { return erste_; }
-    void IndexOfFirstLoadTime(int16_t z) override { erste_ = z; }
-    int16_t IndexOfLastLoadTime() const override { return letzte_; }
-    void IndexOfLastLoadTime(int16_t z) override { letzte_ = z; }
-    float getfPviertelH(int16_t n) const override { return wert(n); }
-    void setfPviertelH(int16_t n, float v) override { wert(n) = v; }
-
     // Moves the load after midnight (96 to 143) onto the morning quarters of
     // the forecast day (0 to 47) so that it is stored with the day.
     void MakeReadyToSave() override;
@@ -41,11 +32,6 @@ public:
     // outside and inside the lowering period.
     double dauerSpitzeHaupt = 0;
     double dauerSpitzeAbges = 0;
-
-private:
-    float leistung_ = 0;
-    int16_t erste_ = 0;
-    int16_t letzte_ = 0;
 };
 
 // Total length of the day's direct windows; adds to aussen and innen the

@@ -51,9 +51,9 @@ protected:
     std::array<float, kViertelstundenGesamt> fPviertelH_{};
 };
 
-// The plain heater object: night storage heaters and the storage part of a
-// controlled electric heating.
-class clsSpeicherheizung : public clsHeizung {
+// What storage and direct heaters share: a power limit, the rows of the
+// charging-window array they charge in, and free access to their quarters.
+class clsFensterheizung : public clsHeizung {
 public:
     float Leistung() const override { return leistung_; }
     void Leistung(float kw) override { leistung_ = kw; }
@@ -64,6 +64,16 @@ public:
     float getfPviertelH(int16_t n) const override { return wert(n); }
     void setfPviertelH(int16_t n, float v) override { wert(n) = v; }
 
+private:
+    float leistung_ = 0;
+    int16_t erste_ = 0;
+    int16_t letzte_ = 0;
+};
+
+// The plain heater object: night storage heaters and the storage part of a
+// controlled electric heating.
+class clsSpeicherheizung : public clsFensterheizung {
+public:
     // Loads the day's stored quarter values (kW) into indices 0 to 95; the
     // next-morning quarters stay as they are.
     void setzeTageswerte(const std::array<float, kViertelstundenTag>& werte);
@@ -71,11 +81,6 @@ public:
     // and day of table Prognose into indices 0 to 95 (the caller makes sure
     // the row exists; a missing row or a value that is no number raises).
     void lesePrognoseErgebnisse(int32_t Kunde, int32_t gruppe, double DATUM);
-
-private:
-    float leistung_ = 0;
-    int16_t erste_ = 0;
-    int16_t letzte_ = 0;
 };
 
 } // namespace tembra
