@@ -12,6 +12,8 @@
 #include "platform/ui/Dialoge.h"
 #include "platform/ui/Nachschlagequelle.h"
 
+#include <stdexcept>
+#include <optional>
 #include <sqlite3.h>
 
 #include <cmath>
@@ -492,17 +494,22 @@ std::string gibWetterPunktFeld(const std::string& feldname, int32_t oid) {
     return feldAlsText(r, feldname);
 }
 
-void leseGruppenTagessummen(int32_t gid, double datum, std::span<float> werte) {
-    size_t n = std::min<size_t>(werte.size(), 96);
-    bool vollstaendig = false;
+namespace {
+// A day whose sums could not be read: all of them 0, and the message line.
+void verwerfeTagessummen(std::span<float> werte) {
+    const size_t n = std::min<size_t>(werte.size(), 96);
+    for (size_t k = 0; k < n; ++k) werte[k] = 0.0f;
+    schreibeDatenMeldung(kMeldungUnvollstaendig);
+}
+
+// Takes a day's 96 sums into werte: a null sum reads 0 and makes the day
+// incomplete, which gets the message line.
+template <class Summe>
+void uebertrageTagessummen(bool vollstaendig, std::span<float> werte, Summe&& summe) {
+    const size_t n = std::min<size_t>(werte.size(), 96);
     try {
-        std::string spalten = "sum(p01)";
-        for (int k = 2; k <= 96; ++k) spalten += std::string(",sum(p") + (k < 10 ? "0" : "") + std::to_string(k) + ")";
-        Recordset r = gDBVerbindung.abfrage("select " + spalten + " from Prognose where gid=? and datum=?",
-                                            {Wert(gid), Wert::datum(datum)});
-        vollstaendig = !r.eof();
         for (size_t k = 0; k < n; ++k) {
-            const Wert& w = r.eof() ? Wert() : r.field(static_cast<int>(k));
+            const Wert w = summe(k);
             if (w.istNull()) {
                 vollstaendig = false;
                 werte[k] = 0.0f;
@@ -511,31 +518,32 @@ void leseGruppenTagessummen(int32_t gid, double datum, std::span<float> werte) {
             }
         }
     } catch (const std::exception&) {
-        vollstaendig = false;
-        for (size_t k = 0; k < n; ++k) werte[k] = 0.0f;
+        verwerfeTagessummen(werte);
+        return;
     }
     if (!vollstaendig) schreibeDatenMeldung(kMeldungUnvollstaendig);
+}
+} // namespace
+
+void leseGruppenTagessummen(int32_t gid, double datum, std::span<float> werte) {
+    std::optional<Recordset> r;
+    try {
+        std::string spalten = "sum(p01)";
+        for (int k = 2; k <= 96; ++k) spalten += std::string(",sum(p") + (k < 10 ? "0" : "") + std::to_string(k) + ")";
+        r.emplace(gDBVerbindung.abfrage("select " + spalten + " from Prognose where gid=? and datum=?",
+                                        {Wert(gid), Wert::datum(datum)}));
+    } catch (const std::exception&) {
+        verwerfeTagessummen(werte);
+        return;
+    }
+    uebertrageTagessummen(!r->eof(), werte,
+                          [&](size_t k) { return r->eof() ? Wert() : r->field(static_cast<int>(k)); });
 }
 
 void uebernimmGruppenTagessummen(const std::array<double, 96>& summen, const std::array<bool, 96>& vorhanden,
                                  std::span<float> werte) {
-    size_t n = std::min<size_t>(werte.size(), 96);
-    bool vollstaendig = true; // the aggregate has its one row
-    try {
-        for (size_t k = 0; k < n; ++k) {
-            const Wert w = vorhanden[k] ? Wert(summen[k]) : Wert();
-            if (w.istNull()) {
-                vollstaendig = false;
-                werte[k] = 0.0f;
-            } else {
-                werte[k] = w.alsSingle();
-            }
-        }
-    } catch (const std::exception&) {
-        vollstaendig = false;
-        for (size_t k = 0; k < n; ++k) werte[k] = 0.0f;
-    }
-    if (!vollstaendig) schreibeDatenMeldung(kMeldungUnvollstaendig);
+    // The aggregate has its one row.
+    uebertrageTagessummen(true, werte, [&](size_t k) { return vorhanden[k] ? Wert(summen[k]) : Wert(); });
 }
 
 void leseLastPrognose(double datum, std::span<float> werte) {
