@@ -92,6 +92,13 @@ TEST_F(FormelTabelle, OperatorenUndVorrang) {
         {"A10+1", 1.0},
         {"1<>1", B(false)},
         {"3>=3", B(true)},
+        {"0.1*3=0.3", B(true)},            // binary noise of the last bits is no difference
+        {"0.1+0.2<>0.3", B(false)},
+        {"0.3/0.1>=3", B(true)},
+        {"0.3/0.1<3", B(false)},
+        {"A3*0.1=A3/10", B(true)},         // the same through cells
+        {"IF(A3*0.1=A3/10,1,0)", 1.0},
+        {"1+1E-14>1", B(true)},            // a real difference stays one
         {"C1+1", 2.0},                     // TRUE is 1
         {"C2*2", 25.0},                    // German number text
         {"B1+1", F(FehlerCode::Wert)},
@@ -143,6 +150,9 @@ TEST_F(FormelTabelle, Mathematik) {
         {"ABS(-2.5)", 2.5},
         {"INT(-2.5)", -3.0},
         {"INT(2.7)", 2.0},
+        {"INT(0.3/0.1)", 3.0},             // 2.9999999999999996 is shown and cut as 3, like TRUNC
+        {"INT(-0.3/0.1)", -3.0},
+        {"INT(A3*0.1/0.1)", 3.0},
         {"TRUNC(-2.7)", -2.0},
         {"TRUNC(2.789,2)", 2.78},
         {"ROUND(2.5,0)", 3.0},              // half away from zero
@@ -317,6 +327,11 @@ TEST_F(FormelTabelle, Texte) {
         {"TEXT(1234.567,\"0,00\")", Wert("1234,57")},
         {"TEXT(1234.567,\"#.##0,0\")", Wert("1.234,6")},
         {"TEXT(1234.567,\"#,##0.00\")", Wert("1.234,57")},
+        {"TEXT(1234567.891,\"#.##0\")", Wert("1.234.568")},  // German thousands groups
+        {"TEXT(1234,\"#.###\")", Wert("1.234")},
+        {"TEXT(0.5,\"#.##0\")", Wert("1")},
+        {"TEXT(1.5,\"0.000\")", Wert("1,500")},              // three decimals
+        {"TEXT(1.25,\"#.##\")", Wert("1,25")},
         {"TEXT(0.5,\"0%\")", Wert("50%")},
         {"TEXT(7,\"000\")", Wert("007")},
         {"TEXT(C5,\"dd.mm.yyyy\")", Wert("21.12.2026")},

@@ -225,6 +225,7 @@ const char* kFormeln[] = {
     "SUMIFS(F1:F4,D1:D4,\">\"&A2,E1:E4,\"*i*\")", "COUNTIFS(D1:D4,\"<=\"&A2,F1:F4,\">1\")",
     "Eingabe*Faktor", "Tabelle_2*2", "A3&\"\"", "A1/3&\"\"", "A6&\"\"", "\"1,5\"*A1",
     "IF(A5=\"heizung\",1,0)", "COUNTIF(E1:E4,\"<m\")", "MAX(A1:A4)-MIN(D1:D4)",
+    "A1*0.1*3=A1*0.3", "0.3/0.1<3", "INT(A1*0.3/0.1)", "TEXT(A3*1000000,\"#.##0\")", "TEXT(A1*617,\"#.###\")",
 };
 
 } // namespace

@@ -295,6 +295,17 @@ bool alsWahr(const EW& e, bool& b, EW& f) {
     }
 }
 
+// Numbers compare equal when they differ only in the binary noise of the
+// last bits (relative 2^-48, about 15 significant digits), so 0.1*3=0.3 is
+// TRUE as the spreadsheet shows both as 0,3.
+int vergleicheZahl(double a, double b) {
+    if (a == b) return 0;
+    const double d = std::fabs(a - b);
+    const double e48 = 1.0 / (16777216.0 * 16777216.0);
+    if (std::isfinite(d) && d <= std::fabs(a) * e48 && d <= std::fabs(b) * e48) return 0;
+    return a < b ? -1 : 1;
+}
+
 // Comparison by the spreadsheet's rules: numbers < texts < Booleans, texts
 // without regard to case, an empty cell as 0, "" or FALSE.
 int vergleiche(const EW& a, const EW& b) {
@@ -322,7 +333,7 @@ int vergleiche(const EW& a, const EW& b) {
         return x < y ? -1 : x > y ? 1 : 0;
     }
     double da = a.t == EW::Leer ? 0 : a.d, db = b.t == EW::Leer ? 0 : b.d;
-    return da < db ? -1 : da > db ? 1 : 0;
+    return vergleicheZahl(da, db);
 }
 
 EW binaerSkalar(Op op, const EW& l, const EW& r) {
@@ -445,12 +456,12 @@ bool schnellWahr(const Knoten& k, Ktx& x, bool& w) {
         double a, b;
         if (!schnell(*k.kinder[0], x, a) || !schnell(*k.kinder[1], x, b)) return false;
         switch (k.op) {
-        case Op::Gleich: w = a == b; break;
-        case Op::Ungleich: w = a != b; break;
-        case Op::Kleiner: w = a < b; break;
-        case Op::KleinerGleich: w = a <= b; break;
-        case Op::Groesser: w = a > b; break;
-        default: w = a >= b; break;
+        case Op::Gleich: w = vergleicheZahl(a, b) == 0; break;
+        case Op::Ungleich: w = vergleicheZahl(a, b) != 0; break;
+        case Op::Kleiner: w = vergleicheZahl(a, b) < 0; break;
+        case Op::KleinerGleich: w = vergleicheZahl(a, b) <= 0; break;
+        case Op::Groesser: w = vergleicheZahl(a, b) > 0; break;
+        default: w = vergleicheZahl(a, b) >= 0; break;
         }
         return true;
     }
@@ -577,7 +588,7 @@ bool schnell(const Knoten& k, Ktx& x, double& v) {
         }
         case F_INT: case F_ABS:
             if (c.size() != 1 || !schnell(*c[0], x, a)) return false;
-            v = k.funktion == F_INT ? std::floor(a) : std::fabs(a);
+            v = k.funktion == F_INT ? std::floor(skaliert(a, 0)) : std::fabs(a);
             return true;
         case F_MOD: {
             if (c.size() != 2 || !schnell(*c[0], x, a) || !schnell(*c[1], x, b) || b == 0) return false;
@@ -708,12 +719,12 @@ EW wert(const Knoten& k, Ktx& x) {
                 case Op::Minus: return zahlOderFehler(l.d - r.d);
                 case Op::Mal: return zahlOderFehler(l.d * r.d);
                 case Op::Durch: return r.d == 0 ? EW::fehler(FehlerCode::Div0) : zahlOderFehler(l.d / r.d);
-                case Op::Kleiner: return EW::wahr(l.d < r.d);
-                case Op::Groesser: return EW::wahr(l.d > r.d);
-                case Op::KleinerGleich: return EW::wahr(l.d <= r.d);
-                case Op::GroesserGleich: return EW::wahr(l.d >= r.d);
-                case Op::Gleich: return EW::wahr(l.d == r.d);
-                case Op::Ungleich: return EW::wahr(l.d != r.d);
+                case Op::Kleiner: return EW::wahr(vergleicheZahl(l.d, r.d) < 0);
+                case Op::Groesser: return EW::wahr(vergleicheZahl(l.d, r.d) > 0);
+                case Op::KleinerGleich: return EW::wahr(vergleicheZahl(l.d, r.d) <= 0);
+                case Op::GroesserGleich: return EW::wahr(vergleicheZahl(l.d, r.d) >= 0);
+                case Op::Gleich: return EW::wahr(vergleicheZahl(l.d, r.d) == 0);
+                case Op::Ungleich: return EW::wahr(vergleicheZahl(l.d, r.d) != 0);
                 default: break;
                 }
             }
@@ -1157,7 +1168,7 @@ EW funktion(const Knoten& k, Ktx& x) {
         if (!a.zahl(0, z1, f)) return f;
         switch (k.funktion) {
         case F_ABS: return EW::zahl(std::fabs(z1));
-        case F_INT: return EW::zahl(std::floor(z1));
+        case F_INT: return EW::zahl(std::floor(skaliert(z1, 0)));
         case F_SIGN: return EW::zahl(z1 > 0 ? 1 : z1 < 0 ? -1 : 0);
         case F_SQRT: return z1 < 0 ? EW::fehler(FehlerCode::Zahl) : EW::zahl(std::sqrt(z1));
         case F_EXP: return zahlOderFehler(std::exp(z1));

@@ -235,6 +235,23 @@ std::string zahlFormat(double x, const std::string& f, bool ohneVorzeichen) {
     if (letzterPunkt != std::string::npos && (letztesKomma == std::string::npos || letzterPunkt > letztesKomma)) {
         dez = '.';
         grp = ',';
+        // "#.##0" and "#.###" without a comma are German thousands groups,
+        // not three decimals
+        if (letztesKomma == std::string::npos) {
+            std::string m = kern.substr(0, kern.find_first_of("Ee"));
+            size_t erster = m.find('.');
+            bool gruppe = erster > 0 && m.find_first_not_of('#') >= erster;
+            for (size_t p = erster; gruppe && p != std::string::npos;) {
+                size_t q = m.find('.', p + 1);
+                std::string teil = m.substr(p + 1, q == std::string::npos ? std::string::npos : q - p - 1);
+                gruppe = teil.size() == 3 && teil.find_first_not_of("#0") == std::string::npos;
+                p = q;
+            }
+            if (gruppe) {
+                dez = ',';
+                grp = '.';
+            }
+        }
     }
     size_t ePos = kern.find_first_of("Ee");
     std::string mantisse = kern.substr(0, ePos);
