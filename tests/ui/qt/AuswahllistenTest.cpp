@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -127,6 +128,27 @@ private slots:
         // letter case counts: a differently written name is a new row
         c.setEditText("stadtwerke");
         QVERIFY(CBV::gibIdZumText(&c, "Vertragspartner") != 1);
+    }
+
+    void typedTextConfirmedWithEnterStillBecomesARow() {
+        // Enter in an editable box must not leave an entry without an id
+        // that gibIdZumText would answer with 0.
+        for (bool gefuellt : {true, false}) {
+            QComboBox c;
+            c.setEditable(true);
+            if (gefuellt) CBV::fuelleAusTabelle(&c, "Vertragspartner");
+            else c.addItem("Stadtwerke", QVariant(1));
+            const QString name = gefuellt ? "Neue Energie AG" : "Andere Energie AG";
+            c.lineEdit()->selectAll();
+            QTest::keyClicks(c.lineEdit(), name);
+            QTest::keyClick(c.lineEdit(), Qt::Key_Return);
+            QCOMPARE(c.currentText(), name);
+            const int32_t id = CBV::gibIdZumText(&c, "Vertragspartner");
+            QVERIFY(id > 2);
+            db::Recordset rs(v, "SELECT FID FROM Vertragspartner WHERE FirmenName = '" + name.toStdString() + "'");
+            QVERIFY(!rs.eof());
+            QCOMPARE(rs.field(0).alsLong(), id);
+        }
     }
 
     void emptyTextAddsNoRow() {

@@ -201,6 +201,48 @@ private slots:
         QVERIFY(!dlg->istFensterGeladen("frmPrognoseFortschritt"));
     }
 
+    void textLinesShowTheirWholeText() {
+        // A line must be wide and tall enough for its text in this
+        // platform's font, inside its window and centred where designed.
+        auto ganz = [](QLabel* l) {
+            const QSize noetig = l->sizeHint();
+            QVERIFY2(l->width() >= noetig.width(), qPrintable(l->text()));
+            QVERIFY2(l->height() >= noetig.height(), qPrintable(l->text()));
+            QVERIFY(l->x() >= 0);
+            QVERIFY(l->geometry().right() < l->parentWidget()->width());
+        };
+        Fortschritt& f = frmFortschritt();
+        auto* qf = dynamic_cast<QtFortschritt*>(&f);
+        QVERIFY(qf);
+        ganz(qf->Label1());
+        f.setzeText("Wetterdaten werden importiert. Bitte haben Sie etwas Geduld!");
+        ganz(qf->Label1());
+
+        PrognoseFortschritt& p = frmPrognoseFortschritt();
+        auto* qp = dynamic_cast<QtPrognoseFortschritt*>(&p);
+        QVERIFY(qp);
+        const double tpp = twipsProPixel(qp->fenster());
+        ganz(qp->Label1());
+        QVERIFY(qAbs(qp->Label1()->geometry().center().x() - twipsZuPixel(653 + 3375 / 2.0, tpp)) <= 1);
+        for (const char* t : {"Prognose wird abgebrochen!", "Prognose wird gespeichert. Bitte Warten."}) {
+            p.setzeText(t);
+            ganz(qp->Label1());
+        }
+        // A short text keeps the design rectangle.
+        p.setzeText("OK");
+        QCOMPARE(qp->Label1()->width(), twipsZuPixel(3375, tpp));
+
+        Importstatus& s = frmImportstatus();
+        auto* qs = dynamic_cast<QtImportstatus*>(&s);
+        QVERIFY(qs);
+        s.meldeImport("Kunde 4711 Mustermann, Heinrich-Heine-Straße 12, wurde importiert");
+        ganz(qs->Label1(0));
+        QCOMPARE(qs->Label1(0)->x(), twipsZuPixel(105, twipsProPixel(qs->fenster())));
+        dlg->entladeFortschritt();
+        dlg->entladePrognoseFortschritt();
+        dlg->entladeImportstatus();
+    }
+
     void importStatusNewestOnTop() {
         Importstatus& s = frmImportstatus();
         auto* qs = dynamic_cast<QtImportstatus*>(&s);

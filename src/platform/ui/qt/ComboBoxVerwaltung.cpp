@@ -47,9 +47,11 @@ std::string spaltenName(const std::string& name) {
     return q + "\"";
 }
 
+// Only entries that carry an id count: an entry without one (an editable
+// box can gain such an entry when the user presses Enter) names no row.
 int findeText(const QComboBox* combo, const QString& text) {
     for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemText(i) == text) return i;
+        if (combo->itemText(i) == text && combo->itemData(i).isValid()) return i;
     return -1;
 }
 
@@ -79,6 +81,9 @@ void fuelleAusTabelle(QComboBox* combo, const std::string& Tabelle, db::Verbindu
     }
     const QString gemerkt = listenText(combo);
     const QSignalBlocker sperre(combo);
+    // Typed texts become rows of the table through gibIdZumText, never
+    // entries of the box itself.
+    combo->setInsertPolicy(QComboBox::NoInsert);
     combo->clear();
     for (const auto& [text, id] : eintraege) combo->addItem(text, QVariant(static_cast<int>(id)));
     combo->setCurrentIndex(-1);

@@ -2,6 +2,8 @@
 
 #include "platform/ui/Twips.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -58,6 +60,39 @@ QLabel* neuesLabel(QWidget* eltern, const char* name, Qt::Alignment ausrichtung)
     l->setObjectName(name);
     l->setAlignment(ausrichtung | Qt::AlignVCenter);
     return l;
+}
+
+// Places a text line at its design rectangle (in twips).
+void setzeZeile(QLabel* l, double links, double oben, double breite, double hoehe, double tpp) {
+    setzeGeometrie(l, links, oben, breite, hoehe, tpp);
+    l->setProperty("entwurf", l->geometry());
+}
+
+// The design rectangles suit a smaller screen font than this platform's: a
+// text that needs more room than its line grows, within the window, around
+// the line's centre (a left-aligned line to the right); a text wider than
+// the window is set in a smaller font until it fits, so it is never cut.
+void passeZeileAn(QLabel* l) {
+    if (!l || !l->parentWidget()) return;
+    const QRect entwurf = l->property("entwurf").toRect();
+    if (entwurf.isNull()) return;
+    const bool links = (l->alignment() & Qt::AlignLeft) != 0;
+    const int fensterBreite = l->parentWidget()->width();
+    const int platz = std::max(entwurf.width(), links ? fensterBreite - entwurf.left() : fensterBreite);
+    QFont schrift = l->parentWidget()->font();
+    l->setFont(schrift);
+    constexpr double kKleinsteSchrift = 6.0;
+    while (l->sizeHint().width() > platz && schrift.pointSizeF() > kKleinsteSchrift) {
+        schrift.setPointSizeF(std::max(kKleinsteSchrift, schrift.pointSizeF() - 0.5));
+        l->setFont(schrift);
+    }
+    const QSize noetig = l->sizeHint();
+    const int breite = std::min(std::max(entwurf.width(), noetig.width()), platz);
+    const int hoehe = std::max(entwurf.height(), noetig.height());
+    int x = links ? entwurf.left() : entwurf.center().x() - (breite - 1) / 2;
+    x = std::max(0, std::min(x, fensterBreite - breite));
+    const int y = std::max(0, entwurf.center().y() - (hoehe - 1) / 2);
+    l->setGeometry(x, y, breite, hoehe);
 }
 
 QMessageBox::StandardButton qtKnopf(Antwort a) {
@@ -278,7 +313,7 @@ QtFortschritt::QtFortschritt(QWidget* hauptfenster, QWidget* innenbereich) : inn
     balken_ = neuerBalken(f);
     setzeGeometrie(balken_, 105, 105, 4320, 330, tpp);
     label_ = neuesLabel(f, "Label1", Qt::AlignHCenter);
-    setzeGeometrie(label_, 270, 525, 4005, 225, tpp);
+    setzeZeile(label_, 270, 525, 4005, 225, tpp);
     fenster_ = f;
     zentriereIn(f, innen_);
     geaendert();
@@ -291,6 +326,7 @@ void QtFortschritt::geaendert() {
     balken_->setRange(minimum(), maximum());
     balken_->setValue(wert());
     label_->setText(QString::fromStdString(text()));
+    passeZeileAn(label_);
     if (sichtbar() != fenster_->isVisible()) {
         if (sichtbar())
             fenster_->show();
@@ -311,7 +347,7 @@ QtPrognoseFortschritt::QtPrognoseFortschritt(QWidget* besitzer) : besitzer_(besi
     balken_ = neuerBalken(f);
     setzeGeometrie(balken_, 75, 105, 4530, 225, tpp);
     label_ = neuesLabel(f, "Label1", Qt::AlignHCenter);
-    setzeGeometrie(label_, 653, 420, 3375, 225, tpp);
+    setzeZeile(label_, 653, 420, 3375, 225, tpp);
     knopf_ = new QPushButton(QString::fromUtf8(kKnopfText), f);
     knopf_->setObjectName("cmdCancel");
     setzeGeometrie(knopf_, 1320, 720, 2055, 375, tpp);
@@ -329,6 +365,7 @@ void QtPrognoseFortschritt::geaendert() {
     fenster_->setFixedSize(px(kBreiteTwips, tpp), px(hoeheTwips(), tpp));
     balken_->setValue(wert());
     label_->setText(QString::fromStdString(text()));
+    passeZeileAn(label_);
     knopf_->setVisible(abbrechenSichtbar());
     knopf_->setEnabled(abbrechenAktiv());
     if (sichtbar() != fenster_->isVisible()) {
@@ -356,7 +393,7 @@ QtImportstatus::QtImportstatus(QWidget* hauptfenster, QWidget* innenbereich) {
     const double oben[3] = {105, 315, 525};
     for (int i = 0; i < 3; ++i) {
         zeilen_[i] = neuesLabel(f, namen[i], Qt::AlignLeft);
-        setzeGeometrie(zeilen_[i], 105, oben[i], 6000, 225, tpp);
+        setzeZeile(zeilen_[i], 105, oben[i], 6000, 225, tpp);
     }
     fenster_ = f;
     zentriereIn(f, innenbereich);
@@ -371,7 +408,10 @@ QLabel* QtImportstatus::Label1(int index) const {
 
 void QtImportstatus::geaendert() {
     if (!fenster_) return;
-    for (int i = 0; i < 3; ++i) zeilen_[i]->setText(QString::fromStdString(zeile(i)));
+    for (int i = 0; i < 3; ++i) {
+        zeilen_[i]->setText(QString::fromStdString(zeile(i)));
+        passeZeileAn(zeilen_[i]);
+    }
     if (sichtbar() != fenster_->isVisible()) {
         if (sichtbar())
             fenster_->show();
