@@ -307,6 +307,7 @@ TEST_F(FormelTabelle, DatumUndZeit) {
         {"DATEVALUE(\"kein Datum\")", F(FehlerCode::Wert)},
         {"TIMEVALUE(\"06:30\")", 0.2708333333333333},
         {"TIMEVALUE(\"25:00\")", F(FehlerCode::Wert)},
+        {"TIMEVALUE(\"24:00\")", 0.0},                 // the time of day, below 1
         {"C5-INT(C5)", 0.2708333333333333},
         {"\"21.12.2026\"+1", t + 1},
         {"EDATE(DATE(2026,1,31),1)", konv::tagNummer(2026, 2, 28)},

@@ -1516,7 +1516,8 @@ EW funktion(const Knoten& k, Ktx& x) {
         if (v.t != EW::Text) return EW::fehler(FehlerCode::Wert);
         std::string s = konv::trimme(v.s);
         if (k.funktion == F_TIMEVALUE) {
-            if (auto t = konv::leseZeit(s)) return EW::zahl(*t);
+            // the time of day only: "24:00" is 0
+            if (auto t = konv::leseZeit(s)) return EW::zahl(*t - std::floor(*t));
             if (auto d = konv::leseDatum(s)) return EW::zahl(*d - std::floor(*d));
             return EW::fehler(FehlerCode::Wert);
         }
