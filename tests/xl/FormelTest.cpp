@@ -101,6 +101,10 @@ TEST_F(FormelTabelle, OperatorenUndVorrang) {
         {"1+1E-14>1", B(true)},            // a real difference stays one
         {"C1+1", 2.0},                     // TRUE is 1
         {"C2*2", 25.0},                    // German number text
+        {"\"1.234,5\"+0", 1234.5},
+        {"\"1.5\"+0", F(FehlerCode::Wert)},    // "." only between groups of three
+        {"VALUE(\"1.5\")", F(FehlerCode::Wert)},
+        {"VALUE(\"-1.234.567\")", -1234567.0},
         {"B1+1", F(FehlerCode::Wert)},
         {"C3+1", F(FehlerCode::NV)},       // errors propagate
         {"#DIV/0!", F(FehlerCode::Div0)},

@@ -232,7 +232,8 @@ bool textZuZahl(std::string_view t, double& z) {
     if (s.empty()) return false;
     if (std::count(s.begin(), s.end(), '.') == 2)
         if (auto v = konv::leseDatum(s)) { z = *v; return true; }
-    if (auto v = konv::leseZahl(s)) { z = *v; return true; }
+    // "1.5" is no number: a "." stands only between groups of three digits
+    if (auto v = konv::leseZahl(s); v && gruppenGueltig(s)) { z = *v; return true; }
     if (auto v = konv::lesePunktZahl(s); v && s.find('.') == std::string::npos) { z = *v; return true; }
     if (s.back() == '%') {
         if (auto v = konv::leseZahl(s.substr(0, s.size() - 1))) { z = *v / 100; return true; }

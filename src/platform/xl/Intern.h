@@ -114,6 +114,8 @@ struct Kern {
 // hour or second codes outside quotes and brackets; built-in ids 14-22,
 // 45-47).
 bool istDatumsFormat(std::string_view code);
+// A German number whose "." stand only between groups of three digits.
+bool gruppenGueltig(std::string_view t);
 std::string eingebautesFormat(int id);
 
 // Reading and writing .xlsx (XlsxLesen.cpp, XlsxSchreiben.cpp).

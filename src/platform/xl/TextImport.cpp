@@ -56,25 +56,6 @@ std::string ausCp1252(const std::string& s) {
     return r;
 }
 
-// German number whose "." stand only between groups of three digits.
-bool gruppenGueltig(const std::string& t) {
-    size_t komma = t.find(',');
-    std::string ganz = t.substr(0, komma);
-    size_t p = ganz.find('.');
-    if (p == std::string::npos) return true;
-    size_t start = ganz.find_first_of("0123456789");
-    if (start == std::string::npos || p == start) return false;
-    while (p != std::string::npos) {
-        size_t q = ganz.find('.', p + 1);
-        size_t ende = q == std::string::npos ? ganz.size() : q;
-        if (ende - p - 1 != 3) return false;
-        for (size_t i = p + 1; i < ende; ++i)
-            if (ganz[i] < '0' || ganz[i] > '9') return false;
-        p = q;
-    }
-    return true;
-}
-
 Wert feldWert(const std::string& f) {
     if (f.empty()) return {};
     std::string t = konv::trimme(f);
@@ -89,6 +70,25 @@ Wert feldWert(const std::string& f) {
 }
 
 } // namespace
+
+// German number whose "." stand only between groups of three digits.
+bool gruppenGueltig(std::string_view t) {
+    size_t komma = t.find(',');
+    std::string ganz(t.substr(0, komma));
+    size_t p = ganz.find('.');
+    if (p == std::string::npos) return true;
+    size_t start = ganz.find_first_of("0123456789");
+    if (start == std::string::npos || p == start) return false;
+    while (p != std::string::npos) {
+        size_t q = ganz.find('.', p + 1);
+        size_t ende = q == std::string::npos ? ganz.size() : q;
+        if (ende - p - 1 != 3) return false;
+        for (size_t i = p + 1; i < ende; ++i)
+            if (ganz[i] < '0' || ganz[i] > '9') return false;
+        p = q;
+    }
+    return true;
+}
 
 MappeRef Anwendung::oeffneText(const std::string& pfad, char trenner) {
     kern_->pruefe();
