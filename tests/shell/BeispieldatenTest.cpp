@@ -41,7 +41,7 @@ TEST(Beispieldaten, FolderHoldsWhatTheExampleJobNeeds) {
     for (const char* ort : {"Nordstadt", "Suedtal"}) {
         db::Recordset tage(gDBVerbindung, std::string("select count(*), min(TMittel_p), max(TMittel_p) from ") + ort +
                                               " where TMittel_p is not null and TMittel_ist is not null");
-        EXPECT_EQ(tage.field(0).alsLong(), 365) << ort;
+        EXPECT_EQ(tage.field(0).alsLong(), 31 + 365) << ort;
         EXPECT_LT(tage.field(1).alsDouble(), 0.0);
         EXPECT_GT(tage.field(2).alsDouble(), 15.0);
     }

@@ -120,8 +120,11 @@ void legeBeispielinhaltAn(db::Verbindung& v, const std::string& ordner) {
     for (int kid = 6; kid <= 13; ++kid) mitglied(2, kid);
     for (int kid : {4, 8, 9, 11, 13}) mitglied(3, kid);
 
-    // A year of weather for both locations; every value column gets the day's value.
-    const double erster = konv::tagNummer(kJahr, 1, 1), letzter = konv::tagNummer(kJahr, 12, 31);
+    // A year of weather for both locations, and the December before it, so
+    // that a forecast from the first days of the year has the earlier days
+    // its lead day and four-day temperature need; every value column gets
+    // the day's value.
+    const double erster = konv::tagNummer(kJahr - 1, 12, 1), letzter = konv::tagNummer(kJahr, 12, 31);
     for (int o = 0; o < 2; ++o) {
         auto spalten = v.spaltenNamen(kOrte[o]);
         std::string sql = "insert into " + std::string(kOrte[o]) + " (";
