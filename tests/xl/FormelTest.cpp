@@ -249,6 +249,8 @@ TEST_F(FormelTabelle, Nachschlagen) {
         {"MATCH(5,D1:D3)", F(FehlerCode::NV)},
         {"MATCH(\"ZW*\",E1:E3,0)", 2.0},
         {"MATCH(99,D1:D3,0)", F(FehlerCode::NV)},
+        {"MATCH(0.3/0.1*10,D1:D3,0)", 3.0},            // 29.999999999999996 is 30
+        {"VLOOKUP(0.3/0.1*10,D1:E3,2,FALSE)", Wert("dreißig")},
         {"MATCH(25,{30,20,10},-1)", 1.0},
         {"VLOOKUP(20,D1:E3,2,FALSE)", Wert("zwanzig")},
         {"VLOOKUP(25,D1:E3,2)", Wert("zwanzig")},

@@ -923,11 +923,11 @@ int32_t suche(const EW& w, const Feld& f, bool zeilenweise, int typ) {
             if (!c) continue;
             if (c->formel >= 0) {
                 EW v = zellWert(r.b, z, s);
-                if (v.t == w.t && v.d == w.d) return i;
+                if (v.t == w.t && (w.t == EW::Zahl ? vergleicheZahl(v.d, w.d) == 0 : v.d == w.d)) return i;
                 continue;
             }
             bool zahl = c->typ == WertTyp::Zahl || c->typ == WertTyp::Datum;
-            if ((w.t == EW::Zahl ? zahl : c->typ == WertTyp::Wahrheit) && c->zahl == w.d) return i;
+            if (w.t == EW::Zahl ? zahl && vergleicheZahl(c->zahl, w.d) == 0 : c->typ == WertTyp::Wahrheit && c->zahl == w.d) return i;
         }
         return -1;
     }
