@@ -85,6 +85,13 @@ TEST_F(FormelTabelle, OperatorenUndVorrang) {
         {"1+2=3", B(true)},
         {"\"abc\"=\"ABC\"", B(true)},      // texts compare without case
         {"\"a\"<\"B\"", B(true)},
+        {"\"äb\"<\"ac\"", B(true)},         // umlauts sort with their base letter
+        {"\"Z\">\"Ä\"", B(true)},
+        {"\"a\"<\"ä\"", B(true)},
+        {"\"ä\"<\"b\"", B(true)},
+        {"\"ä\"=\"a\"", B(false)},
+        {"\"Ä\"=\"ä\"", B(true)},
+        {"\"maß\"<\"masse\"", B(true)},          // "ß" as "ss"
         {"1<\"a\"", B(true)},              // numbers before texts
         {"\"z\"<TRUE", B(true)},           // texts before Booleans
         {"A10=0", B(true)},                // empty cell as 0

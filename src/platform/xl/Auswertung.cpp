@@ -307,6 +307,38 @@ int vergleicheZahl(double a, double b) {
     return a < b ? -1 : 1;
 }
 
+// Sort key of a lower-case text: letters with umlauts and accents sort with
+// their base letter ("ä" between "a" and "b", "ß" as "ss"); the texts
+// themselves break ties, so "a" < "ä" and both stay unequal.
+std::string sortSchluessel(const std::string& klein) {
+    std::string r;
+    r.reserve(klein.size());
+    for (size_t i = 0; i < klein.size(); ++i) {
+        auto c = static_cast<unsigned char>(klein[i]);
+        if (c == 0xC3 && i + 1 < klein.size()) {
+            const char* basis = nullptr;
+            switch (static_cast<unsigned char>(klein[i + 1])) {
+            case 0xA0: case 0xA1: case 0xA2: case 0xA3: case 0xA4: case 0xA5: basis = "a"; break;
+            case 0xA7: basis = "c"; break;
+            case 0xA8: case 0xA9: case 0xAA: case 0xAB: basis = "e"; break;
+            case 0xAC: case 0xAD: case 0xAE: case 0xAF: basis = "i"; break;
+            case 0xB1: basis = "n"; break;
+            case 0xB2: case 0xB3: case 0xB4: case 0xB5: case 0xB6: basis = "o"; break;
+            case 0xB9: case 0xBA: case 0xBB: case 0xBC: basis = "u"; break;
+            case 0x9F: basis = "ss"; break;
+            default: break;
+            }
+            if (basis) {
+                r += basis;
+                ++i;
+                continue;
+            }
+        }
+        r += static_cast<char>(c);
+    }
+    return r;
+}
+
 // Comparison by the spreadsheet's rules: numbers < texts < Booleans, texts
 // without regard to case, an empty cell as 0, "" or FALSE.
 int vergleiche(const EW& a, const EW& b) {
@@ -331,6 +363,8 @@ int vergleiche(const EW& a, const EW& b) {
         }
         if (ascii) return x0.size() < y0.size() ? -1 : x0.size() > y0.size() ? 1 : 0;
         std::string x = konv::klein(x0), y = konv::klein(y0);
+        std::string kx = sortSchluessel(x), ky = sortSchluessel(y);
+        if (kx != ky) return kx < ky ? -1 : 1;
         return x < y ? -1 : x > y ? 1 : 0;
     }
     double da = a.t == EW::Leer ? 0 : a.d, db = b.t == EW::Leer ? 0 : b.d;
