@@ -55,6 +55,14 @@ QProgressBar* neuerBalken(QWidget* eltern) {
     return b;
 }
 
+// A progress or status window: a small tool window titled like the program.
+QWidget* neuesFenster(QWidget* eltern, const char* name) {
+    auto* f = new QWidget(eltern, kFensterFlags);
+    f->setObjectName(name);
+    f->setWindowTitle(QString::fromUtf8(kProgrammTitel));
+    return f;
+}
+
 QLabel* neuesLabel(QWidget* eltern, const char* name, Qt::Alignment ausrichtung) {
     auto* l = new QLabel(eltern);
     l->setObjectName(name);
@@ -305,9 +313,7 @@ void QtDialoge::ereignisseVerarbeiten() { QCoreApplication::processEvents(); }
 // ---- QtFortschritt ----
 
 QtFortschritt::QtFortschritt(QWidget* hauptfenster, QWidget* innenbereich) : innen_(innenbereich) {
-    auto* f = new QWidget(hauptfenster, kFensterFlags);
-    f->setObjectName("frmFortschritt");
-    f->setWindowTitle(QString::fromUtf8(kProgrammTitel));
+    auto* f = neuesFenster(hauptfenster, "frmFortschritt");
     const double tpp = twipsProPixel(f);
     f->setFixedSize(px(kBreiteTwips, tpp), px(kHoeheTwips, tpp));
     balken_ = neuerBalken(f);
@@ -339,9 +345,7 @@ void QtFortschritt::geaendert() {
 
 QtPrognoseFortschritt::QtPrognoseFortschritt(QWidget* besitzer) : besitzer_(besitzer) {
     // A window of its own, opened centred on its owner.
-    auto* f = new QWidget(besitzer, kFensterFlags);
-    f->setObjectName("frmPrognoseFortschritt");
-    f->setWindowTitle(QString::fromUtf8(kProgrammTitel));
+    auto* f = neuesFenster(besitzer, "frmPrognoseFortschritt");
     const double tpp = twipsProPixel(f);
     f->setFixedSize(px(kBreiteTwips, tpp), px(kDesignHoeheTwips, tpp));
     balken_ = neuerBalken(f);
@@ -384,9 +388,7 @@ void QtPrognoseFortschritt::geaendert() {
 // ---- QtImportstatus ----
 
 QtImportstatus::QtImportstatus(QWidget* hauptfenster, QWidget* innenbereich) {
-    auto* f = new QWidget(hauptfenster, kFensterFlags);
-    f->setObjectName("frmImportstatus");
-    f->setWindowTitle(QString::fromUtf8(kProgrammTitel));
+    auto* f = neuesFenster(hauptfenster, "frmImportstatus");
     const double tpp = twipsProPixel(f);
     f->setFixedSize(px(kBreiteTwips, tpp), px(kHoeheTwips, tpp));
     const char* namen[3] = {"Label1_0", "Label1_1", "Label1_2"};
