@@ -238,6 +238,18 @@ EW skalarWert(const Knoten& k, Ktx& x) {
     return skalar(wert(k, x), x);
 }
 
+// The most values an array of a computation may hold (two whole columns);
+// a larger one is #VALUE!, as a spreadsheet program runs out of resources.
+constexpr double kMaxFeldWerte = 2.0 * kMaxZeilen;
+
+EW fehlerFeld(FehlerCode c) {
+    EW m;
+    m.t = EW::Mat;
+    m.mz = m.ms = 1;
+    m.m = std::make_shared<std::vector<EW>>(1, EW::fehler(c));
+    return m;
+}
+
 EW matrixAus(const EW& e) {
     if (e.t == EW::Mat) return e;
     EW m;
@@ -245,6 +257,7 @@ EW matrixAus(const EW& e) {
     m.m = std::make_shared<std::vector<EW>>();
     if (e.t == EW::Ref) {
         Feld f(e);
+        if (static_cast<double>(f.zeilen) * f.spalten > kMaxFeldWerte) return fehlerFeld(FehlerCode::Wert);
         m.mz = f.zeilen;
         m.ms = f.spalten;
         m.m->reserve(static_cast<size_t>(m.mz) * static_cast<size_t>(m.ms));
@@ -446,6 +459,7 @@ EW binaerSkalar(Op op, const EW& l, const EW& r) {
 EW elementweise(const EW& l, const EW& r, const std::function<EW(const EW&, const EW&)>& f) {
     EW a = matrixAus(l), b = matrixAus(r);
     int32_t mz = std::max(a.mz, b.mz), ms = std::max(a.ms, b.ms);
+    if (static_cast<double>(mz) * ms > kMaxFeldWerte) return fehlerFeld(FehlerCode::Wert);
     EW m;
     m.t = EW::Mat;
     m.mz = mz;
@@ -1239,18 +1253,24 @@ EW textFunktion(const Knoten& k, Ktx& x) {
     }
 }
 
-// Whether an argument computes each row of whole-column blocks from that row
-// alone: operators, constants, cells and whole columns, no functions.
+// Whether an argument computes each row of whole-column blocks from that
+// row alone, and gives the same for a whole column cut below its stored
+// rows: no function that counts or finds rows or empty cells, no other
+// block than whole columns.
 bool nurSpaltenweise(const Knoten& k) {
     switch (k.art) {
     case Art::Funktion:
+        switch (k.funktion) {
+        case F_ROW: case F_ROWS: case F_COUNTBLANK: case F_COUNTIF: case F_COUNTIFS: case F_INDEX: case F_OFFSET:
+        case F_LOOKUP: case F_VLOOKUP: case F_HLOOKUP: case F_MATCH: case F_CHOOSE: case F_SUMPRODUCT:
+        case F_UNBEKANNT: return false;
+        default: break;
+        }
+        break;
     case Art::Matrix: return false;
     case Art::Bezug:
         return !k.istBlock || k.ganzeSpalten ||
                (k.a.absZ && k.b.absZ && k.a.zeile == 1 && k.b.zeile == kMaxZeilen);
-    case Art::Binaer:
-        if (k.op == Op::Bereich) return false;
-        break;
     default: break;
     }
     for (const auto& c : k.kinder)

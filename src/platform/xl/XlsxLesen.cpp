@@ -34,6 +34,7 @@ constexpr zip_uint64_t kFreiGross = 16u << 20; // small parts are never refused
 struct Archiv {
     zip_t* z = nullptr;
     std::string pfad;
+    zip_uint64_t dateiGroesse = 0;
     ~Archiv() {
         if (z) zip_discard(z);
     }
@@ -46,6 +47,7 @@ struct Archiv {
         if (zip_stat(z, name.c_str(), 0, &st) != 0) keineMappe(pfad, "der Teil " + name + " fehlt.");
         if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxTeil) keineMappe(pfad, "der Teil " + name + " ist zu groß.");
         zip_uint64_t gepackt = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : st.size;
+        if (gepackt > dateiGroesse) keineMappe(pfad, "der Teil " + name + " ist beschädigt.");
         if (st.size > kFreiGross && st.size / std::max<zip_uint64_t>(gepackt, 1) > kMaxVerhaeltnis)
             keineMappe(pfad, "der Teil " + name + " wäre entpackt " + std::to_string(st.size >> 20) + " MB groß, aus nur " +
                                  std::to_string(gepackt >> 10) + " kB gepackten Daten; das ist unverhältnismäßig.");
@@ -55,10 +57,16 @@ struct Archiv {
         zip_uint64_t n0 = groesse(name);
         zip_file_t* f = zip_fopen(z, name.c_str(), 0);
         if (!f) keineMappe(pfad, "der Teil " + name + " lässt sich nicht lesen.");
-        std::string daten(static_cast<size_t>(n0), '\0');
-        zip_int64_t n = zip_fread(f, daten.data(), n0);
+        // read in blocks: the string grows with what really comes, not with a recorded size
+        std::string daten;
+        std::vector<char> block(1 << 16);
+        zip_int64_t n;
+        while ((n = zip_fread(f, block.data(), block.size())) > 0) {
+            daten.append(block.data(), static_cast<size_t>(n));
+            if (daten.size() > n0) break;
+        }
         zip_fclose(f);
-        if (n < 0 || static_cast<zip_uint64_t>(n) != n0) keineMappe(pfad, "der Teil " + name + " ist beschädigt.");
+        if (n < 0 || daten.size() != n0) keineMappe(pfad, "der Teil " + name + " ist beschädigt.");
         return daten;
     }
     // The elements `element` inside the element `behaelter` of a part,
@@ -318,6 +326,10 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
     int fehler = 0;
     a.z = zip_open(pfad.c_str(), ZIP_RDONLY, &fehler);
     if (!a.z) keineMappe(pfad, "sie ist kein ZIP-Archiv.");
+    {
+        std::error_code ec;
+        a.dateiGroesse = static_cast<zip_uint64_t>(std::filesystem::file_size(pfad, ec));
+    }
 
     // main part from the package relationships
     std::string haupt = "xl/workbook.xml";
