@@ -7,6 +7,7 @@
 #include "platform/ui/Dialoge.h"
 #include "platform/ui/Fortschritt.h"
 #include "customers/frmKunden.h"
+#include "customers/frmKundenDetail.h"
 #include "data/Datenbankarbeit.h"
 #include "shell/Infofenster.h"
 #include "shell/Optionen.h"
@@ -91,7 +92,13 @@ void MDIZentrale::baueMenues() {
     auto* kunden = db->addMenu("Kunden");
     kunden->setObjectName("mnuDBKunden");
     verbinde(neueAktion(kunden, "mnuDBKundenliste", "Kundenliste"), [this] { mnuDBKundenliste_Click(false); });
-    neueAktion(kunden, "mnuDBKundeNeu", "neuer Kunde");
+    verbinde(neueAktion(kunden, "mnuDBKundeNeu", "neuer Kunde"), [] {
+        // A window that cannot be opened is not reported here.
+        try {
+            frmKundenDetail::Add();
+        } catch (...) {
+        }
+    });
     verbinde(neueAktion(kunden, "mnuDBKundenKopieren", "Kunden kopieren"), [this] { mnuDBKundenKopieren_Click(); });
     kunden->addSeparator();
     neueAktion(kunden, "mnuDBKundenImport", "importieren");
@@ -149,7 +156,7 @@ void MDIZentrale::baueMenues() {
     verbinde(neueAktion(hilfe, "mnuHilfeKontakt", "Kontaktadressen"), [this] { mnuHilfeKontakt_Click(); });
 
     // Items whose windows are not part of the program yet are shown disabled.
-    for (const char* n : {"mnuDBKundeNeu", "mnuDBKundenImport", "mnuDBKundenExport", "mnuDBLmBearbeiten", "mnuDBLmImportieren",
+    for (const char* n : {"mnuDBKundenImport", "mnuDBKundenExport", "mnuDBLmBearbeiten", "mnuDBLmImportieren",
                           "mnuDBWetterBearbeiten", "mnuDBWetterImport", "mnuDBWetterUmbenennen",
                           "mnuDBWetterLoeschen", "mnuDBWetterKopieren", "mnuDBVerlauf", "mnuOptFF"})
         aktionen_[n]->setEnabled(false);
