@@ -55,8 +55,11 @@ frmKundenBatchDetail::frmKundenBatchDetail(QWidget* parent) : KundenFensterBasis
         t->setPalette(p);
         lblBezeichner(i)->setEnabled(false);
     }
-    lblKIDBezeichner_->setEnabled(false);
-    lblKID_->setEnabled(false);
+    // Disabled, these show grey like the other disabled labels.
+    for (QLabel* l : {lblKIDBezeichner_, lblKID_}) {
+        l->setPalette(QPalette());
+        l->setEnabled(false);
+    }
     lblKID_->setText(QStringLiteral(" "));
 
     // Form_Load.

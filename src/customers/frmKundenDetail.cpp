@@ -110,7 +110,10 @@ void frmKundenDetail::zeigeDatensatz() {
         return zeile ? QString::fromStdString(rsKunde_.field(spalte).alsTextOderLeer()) : QString();
     };
     wache_ ? wache_->aussetzen(true) : void();
-    for (const Kundenfeld& f : kundenfelder()) txtFeld(f.index)->setText(wert(f.spalte));
+    for (const Kundenfeld& f : kundenfelder()) {
+        txtFeld(f.index)->setText(wert(f.spalte));
+        txtFeld(f.index)->setCursorPosition(0); // a long text shows its beginning
+    }
     lblKID_->setText(wert("KID"));
     chkUeberarbeiten_->setChecked(zeile && !rsKunde_.isNull(kSpalteUeberarbeiten) &&
                                   rsKunde_.field(kSpalteUeberarbeiten).alsBool());
