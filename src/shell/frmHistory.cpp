@@ -9,6 +9,7 @@
 #include "platform/ui/qt/Hauptfenster.h"
 #include "shell/Laufverlauf.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -78,9 +79,11 @@ frmHistory::frmHistory(QWidget* parent) : QWidget(parent) {
     connect(knoepfe_[1], &QPushButton::clicked, this, [this] { sicher([&] { cmdViewOldFF_Click(); }); });
     connect(knoepfe_[2], &QPushButton::clicked, this, [this] { sicher([&] { cmdDel_Click(); }); });
     connect(knoepfe_[3], &QPushButton::clicked, this, [this] { sicher([&] { cmdClear_Click(); }); });
-    connect(listProcs_, &QListWidget::itemClicked, this, [this] { sicher([&] { listProcs_Click(); }); });
-    connect(listProcs_, &QListWidget::currentRowChanged, this, [this](int zeile) {
-        if (zeile >= 0) sicher([&] { listProcs_Click(); });
+    // A click or an arrow key chooses a run; the focus alone chooses none
+    // (the list would make its first entry current and selected).
+    listProcs_->installEventFilter(this);
+    connect(listProcs_, &QListWidget::itemSelectionChanged, this, [this] {
+        if (gewaehlterEintrag()) sicher([&] { listProcs_Click(); });
     });
 
     // Form_Load
@@ -112,14 +115,19 @@ void frmHistory::refresh_History_List() {
     for (const auto& e : eintraege) listProcs_->addItem(q(e));
 }
 
+QListWidgetItem* frmHistory::gewaehlterEintrag() const {
+    const auto gewaehlt = listProcs_->selectedItems();
+    return gewaehlt.isEmpty() ? nullptr : gewaehlt.front();
+}
+
 double frmHistory::gewaehlterSchluessel() const {
-    const auto* item = listProcs_->currentItem();
+    const auto* item = gewaehlterEintrag();
     if (!item) return 0;
     return laufSchluesselVonEintrag(item->text().toStdString()).value_or(0);
 }
 
 void frmHistory::listProcs_Click() {
-    if (listProcs_->count() == 0 || !listProcs_->currentItem()) return;
+    if (listProcs_->count() == 0 || !gewaehlterEintrag()) return;
     setzeKnoepfe(true);
     listKunden_->clear();
     for (const Laufkunde& k : laufKunden(gewaehlterSchluessel())) {
@@ -129,7 +137,7 @@ void frmHistory::listProcs_Click() {
 }
 
 void frmHistory::cmdDel_Click() {
-    auto* item = listProcs_->currentItem();
+    auto* item = gewaehlterEintrag();
     if (!item) return;
     const std::string eintrag = item->text().toStdString();
     if (ui::meldung("Wollen Sie Wirklich diesen Eintrag vom " + eintrag.substr(0, 19) + " löschen?",
@@ -140,7 +148,7 @@ void frmHistory::cmdDel_Click() {
     {
         const QSignalBlocker still(listProcs_);
         delete listProcs_->takeItem(listProcs_->row(item));
-        listProcs_->setCurrentRow(-1);
+        listProcs_->clearSelection();
     }
     setzeKnoepfe(false);
 }
@@ -156,12 +164,12 @@ void frmHistory::cmdClear_Click() {
 }
 
 void frmHistory::cmdViewOldFF_Click() {
-    if (!listProcs_->currentItem() || !satzAnsicht()) return;
+    if (!gewaehlterEintrag() || !satzAnsicht()) return;
     satzAnsicht()(gewaehlterSchluessel());
 }
 
 void frmHistory::cmdRedo_Click() {
-    if (!listProcs_->currentItem()) return;
+    if (!gewaehlterEintrag()) return;
     const double schluessel = gewaehlterSchluessel();
     // No second click while the run yields to the window system.
     std::array<bool, 4> vorher{};
@@ -183,6 +191,13 @@ void frmHistory::cmdRedo_Click() {
         throw;
     }
     danach();
+}
+
+bool frmHistory::eventFilter(QObject* o, QEvent* e) {
+    if (o == listProcs_ && e->type() == QEvent::FocusIn && !listProcs_->currentIndex().isValid() &&
+        listProcs_->count() > 0)
+        listProcs_->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    return QWidget::eventFilter(o, e);
 }
 
 void frmHistory::resizeEvent(QResizeEvent* e) {

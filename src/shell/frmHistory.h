@@ -10,6 +10,7 @@
 
 class QGroupBox;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 namespace tembra::db {
@@ -48,10 +49,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void Form_Resize();
     void setzeKnoepfe(bool an);
+    QListWidgetItem* gewaehlterEintrag() const;
     // The key of the selected entry, or 0 when none is selected.
     double gewaehlterSchluessel() const;
 

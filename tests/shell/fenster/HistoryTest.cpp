@@ -11,6 +11,7 @@
 #include "shell/frmHistory.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -91,6 +92,12 @@ TEST_F(History, ListAndButtonStates) {
     EXPECT_EQ(f.fraDetails()->title(), "prognostizierte Kunden:");
     EXPECT_EQ(texte(f.listProcs()), (std::vector<std::string>{"20.01.2025 00:00:00 - 2 Kunden -  Prognose: 01.01.25-05.01.25",
                                                                "20.01.2025 09:00:00 - 2 Kunden -  Prognose: 01.01.25-05.01.25"}));
+    EXPECT_EQ(knoepfe(f), (Knoepfe{false, false, false, true}));
+    // The focus chooses no entry.
+    f.activateWindow();
+    f.listProcs()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.listProcs()->selectedItems().isEmpty());
     EXPECT_EQ(knoepfe(f), (Knoepfe{false, false, false, true}));
 
     waehle(f, 0);
@@ -212,10 +219,18 @@ TEST_F(History, LayoutFillsTheWindow) {
 }
 
 TEST_F(History, MenuItemOpensTheOneWindow) {
+    lauf(0, {1});
     MDIZentrale w;
+    w.show();
     auto* a = w.aktion("mnuDBVerlauf");
     ASSERT_TRUE(a->isEnabled());
     a->trigger();
     a->trigger();
-    EXPECT_EQ(w.findChildren<QWidget*>("frmHistory").size(), 1);
+    QApplication::processEvents();
+    const auto offen = w.findChildren<frmHistory*>("frmHistory");
+    ASSERT_EQ(offen.size(), 1);
+    // Opened, it has chosen no run yet.
+    EXPECT_EQ(offen[0]->listProcs()->count(), 1);
+    EXPECT_TRUE(offen[0]->listProcs()->selectedItems().isEmpty());
+    EXPECT_FALSE(offen[0]->cmdDel()->isEnabled());
 }
