@@ -11,6 +11,7 @@
 #include "data/Datenbankarbeit.h"
 #include "shell/Infofenster.h"
 #include "shell/Optionen.h"
+#include "shell/frmHistory.h"
 #include "shell/frmPrognoseStrt.h"
 
 #include <QAction>
@@ -117,7 +118,7 @@ void MDIZentrale::baueMenues() {
     neueAktion(wd, "mnuDBWetterLoeschen", "Ort löschen");
     neueAktion(wd, "mnuDBWetterKopieren", "Ort kopieren (mit Kunden)");
     db->addSeparator();
-    neueAktion(db, "mnuDBVerlauf", "Verlauf");
+    verbinde(neueAktion(db, "mnuDBVerlauf", "Verlauf"), [this] { mnuDBVerlauf_Click(); });
     db->addSeparator();
     auto* comp = neueAktion(db, "mnuDBcomp", "Datenbank komprimieren", true);
     verbinde(comp, [this] { mnuDBcomp_Click(); });
@@ -158,7 +159,7 @@ void MDIZentrale::baueMenues() {
     // Items whose windows are not part of the program yet are shown disabled.
     for (const char* n : {"mnuDBKundenImport", "mnuDBKundenExport", "mnuDBLmBearbeiten", "mnuDBLmImportieren",
                           "mnuDBWetterBearbeiten", "mnuDBWetterImport", "mnuDBWetterUmbenennen",
-                          "mnuDBWetterLoeschen", "mnuDBWetterKopieren", "mnuDBVerlauf", "mnuOptFF"})
+                          "mnuDBWetterLoeschen", "mnuDBWetterKopieren", "mnuOptFF"})
         aktionen_[n]->setEnabled(false);
 }
 
@@ -245,6 +246,14 @@ void MDIZentrale::mnuPrognosen_Click() {
     }
     auto* f = new frmPrognoseStrt;
     zeigeKindfenster(f);
+}
+
+void MDIZentrale::mnuDBVerlauf_Click() {
+    if (auto* offen = findChild<QWidget*>("frmHistory")) {
+        zeigeKindfenster(offen);
+        return;
+    }
+    zeigeKindfenster(new frmHistory);
 }
 
 void MDIZentrale::mnuDBKundenliste_Click(bool gruppen) {
