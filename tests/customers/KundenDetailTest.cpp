@@ -14,6 +14,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/Nachschlagequelle.h"
 #include "platform/ui/SkriptDialoge.h"
+#include "lademodelle/Lademodellbau.h"
 #endif
 
 #include <QCheckBox>
@@ -22,7 +23,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <filesystem>
 
 using namespace tembra;
 using tembra::test::Testdatenbank;
@@ -119,6 +123,7 @@ private slots:
     void gruppeModellspaltenUndOrt();
     void gruppeNachbearbeitung();
     void listeOeffnetDieFenster();
+    void modellpruefungBeiDerWahl();
 };
 
 void KundenDetailTest::pruefeKundenFeld_data() {
@@ -663,6 +668,64 @@ void KundenDetailTest::listeOeffnetDieFenster() {
     QCOMPARE(frmKundenBatchDetail::offen()->gruppenID(), g);
     QCOMPARE(frmKundenBatchDetail::offen()->windowTitle(), QStringLiteral("Kunden ändern..."));
     QVERIFY(meldungen().empty());
+}
+
+void KundenDetailTest::modellpruefungBeiDerWahl() {
+    Testdatenbank t;
+    ui::DialogeWaechter w(dialoge_);
+    QTemporaryDir daten;
+    gDatenPfad = daten.path().toStdString() + "/";
+    std::filesystem::create_directories(gDatenPfad + "Lademodelle");
+    // A broken model whose check fails for an unknown heating type, and a usable one.
+    const auto fehl = lademodellbau::fehlmodelle();
+    const auto kaputt = std::find_if(fehl.begin(), fehl.end(), [](const auto& f) {
+        return f.typ == 0 && f.erwartet.rfind("Fehler", 0) != 0 && f.erwartet.rfind("Warnung", 0) != 0;
+    });
+    QVERIFY(kaputt != fehl.end());
+    const auto gut = lademodellbau::beispielmodelle().front();
+    for (const auto* m : {&kaputt->modell, &gut}) {
+        lademodellbau::schreibe(*m, gDatenPfad + "Lademodelle/" + m->name + ".xlsx");
+        gDBVerbindung.execute("insert into Lademodelle (ModellName, ParameterListe) values (?, ?)",
+                              {db::Wert(m->name), db::Wert(m->parameterListe())});
+    }
+    const std::string rat = "\r\nWählen Sie bitte ein passendes Lademodell um Programmfehler zu vermeiden!";
+    {
+        frmKundenDetail* f = frmKundenDetail::Add();
+        aktiviere(f);
+        f->setzeFeldText(12, kaputt->modell.name);
+        f->cmbWahl_Click(12);
+        QCOMPARE(meldungen(), std::vector<std::string>{"Das Lademodell ist für diesen Heizungstyp nicht geeignet!\r\n" +
+                                                       kaputt->erwartet + rat});
+        QCOMPARE(f->feldText(12), kaputt->modell.name); // the pick stays
+        // A storage model for a storage heater passes; a heating type typed anew becomes a row now.
+        dialoge_.leere();
+        f->setzeFeldText(8, "Nachtspeicherheizung");
+        f->setzeFeldText(12, gut.name);
+        f->cmbWahl_Click(12);
+        QVERIFY(meldungen().empty());
+        f->setzeFeldText(8, "Neuer Typ");
+        f->cmbWahl_Click(12);
+        QCOMPARE(zahl("select count(*) from HeizungsTyp where TypBeschreibung='Neuer Typ'"), 1L);
+    }
+    dialoge_.leere();
+    frmKundenBatchDetail* b = frmKundenBatchDetail::Edit(t.gruppe("G"));
+    aktiviere(b);
+    b->setzeFeldText(12, kaputt->modell.name);
+    b->cmbWahl_Click(12);
+    QCOMPARE(meldungen(), std::vector<std::string>{"Das Lademodell ist nicht korrekt!\r\n"
+                                                   "Wählen Sie bitte ein korrektes Lademodell um Programmfehler zu "
+                                                   "vermeiden!"});
+    // The floor-heating warning also with box 9 empty; no heat-pump relabel here.
+    dialoge_.leere();
+    b->setzeFeldText(8, "Fußbodenspeicherheizungen");
+    b->cmbWahl_Click(8);
+    QCOMPARE(dialoge_.aufrufe().size(), size_t{1});
+    QCOMPARE(dialoge_.aufrufe()[0].titel, std::string("Fehlermöglichkeit"));
+    b->setzeFeldText(8, "Wärmepumpe monovalent");
+    b->cmbWahl_Click(8);
+    QVERIFY(b->txtFeld(10)->isVisible());
+    QCOMPARE(b->lblBezeichner(13)->text(), QStringLiteral("Jahres-Heizenergiebedarf:"));
+    gDatenPfad.clear();
 }
 
 QTEST_MAIN(KundenDetailTest)
