@@ -7,6 +7,8 @@
 #include "platform/ui/Dialoge.h"
 #include "platform/ui/Fortschritt.h"
 #include "customers/frmKunden.h"
+#include "loadmodelwindows/frmLademodelle.h"
+#include "loadmodelwindows/frmLademodellDetail.h"
 #include "data/Datenbankarbeit.h"
 #include "shell/Infofenster.h"
 #include "shell/Optionen.h"
@@ -99,8 +101,8 @@ void MDIZentrale::baueMenues() {
     verbinde(neueAktion(db, "mnuDBKundengruppen", "Kundengruppen"), [this] { mnuDBKundenliste_Click(true); });
     auto* lm = db->addMenu("Lademodelle");
     lm->setObjectName("mnuDBLm");
-    neueAktion(lm, "mnuDBLmBearbeiten", "Lademodellliste");
-    neueAktion(lm, "mnuDBLmImportieren", "importieren");
+    verbinde(neueAktion(lm, "mnuDBLmBearbeiten", "Lademodellliste"), [] { zeigeLademodellliste(); });
+    verbinde(neueAktion(lm, "mnuDBLmImportieren", "importieren"), [] { starteLademodellimport(); });
     auto* wd = db->addMenu("Wetterdaten");
     wd->setObjectName("mnuDBWetter");
     neueAktion(wd, "mnuDBWetterBearbeiten", "bearbeiten");
@@ -149,7 +151,7 @@ void MDIZentrale::baueMenues() {
     verbinde(neueAktion(hilfe, "mnuHilfeKontakt", "Kontaktadressen"), [this] { mnuHilfeKontakt_Click(); });
 
     // Items whose windows are not part of the program yet are shown disabled.
-    for (const char* n : {"mnuDBKundeNeu", "mnuDBKundenImport", "mnuDBKundenExport", "mnuDBLmBearbeiten", "mnuDBLmImportieren",
+    for (const char* n : {"mnuDBKundeNeu", "mnuDBKundenImport", "mnuDBKundenExport",
                           "mnuDBWetterBearbeiten", "mnuDBWetterImport", "mnuDBWetterUmbenennen",
                           "mnuDBWetterLoeschen", "mnuDBWetterKopieren", "mnuDBVerlauf", "mnuOptFF"})
         aktionen_[n]->setEnabled(false);
