@@ -49,13 +49,7 @@ frmLademodellDelete::frmLademodellDelete(QWidget* parent) : QWidget(parent) {
     const double tpp = ui::twipsProPixel(logicalDpiX());
     resize(ui::twipsZuPixel(4680, tpp), ui::twipsZuPixel(3195, tpp));
 
-    lstLademodelle_ = new ListenGitter(this);
-    lstLademodelle_->setObjectName("lstLademodelle");
-    lstLademodelle_->zeigeFilterleiste(false);
-    ListenGitter::Verhalten v;
-    v.kopfSortierung = false;
-    v.bereichsAuswahl = false;
-    lstLademodelle_->setzeVerhalten(v);
+    lstLademodelle_ = lademodellfenster::neueListe(this, "lstLademodelle");
     lstLademodelle_->auswahlGeaendert = [this] { lstLademodelle_SelChange(); };
 
     buttonPlace_ = new QWidget(this);

@@ -55,13 +55,7 @@ frmLademodelle::frmLademodelle(QWidget* parent) : QWidget(parent) {
     const double tpp = ui::twipsProPixel(logicalDpiX());
     resize(ui::twipsZuPixel(4680, tpp), ui::twipsZuPixel(3195, tpp));
 
-    grdLmod_ = new ListenGitter(this);
-    grdLmod_->setObjectName("grdLmod");
-    grdLmod_->zeigeFilterleiste(false);
-    ListenGitter::Verhalten v;
-    v.kopfSortierung = false;
-    v.bereichsAuswahl = false;
-    grdLmod_->setzeVerhalten(v);
+    grdLmod_ = lademodellfenster::neueListe(this, "grdLmod");
     grdLmod_->aktualisieren = [this] { refreshAfterAddOrEdit(); };
     grdLmod_->auswahlGeaendert = [this] { grdLmod_SelChange(); };
 
@@ -99,6 +93,11 @@ void frmLademodelle::oeffne() {
 void frmLademodelle::setzeAnzahl() {
     lblLModAnzahl_->setText(QString::fromStdString(lademodellimport::anzahlText(rs_ ? rs_->gesamtAnzahl() : 0)));
     lblLModAnzahl_->adjustSize();
+    // The count and the buttons stay side by side.
+    const int breite = lademodellfenster::leistenBreite(
+        this, lblLModAnzahl_->width(), {cmdButtons_[0], cmdButtons_[1], cmdButtons_[2], cmdButtons_[3]});
+    setMinimumWidth(breite);
+    if (width() < breite) resize(breite, height());
 }
 
 void frmLademodelle::refreshAfterAddOrEdit() {

@@ -231,6 +231,8 @@ void LademodellfensterTest::importFaelle() {
         {"Vorschläge und DATUM",
          [&] { return schreibe(speichermodell("Vorschlag", {"Temp mittel", " Wind", "datum+"})); },
          {}, {"Temp_mittel", "Wind", "datum+"}, {"TMittel", "datum-", "datum+"}, {}, "TMittel,Datum-,Datum+"},
+        {"Blank vorn im ersten Feld", [&] { return schreibe(speichermodell("Blank", {" Wind", " Wind2"})); }, {},
+         {"_Wind", "Wind2"}, {"Wind", "Wind2"}, {}, "Wind,Wind2"},
         {"Großschreibung der Endung", [&] { return schreibe(speichermodell("Gross", {"Wind"}), "Gross.XLSX"); }, {},
          {"Wind"}, {}, {}, "Wind"},
         {"Komma im Namen", [&] { return schreibe(speichermodell("Nord,Sued", {"TMittel"})); }, {}, {}, {},
