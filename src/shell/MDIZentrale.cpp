@@ -12,6 +12,7 @@
 #include "data/Datenbankarbeit.h"
 #include "shell/Infofenster.h"
 #include "shell/Optionen.h"
+#include "shell/frmHistory.h"
 #include "shell/frmPrognoseStrt.h"
 
 #include <QAction>
@@ -112,7 +113,7 @@ void MDIZentrale::baueMenues() {
     neueAktion(wd, "mnuDBWetterLoeschen", "Ort löschen");
     neueAktion(wd, "mnuDBWetterKopieren", "Ort kopieren (mit Kunden)");
     db->addSeparator();
-    neueAktion(db, "mnuDBVerlauf", "Verlauf");
+    verbinde(neueAktion(db, "mnuDBVerlauf", "Verlauf"), [this] { mnuDBVerlauf_Click(); });
     db->addSeparator();
     auto* comp = neueAktion(db, "mnuDBcomp", "Datenbank komprimieren", true);
     verbinde(comp, [this] { mnuDBcomp_Click(); });
@@ -153,7 +154,7 @@ void MDIZentrale::baueMenues() {
     // Items whose windows are not part of the program yet are shown disabled.
     for (const char* n : {"mnuDBKundeNeu", "mnuDBKundenImport", "mnuDBKundenExport",
                           "mnuDBWetterBearbeiten", "mnuDBWetterImport", "mnuDBWetterUmbenennen",
-                          "mnuDBWetterLoeschen", "mnuDBWetterKopieren", "mnuDBVerlauf", "mnuOptFF"})
+                          "mnuDBWetterLoeschen", "mnuDBWetterKopieren", "mnuOptFF"})
         aktionen_[n]->setEnabled(false);
 }
 
@@ -240,6 +241,14 @@ void MDIZentrale::mnuPrognosen_Click() {
     }
     auto* f = new frmPrognoseStrt;
     zeigeKindfenster(f);
+}
+
+void MDIZentrale::mnuDBVerlauf_Click() {
+    if (auto* offen = findChild<QWidget*>("frmHistory")) {
+        zeigeKindfenster(offen);
+        return;
+    }
+    zeigeKindfenster(new frmHistory);
 }
 
 void MDIZentrale::mnuDBKundenliste_Click(bool gruppen) {

@@ -31,7 +31,10 @@ protected:
         d.schreibeEinstellung = [this](const std::string& a, const std::string& k, const std::string& v) {
             einstellungen->schreibe(a, k, v);
         };
-        d.fuehreBatchAus = [this](const std::string& job) { batch.push_back(job); };
+        d.fuehreBatchAus = [this](const std::string& job) {
+            batch.push_back(job);
+            return 0;
+        };
         d.warteSekundenSperre = 1;
         d.warteSekundenKompaktierung = 1;
         return d;
