@@ -8,6 +8,8 @@
 #include "platform/ui/Fortschritt.h"
 #include "customers/frmKunden.h"
 #include "customers/frmKundenDetail.h"
+#include "loadmodelwindows/frmLademodelle.h"
+#include "loadmodelwindows/frmLademodellDetail.h"
 #include "data/Datenbankarbeit.h"
 #include "shell/Infofenster.h"
 #include "shell/Optionen.h"
@@ -107,8 +109,8 @@ void MDIZentrale::baueMenues() {
     verbinde(neueAktion(db, "mnuDBKundengruppen", "Kundengruppen"), [this] { mnuDBKundenliste_Click(true); });
     auto* lm = db->addMenu("Lademodelle");
     lm->setObjectName("mnuDBLm");
-    neueAktion(lm, "mnuDBLmBearbeiten", "Lademodellliste");
-    neueAktion(lm, "mnuDBLmImportieren", "importieren");
+    verbinde(neueAktion(lm, "mnuDBLmBearbeiten", "Lademodellliste"), [] { zeigeLademodellliste(); });
+    verbinde(neueAktion(lm, "mnuDBLmImportieren", "importieren"), [] { starteLademodellimport(); });
     auto* wd = db->addMenu("Wetterdaten");
     wd->setObjectName("mnuDBWetter");
     neueAktion(wd, "mnuDBWetterBearbeiten", "bearbeiten");
@@ -157,7 +159,7 @@ void MDIZentrale::baueMenues() {
     verbinde(neueAktion(hilfe, "mnuHilfeKontakt", "Kontaktadressen"), [this] { mnuHilfeKontakt_Click(); });
 
     // Items whose windows are not part of the program yet are shown disabled.
-    for (const char* n : {"mnuDBKundenImport", "mnuDBKundenExport", "mnuDBLmBearbeiten", "mnuDBLmImportieren",
+    for (const char* n : {"mnuDBKundenImport", "mnuDBKundenExport",
                           "mnuDBWetterBearbeiten", "mnuDBWetterImport", "mnuDBWetterUmbenennen",
                           "mnuDBWetterLoeschen", "mnuDBWetterKopieren", "mnuOptFF"})
         aktionen_[n]->setEnabled(false);
