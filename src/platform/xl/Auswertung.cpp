@@ -238,9 +238,9 @@ EW skalarWert(const Knoten& k, Ktx& x) {
     return skalar(wert(k, x), x);
 }
 
-// The most values an array of a computation may hold (two whole columns);
+// The most values an array of a computation may hold (one whole column);
 // a larger one is #VALUE!, as a spreadsheet program runs out of resources.
-constexpr double kMaxFeldWerte = 2.0 * kMaxZeilen;
+constexpr double kMaxFeldWerte = kMaxZeilen;
 
 EW fehlerFeld(FehlerCode c) {
     EW m;
@@ -1262,8 +1262,7 @@ bool nurSpaltenweise(const Knoten& k) {
     case Art::Funktion:
         switch (k.funktion) {
         case F_ROW: case F_ROWS: case F_COUNTBLANK: case F_COUNTIF: case F_COUNTIFS: case F_INDEX: case F_OFFSET:
-        case F_LOOKUP: case F_VLOOKUP: case F_HLOOKUP: case F_MATCH: case F_CHOOSE: case F_SUMPRODUCT:
-        case F_UNBEKANNT: return false;
+        case F_LOOKUP: case F_VLOOKUP: case F_HLOOKUP: case F_MATCH: case F_CHOOSE: case F_SUMPRODUCT: return false;
         default: break;
         }
         break;
