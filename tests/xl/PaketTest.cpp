@@ -19,28 +19,10 @@ using namespace tembra::xl;
 using tembra::test::feld;
 using tembra::test::hatSoffice;
 using tembra::test::LibreOffice;
+using tembra::test::teile;
+using tembra::test::stilVon;
 
 namespace {
-
-std::map<std::string, std::string> teile(const std::string& datei) {
-    std::map<std::string, std::string> r;
-    int fehler = 0;
-    zip_t* z = zip_open(datei.c_str(), ZIP_RDONLY, &fehler);
-    EXPECT_TRUE(z) << datei;
-    if (!z) return r;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-        std::string name = zip_get_name(z, static_cast<zip_uint64_t>(i), 0);
-        zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
-        std::string inhalt;
-        char b[4096];
-        zip_int64_t n;
-        while ((n = zip_fread(f, b, sizeof b)) > 0) inhalt.append(b, static_cast<size_t>(n));
-        zip_fclose(f);
-        r[name] = inhalt;
-    }
-    zip_discard(z);
-    return r;
-}
 
 // The sheet part without its cells.
 std::string ohneZellen(const std::string& xml) {
@@ -119,26 +101,13 @@ TEST(XlPaket, ZellenStileVonZelleZeileSpalteOderKeinem) {
     // the styles of the file: which style each cell got
     auto t = teile(ziel);
     const std::string& blatt = t["xl/worksheets/sheet1.xml"];
-    auto stilVon = [&](const std::string& adresse) {
-        auto p = blatt.find("<c r=\"" + adresse + "\"");
-        if (p == std::string::npos) return std::string("?");
-        auto e = blatt.find('>', p);
-        auto s = blatt.find(" s=\"", p);
-        return s < e ? blatt.substr(s + 4, blatt.find('"', s + 4) - s - 4) : std::string("0");
-    };
-    auto q = teile(quelle);
-    const std::string& qb = q["xl/worksheets/sheet1.xml"];
-    auto qStil = [&](const std::string& adresse) {
-        auto p = qb.find("<c r=\"" + adresse + "\"");
-        auto s = qb.find(" s=\"", p);
-        return qb.substr(s + 4, qb.find('"', s + 4) - s - 4);
-    };
-    EXPECT_EQ(stilVon("B2"), qStil("B2"));             // its own
-    EXPECT_EQ(stilVon("A1"), qStil("A1"));             // untouched bold header
-    EXPECT_NE(stilVon("E11"), "0");                    // the row's
-    EXPECT_NE(stilVon("C20"), "0");                    // the column's
-    EXPECT_EQ(stilVon("F20"), "0");                    // none
-    EXPECT_NE(stilVon("B3"), qStil("B3"));             // a style made with the date format
+    const std::string qb = teile(quelle)["xl/worksheets/sheet1.xml"];
+    EXPECT_EQ(stilVon(blatt, "B2"), stilVon(qb, "B2")); // its own
+    EXPECT_EQ(stilVon(blatt, "A1"), stilVon(qb, "A1")); // untouched bold header
+    EXPECT_NE(stilVon(blatt, "E11"), "0");              // the row's
+    EXPECT_NE(stilVon(blatt, "C20"), "0");              // the column's
+    EXPECT_EQ(stilVon(blatt, "F20"), "0");              // none
+    EXPECT_NE(stilVon(blatt, "B3"), stilVon(qb, "B3")); // a style made with the date format
     fs::remove_all(o);
 }
 
@@ -182,13 +151,8 @@ TEST(XlPaket, VonLibreOfficeGestalteteMappeBleibtBisAufDieZelle) {
     EXPECT_EQ(feld(daten, 5, 2), "neuer Wert");
     EXPECT_EQ(feld(daten, 3, 2), "3");
     // an untouched cell of the changed sheet keeps its style
-    auto stil = [](const std::string& xml, const std::string& adresse) {
-        auto p = xml.find("<c r=\"" + adresse + "\"");
-        auto e = xml.find('>', p), s = xml.find(" s=\"", p);
-        return p == std::string::npos ? std::string("?") : s < e ? xml.substr(s + 4, xml.find('"', s + 4) - s - 4) : "0";
-    };
-    EXPECT_EQ(stil(nachher["xl/worksheets/sheet1.xml"], "B3"), stil(vorher["xl/worksheets/sheet1.xml"], "B3"));
-    EXPECT_EQ(stil(nachher["xl/worksheets/sheet1.xml"], "A1"), stil(vorher["xl/worksheets/sheet1.xml"], "A1"));
+    EXPECT_EQ(stilVon(nachher["xl/worksheets/sheet1.xml"], "B3"), stilVon(vorher["xl/worksheets/sheet1.xml"], "B3"));
+    EXPECT_EQ(stilVon(nachher["xl/worksheets/sheet1.xml"], "A1"), stilVon(vorher["xl/worksheets/sheet1.xml"], "A1"));
     EXPECT_EQ(feld(lo.csv("Neu.xlsx", "Zusatz"), 1, 1), "7");
     EXPECT_TRUE(lo.wandle({"Neu.xlsx"}, "pdf", "pdf"));
     EXPECT_TRUE(fs::exists(lo.pfad("pdf/Neu.pdf")));

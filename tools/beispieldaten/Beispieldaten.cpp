@@ -1,4 +1,5 @@
 #include "beispieldaten/Beispieldaten.h"
+#include "beispieldaten/Ergebnisvorlagen.h"
 
 #include "data/Datenbankarbeit.h"
 #include "data/Datenordner.h"
@@ -158,6 +159,7 @@ void erzeugeBeispielordner(const std::string& ordnerEin) {
         [](db::Verbindung& v, const std::string& o) { lademodellbau::legeBeispielmodelleAn(v, o); },
         legeBeispielinhaltAn,
     });
+    schreibeErgebnisvorlagen(ordner);
 }
 
 } // namespace tembra::beispieldaten
