@@ -112,6 +112,7 @@ struct Quelle {
 
 // The shared texts of the saved file: the file's own ones keep their places.
 struct Texte {
+    explicit Texte(const Paket& paket) : p(paket) {}
     const Paket& p;
     std::unordered_map<std::string, uint32_t> neuIndex;
     std::vector<const std::string*> neu;
@@ -130,6 +131,7 @@ struct Texte {
 // column's; a number format the style does not have gives a new style
 // made from it.
 struct Stile {
+    Stile(const Paket& paket, const MappenDaten& md) : p(paket), m(md) {}
     const Paket& p;
     const MappenDaten& m;
     std::map<std::pair<uint32_t, std::string>, uint32_t> abgeleitet;
@@ -425,8 +427,8 @@ void schreibePaket(const std::string& tmp, const Mappe& mappe, std::vector<std::
     (calc.attribute("fullCalcOnLoad") ? calc.attribute("fullCalcOnLoad") : calc.append_attribute("fullCalcOnLoad")) = "1";
 
     // rewritten worksheets
-    Texte texte{p};
-    Stile stile{p, m};
+    Texte texte(p);
+    Stile stile(p, m);
     zip_t* aus = zip_open(tmp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
     if (!aus) paketFehler("die Datei lässt sich nicht anlegen.");
     struct Schliesser {
