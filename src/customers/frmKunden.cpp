@@ -3,6 +3,7 @@
 #include "customers/KopierenUndGruppen.h"
 #include "customers/KundenLoeschen.h"
 #include "customers/ListenSQL.h"
+#include "customers/frmKGruppenDetail.h"
 #include "data/Datenbankarbeit.h"
 #include "data/Programmzustand.h"
 #include "engine/PrognoseMachen.h"
@@ -35,6 +36,7 @@ KundenlisteDienste& kundenlisteDienste() {
         };
         s.starteKundenPrognose = Prognosen::starteKundenPrognose;
         s.starteGruppenPrognose = PrognoseMachen::starteGruppenPrognose;
+        s.zeigeGruppenDetail = [] { zeigeKGruppenDetail(); };
         s.hauptfensterInnen = [] {
             ui::Hauptfenster* h = ui::hauptfenster();
             QMdiArea* mdi = h ? h->mdiBereich() : nullptr;

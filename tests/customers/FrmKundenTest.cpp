@@ -152,6 +152,7 @@ void FrmKundenTest::knoepfeNachDiensten() {
     Testdatenbank t;
     ui::DialogeWaechter w(dialoge_);
     t.kunde("Anna");
+    kundenlisteDienste().zeigeGruppenDetail = nullptr; // installed by default
     {
         auto f = fenster(false);
         // The detail windows are not installed: their buttons stay disabled.
