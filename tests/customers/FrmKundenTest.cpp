@@ -152,14 +152,10 @@ void FrmKundenTest::knoepfeNachDiensten() {
     Testdatenbank t;
     ui::DialogeWaechter w(dialoge_);
     t.kunde("Anna");
-<<<<<<< HEAD
     kundenlisteDienste().neuerKunde = nullptr;
     kundenlisteDienste().bearbeiteKunde = nullptr;
     kundenlisteDienste().bearbeiteGruppenKunden = nullptr;
     kundenlisteDienste().zeigeGruppenDetail = nullptr;
-=======
-    kundenlisteDienste().zeigeGruppenDetail = nullptr; // installed by default
->>>>>>> done-i14
     {
         auto f = fenster(false);
         // Without their windows installed the buttons stay disabled.
