@@ -294,6 +294,13 @@ std::string pruefeNeuenOrtsNamen(const std::string& name) {
     return {};
 }
 
+bool istNutzbarerOrtsTabellenName(const std::string& name) {
+    if (!db::istSqlBezeichner(name) || konv::klein(name).rfind("sqlite_", 0) == 0) return false;
+    for (const char* t : kEigeneTabellen)
+        if (konv::gleichOhneFall(name, t)) return false;
+    return true;
+}
+
 int32_t legeWetterPunktAn(const std::string& name) {
     std::string grund = pruefeNeuenOrtsNamen(name);
     if (!grund.empty()) {

@@ -69,6 +69,13 @@ void erweitereSchema(const std::string& tabelle, uint8_t flag, const std::string
 // in any letter case, exists already).
 std::string pruefeNeuenOrtsNamen(const std::string& name);
 
+// Whether a location name read from WetterPunkte may be used as the name of
+// its weather table: it follows the identifier rule and names neither one
+// of the program's own tables nor one of the engine's ("sqlite_..."). An
+// older file may hold a row whose name breaks this; such a name never
+// reaches a statement.
+bool istNutzbarerOrtsTabellenName(const std::string& name);
+
 // Adds a weather location: checks the name (pruefeNeuenOrtsNamen; a refused
 // name raises DbFehler with that message and writes nothing), then inserts
 // the WetterPunkte row and creates its weather table in one transaction.

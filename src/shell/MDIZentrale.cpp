@@ -11,6 +11,9 @@
 #include "shell/Infofenster.h"
 #include "shell/Optionen.h"
 #include "shell/frmPrognoseStrt.h"
+#include "weather/UmgebungsdatenImport.h"
+#include "weather/frmWetter.h"
+#include "weather/frmWetterDelete.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,7 +87,7 @@ void MDIZentrale::baueMenues() {
     auto* wetter = mb->addAction("Wetter");
     wetter->setObjectName("mnuWetter");
     aktionen_["mnuWetter"] = wetter;
-    wetter->setEnabled(false); // the weather data editor comes with its own window
+    verbinde(wetter, [this] { mnuWetter_Click(); });
 
     auto* db = mb->addMenu("Datenbank");
     db->setObjectName("mnuDB");
@@ -103,12 +106,13 @@ void MDIZentrale::baueMenues() {
     neueAktion(lm, "mnuDBLmImportieren", "importieren");
     auto* wd = db->addMenu("Wetterdaten");
     wd->setObjectName("mnuDBWetter");
-    neueAktion(wd, "mnuDBWetterBearbeiten", "bearbeiten");
-    neueAktion(wd, "mnuDBWetterImport", "importieren");
+    verbinde(neueAktion(wd, "mnuDBWetterBearbeiten", "bearbeiten"), [this] { mnuWetter_Click(); });
+    verbinde(neueAktion(wd, "mnuDBWetterImport", "importieren"), [this] { mnuDBWetterImport_Click(); });
     wd->addSeparator();
-    neueAktion(wd, "mnuDBWetterUmbenennen", "Ort umbenennen");
-    neueAktion(wd, "mnuDBWetterLoeschen", "Ort löschen");
-    neueAktion(wd, "mnuDBWetterKopieren", "Ort kopieren (mit Kunden)");
+    verbinde(neueAktion(wd, "mnuDBWetterUmbenennen", "Ort umbenennen"), [] { frmWetterDelete::Show_Modus_rename(); });
+    verbinde(neueAktion(wd, "mnuDBWetterLoeschen", "Ort löschen"), [] { frmWetterDelete::Show_Modus_delete(); });
+    verbinde(neueAktion(wd, "mnuDBWetterKopieren", "Ort kopieren (mit Kunden)"),
+             [] { frmWetterDelete::Show_Modus_Copy(); });
     db->addSeparator();
     neueAktion(db, "mnuDBVerlauf", "Verlauf");
     db->addSeparator();
@@ -150,8 +154,7 @@ void MDIZentrale::baueMenues() {
 
     // Items whose windows are not part of the program yet are shown disabled.
     for (const char* n : {"mnuDBKundeNeu", "mnuDBKundenImport", "mnuDBKundenExport", "mnuDBLmBearbeiten", "mnuDBLmImportieren",
-                          "mnuDBWetterBearbeiten", "mnuDBWetterImport", "mnuDBWetterUmbenennen",
-                          "mnuDBWetterLoeschen", "mnuDBWetterKopieren", "mnuDBVerlauf", "mnuOptFF"})
+                          "mnuDBVerlauf", "mnuOptFF"})
         aktionen_[n]->setEnabled(false);
 }
 
@@ -256,6 +259,14 @@ void MDIZentrale::mnuDBKundenKopieren_Click() {
     if (!f) f = new frmKunden; // an open window keeps its mode
     zeigeKindfenster(f);
     f->setzeKopiermodus();
+}
+
+void MDIZentrale::mnuWetter_Click() { zeigeWettereditor(); }
+
+void MDIZentrale::mnuDBWetterImport_Click() {
+    wendeImportregelAn();
+    Umgebungsdaten::importiereAusMenue();
+    if (frmWetter* f = offenerWettereditor()) f->refreshAfterAddOrEdit();
 }
 
 void MDIZentrale::mnuDBcomp_Click() {
