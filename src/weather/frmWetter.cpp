@@ -148,7 +148,7 @@ void frmWetter::erzeugeBox() {
 
 void frmWetter::fuelleOrte() {
     QSignalBlocker sperre(cmbWetterOrte_);
-    ComboBoxVerwaltung::fuelleAusTabelle(cmbWetterOrte_, "WetterPunkte");
+    ComboBoxVerwaltung::fuelleAusTabelle(cmbWetterOrte_, "WetterPunkte", gDBVerbindung);
 }
 
 void frmWetter::zeigeOrt(bool sichtbar) {
