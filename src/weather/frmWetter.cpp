@@ -329,6 +329,7 @@ void frmWetter::loescheTag() {
         gitter_->loese();
         const bool geloescht = eingabe_.loescheTag(txtWetter(0)->text().toStdString());
         leseTabelle();
+        zeigeLetzteZeile();
         if (!geloescht) return;
         leereBoxen();
         schlageTagVor();
@@ -380,8 +381,8 @@ void frmWetter::grdWetterwerte_MouseMove(int y) {
 // --- layout -------------------------------------------------------------------------
 
 int frmWetter::boxBreite() const {
-    // As wide as the design, or as the widest column name.
-    int w = px(kBoxBreite);
+    // As wide as the design, as a date, or as the widest column name.
+    int w = std::max(px(kBoxBreite), txtWetter(0)->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
     for (int i = 0; i < gezeigteBoxen_ && i < boxAnzahl(); ++i)
         w = std::max(w, lblWetter(i)->fontMetrics().horizontalAdvance(lblWetter(i)->text()) + 6);
     return w;
@@ -414,12 +415,18 @@ void frmWetter::Form_Resize() {
     const int breite = width(), hoehe = height();
     if (tw(breite) <= 3000 || tw(hoehe) <= 3000) return;
     // The button bar: docked at the bottom, at the top with a vertical offset.
-    const int leiste = std::max(px(kLeistenHoehe), knoepfe_[3]->sizeHint().height() + px(60));
+    const int leiste = std::max(px(kLeistenHoehe), knoepfe_[1]->sizeHint().height() + px(60));
     buttonPlace_->setGeometry(0, gObenVersatz != 0 ? 0 : hoehe - leiste, breite, leiste);
-    const int kb = std::max(px(kKnopfBreite), knoepfe_[3]->sizeHint().width());
-    const int kh = std::max(px(kKnopfHoehe), knoepfe_[3]->sizeHint().height());
-    knoepfe_[1]->setGeometry(breite - px(2108), px(30), kb, kh);
-    knoepfe_[2]->setGeometry(breite - px(3162), px(30), kb, kh);
+    // Buttons as wide as the design or as their widest text, in the design's
+    // slots: "Importieren" two widths and 60 twips from the right edge,
+    // "Löschen" one width and 30 twips further left.
+    int kb = px(kKnopfBreite), kh = px(kKnopfHoehe);
+    for (int i = 1; i <= 3; ++i) {
+        kb = std::max(kb, knoepfe_[static_cast<size_t>(i)]->sizeHint().width());
+        kh = std::max(kh, knoepfe_[static_cast<size_t>(i)]->sizeHint().height());
+    }
+    knoepfe_[1]->setGeometry(breite - 2 * kb - px(60), px(30), kb, kh);
+    knoepfe_[2]->setGeometry(breite - 3 * kb - px(90), px(30), kb, kh);
     knoepfe_[3]->setGeometry(px(30), px(30), kb, kh);
 
     const int oben = (gObenVersatz != 0 ? leiste : 0) + px(gObenVersatz);
