@@ -7,9 +7,12 @@
 #include "platform/ui/Dialoge.h"
 #include "platform/ui/Fortschritt.h"
 #include "customers/frmKunden.h"
+#include "loadmodelwindows/frmLademodelle.h"
+#include "loadmodelwindows/frmLademodellDetail.h"
 #include "data/Datenbankarbeit.h"
 #include "shell/Infofenster.h"
 #include "shell/Optionen.h"
+#include "shell/frmHistory.h"
 #include "shell/frmPrognoseStrt.h"
 #include "weather/UmgebungsdatenImport.h"
 #include "weather/frmWetter.h"
@@ -102,8 +105,8 @@ void MDIZentrale::baueMenues() {
     verbinde(neueAktion(db, "mnuDBKundengruppen", "Kundengruppen"), [this] { mnuDBKundenliste_Click(true); });
     auto* lm = db->addMenu("Lademodelle");
     lm->setObjectName("mnuDBLm");
-    neueAktion(lm, "mnuDBLmBearbeiten", "Lademodellliste");
-    neueAktion(lm, "mnuDBLmImportieren", "importieren");
+    verbinde(neueAktion(lm, "mnuDBLmBearbeiten", "Lademodellliste"), [] { zeigeLademodellliste(); });
+    verbinde(neueAktion(lm, "mnuDBLmImportieren", "importieren"), [] { starteLademodellimport(); });
     auto* wd = db->addMenu("Wetterdaten");
     wd->setObjectName("mnuDBWetter");
     verbinde(neueAktion(wd, "mnuDBWetterBearbeiten", "bearbeiten"), [this] { mnuWetter_Click(); });
@@ -114,7 +117,7 @@ void MDIZentrale::baueMenues() {
     verbinde(neueAktion(wd, "mnuDBWetterKopieren", "Ort kopieren (mit Kunden)"),
              [] { frmWetterDelete::Show_Modus_Copy(); });
     db->addSeparator();
-    neueAktion(db, "mnuDBVerlauf", "Verlauf");
+    verbinde(neueAktion(db, "mnuDBVerlauf", "Verlauf"), [this] { mnuDBVerlauf_Click(); });
     db->addSeparator();
     auto* comp = neueAktion(db, "mnuDBcomp", "Datenbank komprimieren", true);
     verbinde(comp, [this] { mnuDBcomp_Click(); });
@@ -153,8 +156,7 @@ void MDIZentrale::baueMenues() {
     verbinde(neueAktion(hilfe, "mnuHilfeKontakt", "Kontaktadressen"), [this] { mnuHilfeKontakt_Click(); });
 
     // Items whose windows are not part of the program yet are shown disabled.
-    for (const char* n : {"mnuDBKundeNeu", "mnuDBKundenImport", "mnuDBKundenExport", "mnuDBLmBearbeiten", "mnuDBLmImportieren",
-                          "mnuDBVerlauf", "mnuOptFF"})
+    for (const char* n : {"mnuDBKundeNeu", "mnuDBKundenImport", "mnuDBKundenExport", "mnuOptFF"})
         aktionen_[n]->setEnabled(false);
 }
 
@@ -241,6 +243,14 @@ void MDIZentrale::mnuPrognosen_Click() {
     }
     auto* f = new frmPrognoseStrt;
     zeigeKindfenster(f);
+}
+
+void MDIZentrale::mnuDBVerlauf_Click() {
+    if (auto* offen = findChild<QWidget*>("frmHistory")) {
+        zeigeKindfenster(offen);
+        return;
+    }
+    zeigeKindfenster(new frmHistory);
 }
 
 void MDIZentrale::mnuDBKundenliste_Click(bool gruppen) {
