@@ -57,10 +57,8 @@ const char* const kEigeneTabellen[] = {
     "Prognose",    "LastPrognosis", "Verlauf",    "VerlaufDetail", "Formfaktoren",
 };
 
-const char* kTextZeichen =
-    "Einige Zeichen in dem von Ihnen gewählten Namen sind nicht gestattet.\r\n"
-    "Bitte beschränken Sie sich auf Buchstaben, Zahlen und Tiefstriche.";
-const char* kTextVorhanden = "Es existiert bereits ein Ort mit diesem Namen.\r\nAktion abgebrochen.";
+const char* kTextZeichen = kTextOrtsNameZeichen;
+const char* kTextVorhanden = kTextOrtsNameVorhanden;
 
 // Why a name cannot become the name of a new weather table ("" when it can),
 // with the engine number of the refusal.

@@ -63,6 +63,14 @@ void aktualisiereDatenbankSchema();
 // Any other Tabelle: nothing.
 void erweitereSchema(const std::string& tabelle, uint8_t flag, const std::string& text);
 
+// The messages of a refused location name: characters outside the rule,
+// and a location or table of that name that exists already.
+inline constexpr const char* kTextOrtsNameZeichen =
+    "Einige Zeichen in dem von Ihnen gewählten Namen sind nicht gestattet.\r\n"
+    "Bitte beschränken Sie sich auf Buchstaben, Zahlen und Tiefstriche.";
+inline constexpr const char* kTextOrtsNameVorhanden =
+    "Es existiert bereits ein Ort mit diesem Namen.\r\nAktion abgebrochen.";
+
 // Checks a name for a new weather location: "" when it may be used, else the
 // German message why not (not a valid name; a keyword or a name of the
 // program's or the engine's own tables; a location or table of that name,

@@ -25,11 +25,15 @@ std::optional<double> zahlDerBox(const std::string& text) { return konv::leseZah
 
 } // namespace
 
+std::optional<double> tagImDatumsbereich(double tag) {
+    if (!(tag >= kKleinsterTag && tag <= kGroessterTag)) return std::nullopt;
+    return tag;
+}
+
 std::optional<double> tagDerDatumsbox(const std::string& text) {
     std::optional<double> tag = konv::leseDatum(text);
     if (!tag) tag = zahlDerBox(text);
-    if (!tag || !(*tag >= kKleinsterTag && *tag <= kGroessterTag)) return std::nullopt;
-    return tag;
+    return tag ? tagImDatumsbereich(*tag) : std::nullopt;
 }
 
 std::string formatiereDatumsbox(const std::string& text) {

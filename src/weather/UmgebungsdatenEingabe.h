@@ -18,6 +18,8 @@ std::string formatiereDatumsbox(const std::string& text);
 std::string formatiereWertbox(const std::string& text);
 // The day a date box names (a German date, or a number read as day number).
 std::optional<double> tagDerDatumsbox(const std::string& text);
+// The day number when a date can have it (01.01.100 to 31.12.9999).
+std::optional<double> tagImDatumsbereich(double tag);
 
 class WetterEingabe {
 public:

@@ -12,6 +12,7 @@
 #include "platform/ui/Dialoge.h"
 #include "platform/xl/Anwendung.h"
 #include "results/Ergebniszustand.h"
+#include "weather/UmgebungsdatenEingabe.h"
 #include "weather/UmgebungsdatenOrte.h"
 
 #include <cfloat>
@@ -23,9 +24,6 @@ namespace tembra {
 namespace {
 
 constexpr int32_t kLetzteZeile = 65535;
-// Day numbers a date can have (01.01.100 to 31.12.9999).
-constexpr double kKleinsterTag = -657434.0;
-constexpr double kGroessterTag = 2958465.999;
 
 const char* const kTextKeinOrt = "Keinen Wetterbezugsort zu dieser Datei gefunden.\r\nImport abgebrochen!";
 
@@ -92,18 +90,10 @@ void bereiteDialogVor(const std::string& dateiName) {
 namespace Umgebungsdaten {
 
 std::optional<double> alsTag(const xl::Wert& w) {
-    double tag = 0;
-    if (w.istZahl()) {
-        tag = w.zahl();
-    } else if (w.istText()) {
-        if (auto d = konv::leseDatum(w.text())) tag = *d;
-        else if (auto z = konv::leseZahl(w.text())) tag = *z;
-        else return std::nullopt;
-    } else {
-        return std::nullopt;
-    }
-    if (!(tag >= kKleinsterTag && tag <= kGroessterTag)) return std::nullopt;
-    return tag;
+    // A text reads as the date box of the editor reads it.
+    if (w.istZahl()) return tagImDatumsbereich(w.zahl());
+    if (w.istText()) return tagDerDatumsbox(w.text());
+    return std::nullopt;
 }
 
 bool liestSichAlsDatum(const xl::Wert& w) { return alsTag(w).has_value(); }

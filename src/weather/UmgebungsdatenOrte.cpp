@@ -12,10 +12,8 @@ namespace tembra::Umgebungsdaten {
 
 namespace {
 
-const char* const kTextVorhanden = "Es existiert bereits ein Ort mit diesem Namen.\r\nAktion abgebrochen.";
-const char* const kTextZeichen =
-    "Einige Zeichen in dem von Ihnen gewählten Namen sind nicht gestattet.\r\n"
-    "Bitte beschränken Sie sich auf Buchstaben, Zahlen und Tiefstriche.";
+using Datenbankarbeit::kTextOrtsNameVorhanden;
+using Datenbankarbeit::kTextOrtsNameZeichen;
 
 // Closes the progress window of a copy on every way out.
 struct FortschrittSchliessen {
@@ -35,15 +33,12 @@ std::string frageNeuenNamen(const std::string& alterName) {
     return name;
 }
 
-// Why the new name cannot be used ("" when it can).
-std::string pruefeNeuenNamen(const std::string& name) { return Datenbankarbeit::pruefeNeuenOrtsNamen(name); }
-
 void zeigeFehler(const Fehler& f) {
     const long kontext = db::hilfeKontext(f);
     if (f.nummer() == db::kFehlerImBefehl && kontext == db::kHilfeKontextBasis + db::kEngineTabelleExistiert)
-        ui::meldung(kTextVorhanden);
+        ui::meldung(kTextOrtsNameVorhanden);
     else if (f.nummer() == db::kFehlerImBefehl && kontext == db::kHilfeKontextBasis + db::kEngineUngueltigerBefehl)
-        ui::meldung(kTextZeichen);
+        ui::meldung(kTextOrtsNameZeichen);
     else
         ui::meldung("Laufzeitfehler: " + std::to_string(f.nummer()) + " ausgelöst durch: " + f.quelle() +
                     "\r\n\r\n" + f.beschreibung());
@@ -118,7 +113,7 @@ bool fuehreAus(OrtAktion aktion, int32_t oid, const std::string& ortsName) {
         }
         // A stored name that may not name a table never reaches a statement.
         if (!Datenbankarbeit::istNutzbarerOrtsTabellenName(ortsName)) {
-            ui::meldung(kTextZeichen);
+            ui::meldung(kTextOrtsNameZeichen);
             return false;
         }
         if (aktion == OrtAktion::Loeschen) {
@@ -127,7 +122,7 @@ bool fuehreAus(OrtAktion aktion, int32_t oid, const std::string& ortsName) {
         }
         const std::string neu = frageNeuenNamen(ortsName);
         if (neu.empty()) return false;
-        const std::string grund = pruefeNeuenNamen(neu);
+        const std::string grund = Datenbankarbeit::pruefeNeuenOrtsNamen(neu);
         if (!grund.empty()) {
             ui::meldung(grund);
             return false;
