@@ -7,6 +7,7 @@
 #include "platform/ui/Dialoge.h"
 #include "platform/ui/Fortschritt.h"
 #include "customers/frmKunden.h"
+#include "customers/frmKundenDetail.h"
 #include "loadmodelwindows/frmLademodelle.h"
 #include "loadmodelwindows/frmLademodellDetail.h"
 #include "data/Datenbankarbeit.h"
@@ -97,7 +98,13 @@ void MDIZentrale::baueMenues() {
     auto* kunden = db->addMenu("Kunden");
     kunden->setObjectName("mnuDBKunden");
     verbinde(neueAktion(kunden, "mnuDBKundenliste", "Kundenliste"), [this] { mnuDBKundenliste_Click(false); });
-    neueAktion(kunden, "mnuDBKundeNeu", "neuer Kunde");
+    verbinde(neueAktion(kunden, "mnuDBKundeNeu", "neuer Kunde"), [] {
+        // A window that cannot be opened is not reported here.
+        try {
+            frmKundenDetail::Add();
+        } catch (...) {
+        }
+    });
     verbinde(neueAktion(kunden, "mnuDBKundenKopieren", "Kunden kopieren"), [this] { mnuDBKundenKopieren_Click(); });
     kunden->addSeparator();
     neueAktion(kunden, "mnuDBKundenImport", "importieren");
@@ -156,7 +163,7 @@ void MDIZentrale::baueMenues() {
     verbinde(neueAktion(hilfe, "mnuHilfeKontakt", "Kontaktadressen"), [this] { mnuHilfeKontakt_Click(); });
 
     // Items whose windows are not part of the program yet are shown disabled.
-    for (const char* n : {"mnuDBKundeNeu", "mnuDBKundenImport", "mnuDBKundenExport", "mnuOptFF"})
+    for (const char* n : {"mnuDBKundenImport", "mnuDBKundenExport", "mnuOptFF"})
         aktionen_[n]->setEnabled(false);
 }
 
