@@ -12,6 +12,7 @@
 #include "shell/Optionen.h"
 #include "shell/frmHistory.h"
 #include "shell/frmPrognoseStrt.h"
+#include "weather/frmOptionenFF.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,6 +41,8 @@ MDIZentrale::MDIZentrale(QWidget* parent) : QMainWindow(parent) {
     kd.gibSQLCode = [](const std::string& ziel) { return std::string(shell::gibSQLCode(ziel.c_str())); };
     kd.hauptfensterInnen = [this] { return mdi_->viewport()->size(); };
     kd.hauptfensterMinimiert = [this] { return isMinimized(); };
+    // The history window's "Formfaktoren" opens a view of the run's settings.
+    frmHistory::setzeSatzAnsicht([](double lauf) { frmOptionenFF::zeigeLauf(lauf); });
 }
 
 MDIZentrale::~MDIZentrale() {
@@ -47,6 +50,7 @@ MDIZentrale::~MDIZentrale() {
     auto& kd = kundenlisteDienste();
     kd.hauptfensterInnen = nullptr;
     kd.hauptfensterMinimiert = nullptr;
+    frmHistory::setzeSatzAnsicht(nullptr);
 }
 
 QAction* MDIZentrale::neueAktion(QMenu* menue, const char* name, const QString& text, bool pruefbar) {
@@ -118,7 +122,7 @@ void MDIZentrale::baueMenues() {
 
     auto* opt = mb->addMenu("Optionen");
     opt->setObjectName("mnuOpt");
-    neueAktion(opt, "mnuOptFF", "Formfaktoren");
+    verbinde(neueAktion(opt, "mnuOptFF", "Formfaktoren"), [] { frmOptionenFF::zeigeBearbeitung(); });
     auto* heb = opt->addMenu("Heizenergiebedarf");
     heb->setObjectName("mnuOptHEB");
     const char* hebTexte[4] = {"Voreinstellung", "Eingabe", "5171-Modell", "Ypr/Qal Temperatur-Modell"};
@@ -152,7 +156,7 @@ void MDIZentrale::baueMenues() {
     // Items whose windows are not part of the program yet are shown disabled.
     for (const char* n : {"mnuDBKundeNeu", "mnuDBKundenImport", "mnuDBKundenExport", "mnuDBLmBearbeiten", "mnuDBLmImportieren",
                           "mnuDBWetterBearbeiten", "mnuDBWetterImport", "mnuDBWetterUmbenennen",
-                          "mnuDBWetterLoeschen", "mnuDBWetterKopieren", "mnuOptFF"})
+                          "mnuDBWetterLoeschen", "mnuDBWetterKopieren"})
         aktionen_[n]->setEnabled(false);
 }
 
