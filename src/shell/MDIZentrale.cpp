@@ -7,6 +7,9 @@
 #include "platform/ui/Dialoge.h"
 #include "platform/ui/Fortschritt.h"
 #include "customers/frmKunden.h"
+#include "customers/frmKundenDetail.h"
+#include "loadmodelwindows/frmLademodelle.h"
+#include "loadmodelwindows/frmLademodellDetail.h"
 #include "data/Datenbankarbeit.h"
 #include "shell/Infofenster.h"
 #include "shell/Optionen.h"
@@ -96,7 +99,13 @@ void MDIZentrale::baueMenues() {
     auto* kunden = db->addMenu("Kunden");
     kunden->setObjectName("mnuDBKunden");
     verbinde(neueAktion(kunden, "mnuDBKundenliste", "Kundenliste"), [this] { mnuDBKundenliste_Click(false); });
-    neueAktion(kunden, "mnuDBKundeNeu", "neuer Kunde");
+    verbinde(neueAktion(kunden, "mnuDBKundeNeu", "neuer Kunde"), [] {
+        // A window that cannot be opened is not reported here.
+        try {
+            frmKundenDetail::Add();
+        } catch (...) {
+        }
+    });
     verbinde(neueAktion(kunden, "mnuDBKundenKopieren", "Kunden kopieren"), [this] { mnuDBKundenKopieren_Click(); });
     kunden->addSeparator();
     neueAktion(kunden, "mnuDBKundenImport", "importieren");
@@ -104,8 +113,8 @@ void MDIZentrale::baueMenues() {
     verbinde(neueAktion(db, "mnuDBKundengruppen", "Kundengruppen"), [this] { mnuDBKundenliste_Click(true); });
     auto* lm = db->addMenu("Lademodelle");
     lm->setObjectName("mnuDBLm");
-    neueAktion(lm, "mnuDBLmBearbeiten", "Lademodellliste");
-    neueAktion(lm, "mnuDBLmImportieren", "importieren");
+    verbinde(neueAktion(lm, "mnuDBLmBearbeiten", "Lademodellliste"), [] { zeigeLademodellliste(); });
+    verbinde(neueAktion(lm, "mnuDBLmImportieren", "importieren"), [] { starteLademodellimport(); });
     auto* wd = db->addMenu("Wetterdaten");
     wd->setObjectName("mnuDBWetter");
     neueAktion(wd, "mnuDBWetterBearbeiten", "bearbeiten");
@@ -154,7 +163,7 @@ void MDIZentrale::baueMenues() {
     verbinde(neueAktion(hilfe, "mnuHilfeKontakt", "Kontaktadressen"), [this] { mnuHilfeKontakt_Click(); });
 
     // Items whose windows are not part of the program yet are shown disabled.
-    for (const char* n : {"mnuDBKundeNeu", "mnuDBKundenImport", "mnuDBKundenExport", "mnuDBLmBearbeiten", "mnuDBLmImportieren",
+    for (const char* n : {"mnuDBKundenImport", "mnuDBKundenExport",
                           "mnuDBWetterBearbeiten", "mnuDBWetterImport", "mnuDBWetterUmbenennen",
                           "mnuDBWetterLoeschen", "mnuDBWetterKopieren"})
         aktionen_[n]->setEnabled(false);
