@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -129,9 +130,6 @@ QLineEdit* frmOptionenFF::neueBox(QWidget* eltern, const std::string& name, bool
         QPalette p = b->palette();
         p.setColor(QPalette::Base, p.color(QPalette::Window));
         b->setPalette(p);
-    } else {
-        // Enter is the default button's key: the box's check first, then OK.
-        connect(b, &QLineEdit::returnPressed, this, [this] { ui::zeigeFehlerAn([&] { cmdOkay_Click(); }); });
     }
     boxen_[name] = b;
     return b;
@@ -598,6 +596,17 @@ void frmOptionenFF::Form_Resize() {
     const int balken = scroll_->sizeHint().width();
     if (boddy_->width() - balken >= 0) scroll_->setGeometry(boddy_->width() - balken, 0, balken, boddy_->height());
     if (aktuelleSeite_) setzeScrollbereich(false);
+}
+
+void frmOptionenFF::keyPressEvent(QKeyEvent* e) {
+    // Enter is the default button's key, in a box as anywhere in the window
+    // (a box passes it on): the box's check first, then OK.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->accept();
+        ui::zeigeFehlerAn([&] { cmdOkay_Click(); });
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 bool frmOptionenFF::eventFilter(QObject* o, QEvent* e) {

@@ -113,6 +113,10 @@ TEST_F(Einstellungen, StoredSettingsSurviveARestart) {
     Eintraege e = ausEinstellungen();
     e.Text1 = "33", e.txtCOP = "4,25", e.Option1 = 0, e.txtWPQhBivPar = "7";
     ASSERT_EQ(uebernehme(e, tagsVon(e)).art, OkErgebnis::Art::Gespeichert);
+    // The locked controlled-heating values come back as they were shown.
+    EXPECT_FLOAT_EQ(gGEHSpReserve, 0.8f);
+    EXPECT_EQ(gGEHSpKapZeit, 5);
+    EXPECT_FLOAT_EQ(gGEHEinSpitze, 0.2f);
     gDBVerbindung.close();
     setzeFormfaktorenZurueck();
     gDBVerbindung.open(ordner.string() + "/data.ypr");

@@ -63,10 +63,16 @@ TEST_F(Dialog, ARefusedBoxKeepsTheFocusAndBlocksOk) {
     EXPECT_EQ(skript.meldungsTexte().size(), 2u);
     EXPECT_EQ(spalte("WPWaKorrtage").alsLong(), 269);
     EXPECT_TRUE(f->isVisible());
+    // Nor does a click on another tab take effect.
+    QTabBar* reiter = f->TabStrip1()->tabBar();
+    QTest::mouseClick(reiter, Qt::LeftButton, {}, reiter->tabRect(1).center());
+    EXPECT_EQ(skript.meldungsTexte().size(), 3u);
+    EXPECT_EQ(f->TabStrip1()->currentIndex(), 4);
+    EXPECT_TRUE(tage->hasFocus());
 
     tippe(tage, "200");
     QTest::mouseClick(f->cmdOkay(), Qt::LeftButton);
-    EXPECT_EQ(skript.meldungsTexte().size(), 2u);
+    EXPECT_EQ(skript.meldungsTexte().size(), 3u);
     EXPECT_EQ(spalte("WPWaKorrtage").alsLong(), 200);
     EXPECT_EQ(gWPWaKorrTage, 200);
     EXPECT_FALSE(f->isVisible());
@@ -90,6 +96,15 @@ TEST_F(Dialog, EnterChecksTheBoxBeforeOk) {
     QTest::keyClick(f->box("txtCOP"), Qt::Key_Enter);
     EXPECT_FLOAT_EQ(spalte("COP").alsSingle(), 4.5f);
     EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(skript.meldungsTexte().size(), 1u); // one OK, not two
+
+    // Enter outside a box is OK too.
+    auto g = offen("Text1", 0);
+    g->Check(4)->setFocus();
+    g->Check(4)->setChecked(false);
+    QTest::keyClick(g->Check(4), Qt::Key_Return);
+    EXPECT_EQ(spalte("F4S").alsLong(), 0);
+    EXPECT_FALSE(g->isVisible());
 }
 
 TEST_F(Dialog, OkPutsAnOutOfRangeWholeNumberBack) {
