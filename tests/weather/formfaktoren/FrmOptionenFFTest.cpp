@@ -228,6 +228,12 @@ TEST_F(Dialog, ViewsOfPastRuns) {
 
     EXPECT_EQ(frmOptionenFF::zeigeLauf(schluessel(6, 1)), nullptr);
     EXPECT_EQ(skript.meldungsTexte(), std::vector<std::string>{"Die Formfaktoren dieses Laufs sind nicht gespeichert."});
+    const double kaputt = schluessel(7, 2);
+    schnappschuss(kaputt, "COP=null");
+    EXPECT_EQ(frmOptionenFF::zeigeLauf(kaputt), nullptr);
+    ASSERT_EQ(skript.meldungsTexte().size(), 2u);
+    EXPECT_EQ(skript.meldungsTexte()[1].rfind("Die Formfaktoren dieses Laufs können nicht gelesen werden.\r\n", 0), 0u)
+        << skript.meldungsTexte()[1];
 }
 
 TEST_F(Dialog, InformationIconsAndTheOneEditableWindow) {
