@@ -8,6 +8,9 @@
 #include "platform/ui/Fortschritt.h"
 #include "customers/frmKunden.h"
 #include "data/Datenbankarbeit.h"
+#include "importexport/Kundenimport.h"
+#include "importexport/Kundenmappe.h"
+#include "results/Ergebniszustand.h"
 #include "shell/Infofenster.h"
 #include "shell/Optionen.h"
 #include "shell/frmPrognoseStrt.h"
@@ -94,8 +97,8 @@ void MDIZentrale::baueMenues() {
     neueAktion(kunden, "mnuDBKundeNeu", "neuer Kunde");
     verbinde(neueAktion(kunden, "mnuDBKundenKopieren", "Kunden kopieren"), [this] { mnuDBKundenKopieren_Click(); });
     kunden->addSeparator();
-    neueAktion(kunden, "mnuDBKundenImport", "importieren");
-    neueAktion(kunden, "mnuDBKundenExport", "exportieren");
+    verbinde(neueAktion(kunden, "mnuDBKundenImport", "importieren"), [this] { mnuDBKundenImport_Click(); });
+    verbinde(neueAktion(kunden, "mnuDBKundenExport", "exportieren"), [] { mnuDBKundenExport_Click(); });
     verbinde(neueAktion(db, "mnuDBKundengruppen", "Kundengruppen"), [this] { mnuDBKundenliste_Click(true); });
     auto* lm = db->addMenu("Lademodelle");
     lm->setObjectName("mnuDBLm");
@@ -149,7 +152,7 @@ void MDIZentrale::baueMenues() {
     verbinde(neueAktion(hilfe, "mnuHilfeKontakt", "Kontaktadressen"), [this] { mnuHilfeKontakt_Click(); });
 
     // Items whose windows are not part of the program yet are shown disabled.
-    for (const char* n : {"mnuDBKundeNeu", "mnuDBKundenImport", "mnuDBKundenExport", "mnuDBLmBearbeiten", "mnuDBLmImportieren",
+    for (const char* n : {"mnuDBKundeNeu", "mnuDBLmBearbeiten", "mnuDBLmImportieren",
                           "mnuDBWetterBearbeiten", "mnuDBWetterImport", "mnuDBWetterUmbenennen",
                           "mnuDBWetterLoeschen", "mnuDBWetterKopieren", "mnuDBVerlauf", "mnuOptFF"})
         aktionen_[n]->setEnabled(false);
@@ -256,6 +259,34 @@ void MDIZentrale::mnuDBKundenKopieren_Click() {
     if (!f) f = new frmKunden; // an open window keeps its mode
     zeigeKindfenster(f);
     f->setzeKopiermodus();
+}
+
+namespace {
+// The shared file dialog for a customer workbook: the chosen path, or empty
+// when none was chosen or it is no workbook (fewer than 8 characters, not
+// ending in "xlsx" in any case).
+std::string waehleKundenmappe(bool speichern) {
+    ui::CommonDialog& cd = ui::commonDialog();
+    cd.Filter = "Excel-Arbeitsmappe (*.xlsx)|*.xlsx";
+    cd.InitDir = programmOrdner();
+    cd.FileName.clear();
+    cd.Flags = speichern ? 8196 : 4100;
+    if (!(speichern ? cd.ShowSave() : cd.ShowOpen())) cd.FileName.clear();
+    const std::string pfad = cd.FileName;
+    if (pfad.size() < 8 || konv::gross(pfad.substr(pfad.size() - 4)) != "XLSX") return {};
+    return pfad;
+}
+} // namespace
+
+void MDIZentrale::mnuDBKundenImport_Click() {
+    wendeImportregelAn();
+    const std::string pfad = waehleKundenmappe(false);
+    if (!pfad.empty()) importiereKunden(pfad);
+}
+
+void MDIZentrale::mnuDBKundenExport_Click() {
+    const std::string pfad = waehleKundenmappe(true);
+    if (!pfad.empty()) exportiereKunden(pfad);
 }
 
 void MDIZentrale::mnuDBcomp_Click() {
