@@ -25,11 +25,12 @@ Ersatzdialoge*& installiert() {
 
 int px(QWidget* w, int twips) { return ui::twipsZuPixel(twips, ui::twipsProPixel(w->logicalDpiX())); }
 
-// Twip geometry, never smaller than the control's text needs.
-void lege(QWidget* c, int l, int t, int w, int h) {
+// Twip geometry, never smaller than the control's text needs; dy pixels lower.
+void lege(QWidget* c, int l, int t, int w, int h, int dy = 0) {
     QWidget* bezug = c->window();
     const QSize s = c->sizeHint();
-    c->setGeometry(px(bezug, l), px(bezug, t), std::max(px(bezug, w), s.width()), std::max(px(bezug, h), s.height()));
+    c->setGeometry(px(bezug, l), px(bezug, t) + dy, std::max(px(bezug, w), s.width()),
+                   std::max(px(bezug, h), s.height()));
 }
 
 QWidget* elternfenster() {
@@ -87,23 +88,39 @@ ErsatzRahmen::ErsatzRahmen(QWidget* parent, bool zweiter, const char* name, cons
     CancelAllButton = knopf("CancelAllButton", QStringLiteral("Import Abbrechen"));
     OKButton->setDefault(true);
 
-    if (zweiter) lege(FrameProblem, 120, 0, 5790, 1485);
-    else lege(FrameProblem, 105, 105, 5790, 1485);
-    lege(lblKNRTitel, 105, 210, 2535, 225);
-    lege(lblKNR, 105, 525, 2535, 225);
-    lege(lblNachnameTitel, 2730, 210, 2535, 225);
-    lege(lblNachname, 2730, 525, 2955, 225);
-    lege(lblWarning, 105, 840, 5580, 225);
-    lege(lblProblemfeld, 105, 1155, 2535, 225);
-    lege(lblProblemwert, zweiter ? 2760 : 2835, 1155, 2850, 225);
+    // The frame's caption takes more room here than its design gave it:
+    // its contents and everything below it move down by the difference.
+    versatz_ = std::max(0, FrameProblem->fontMetrics().height() + px(this, 45) - px(this, 210));
+    lege(FrameProblem, zweiter ? 120 : 105, zweiter ? 0 : 105, 5790, 1485);
+    FrameProblem->resize(FrameProblem->width(), FrameProblem->height() + versatz_);
+    lege(lblKNRTitel, 105, 210, 2535, 225, versatz_);
+    lege(lblKNR, 105, 525, 2535, 225, versatz_);
+    lege(lblNachnameTitel, 2730, 210, 2535, 225, versatz_);
+    lege(lblNachname, 2730, 525, 2955, 225, versatz_);
+    lege(lblWarning, 105, 840, 5580, 225, versatz_);
+    lege(lblProblemfeld, 105, 1155, 2535, 225, versatz_);
+    lege(lblProblemwert, zweiter ? 2760 : 2835, 1155, 2850, 225, versatz_);
     const int links = zweiter ? 4560 : 4515;
     const int oben = zweiter ? 1560 : 1695;
-    lege(OKButton, links, oben, 1425, 375);
-    lege(CancelButton, links, oben + 480, 1425, 375);
-    lege(CancelAllButton, links, oben + 960, 1425, 375);
+    lege(OKButton, links, oben, 1425, 375, versatz_);
+    lege(CancelButton, links, oben + 480, 1425, 375, versatz_);
+    lege(CancelAllButton, links, oben + 960, 1425, 375, versatz_);
+    // The buttons share the width of the widest.
+    const int breit = std::max({OKButton->width(), CancelButton->width(), CancelAllButton->width()});
+    for (QPushButton* k : {OKButton, CancelButton, CancelAllButton}) k->resize(breit, k->height());
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
     connect(CancelAllButton, &QPushButton::clicked, this, [this] { CancelAllButton_Click(); });
+}
+
+void ErsatzRahmen::passeGroesseAn(int hoehe) {
+    // At least the designed size, and large enough for every control.
+    int rechts = px(this, 6030), unten = px(this, hoehe);
+    for (QWidget* c : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        rechts = std::max(rechts, c->geometry().right() + px(this, 105));
+        unten = std::max(unten, c->geometry().bottom() + px(this, 105));
+    }
+    setFixedSize(rechts, unten);
 }
 
 void ErsatzRahmen::keyPressEvent(QKeyEvent* e) {
@@ -128,7 +145,8 @@ ErsetzenDialog::ErsetzenDialog(QWidget* parent)
     : ErsatzRahmen(parent, false, "ErsetzenDialog", QStringLiteral("Wählen Sie einen Ersatz..."), 3195) {
     List1 = new QListWidget(this);
     List1->setObjectName("List1");
-    lege(List1, 105, 1680, 4320, 1425);
+    lege(List1, 105, 1680, 4320, 1425, versatz_);
+    passeGroesseAn(3195);
     connect(List1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { OKButton_Click(); });
 }
 
@@ -180,8 +198,9 @@ ErsetzenDialog2::ErsetzenDialog2(QWidget* parent)
     Text1 = new QLineEdit(this);
     Text1->setObjectName("Text1");
     // Two lines: the instructions are longer than the designed box.
-    lege(lblAnweisung, 120, 1530, 4335, 600);
-    lege(Text1, 720, 2160, 3015, 285);
+    lege(lblAnweisung, 120, 1530, 4335, 600, versatz_);
+    lege(Text1, 720, 2160, 3015, 285, versatz_);
+    passeGroesseAn(2925);
     connect(Text1, &QLineEdit::returnPressed, this, [this] { OKButton_Click(); });
 }
 

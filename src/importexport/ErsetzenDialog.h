@@ -40,6 +40,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // The fixed size: the design's, or larger where the controls need it.
+    void passeGroesseAn(int hoeheTwips);
+    int versatz_ = 0; // pixels everything in and below the frame moved down
 };
 
 class ErsetzenDialog : public ErsatzRahmen {
