@@ -58,6 +58,7 @@ public:
     void mnuDBKundenKopieren_Click();
     void mnuDBKundenImport_Click();
     static void mnuDBKundenExport_Click();
+    void mnuDBVerlauf_Click();
 
     // Whether the shut-down ran already (it runs once).
     bool entladen() const { return entladen_; }

@@ -303,6 +303,7 @@ void ListenGitter::klickeZeilenwaehler(int zeile, Qt::KeyboardModifiers mods) {
     if (nachZeilen) zeilenBereich();
     else if (verhalten_.bereichsAuswahl) bereichErgaenzen();
     zeigeAuswahl();
+    if (auswahlGeaendert) auswahlGeaendert();
 }
 
 void ListenGitter::zeilenBereich() {
