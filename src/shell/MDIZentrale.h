@@ -59,6 +59,9 @@ public:
     void mnuDBKundenImport_Click();
     static void mnuDBKundenExport_Click();
     void mnuDBVerlauf_Click();
+    // "Wetter" and "Wetterdaten / bearbeiten"; "Wetterdaten / importieren".
+    void mnuWetter_Click();
+    void mnuDBWetterImport_Click();
 
     // Whether the shut-down ran already (it runs once).
     bool entladen() const { return entladen_; }
