@@ -11,6 +11,9 @@
 #include "loadmodelwindows/frmLademodelle.h"
 #include "loadmodelwindows/frmLademodellDetail.h"
 #include "data/Datenbankarbeit.h"
+#include "importexport/Kundenimport.h"
+#include "importexport/Kundenmappe.h"
+#include "results/Ergebniszustand.h"
 #include "shell/Infofenster.h"
 #include "shell/Optionen.h"
 #include "shell/frmHistory.h"
@@ -111,8 +114,8 @@ void MDIZentrale::baueMenues() {
     });
     verbinde(neueAktion(kunden, "mnuDBKundenKopieren", "Kunden kopieren"), [this] { mnuDBKundenKopieren_Click(); });
     kunden->addSeparator();
-    neueAktion(kunden, "mnuDBKundenImport", "importieren");
-    neueAktion(kunden, "mnuDBKundenExport", "exportieren");
+    verbinde(neueAktion(kunden, "mnuDBKundenImport", "importieren"), [this] { mnuDBKundenImport_Click(); });
+    verbinde(neueAktion(kunden, "mnuDBKundenExport", "exportieren"), [] { mnuDBKundenExport_Click(); });
     verbinde(neueAktion(db, "mnuDBKundengruppen", "Kundengruppen"), [this] { mnuDBKundenliste_Click(true); });
     auto* lm = db->addMenu("Lademodelle");
     lm->setObjectName("mnuDBLm");
@@ -165,10 +168,6 @@ void MDIZentrale::baueMenues() {
     hilfe->setObjectName("mnuHilfe");
     verbinde(neueAktion(hilfe, "mnuHilfeInfo", "Importinformationen"), [this] { mnuHilfeInfo_Click(); });
     verbinde(neueAktion(hilfe, "mnuHilfeKontakt", "Kontaktadressen"), [this] { mnuHilfeKontakt_Click(); });
-
-    // Items whose windows are not part of the program yet are shown disabled.
-    for (const char* n : {"mnuDBKundenImport", "mnuDBKundenExport"})
-        aktionen_[n]->setEnabled(false);
 }
 
 void MDIZentrale::spiegleOptionen() {
@@ -280,6 +279,34 @@ void MDIZentrale::mnuDBKundenKopieren_Click() {
     if (!f) f = new frmKunden; // an open window keeps its mode
     zeigeKindfenster(f);
     f->setzeKopiermodus();
+}
+
+namespace {
+// The shared file dialog for a customer workbook: the chosen path, or empty
+// when none was chosen or it is no workbook (fewer than 8 characters, not
+// ending in "xlsx" in any case).
+std::string waehleKundenmappe(bool speichern) {
+    ui::CommonDialog& cd = ui::commonDialog();
+    cd.Filter = "Excel-Arbeitsmappe (*.xlsx)|*.xlsx";
+    cd.InitDir = programmOrdner();
+    cd.FileName.clear();
+    cd.Flags = speichern ? 8196 : 4100;
+    if (!(speichern ? cd.ShowSave() : cd.ShowOpen())) cd.FileName.clear();
+    const std::string pfad = cd.FileName;
+    if (pfad.size() < 8 || konv::gross(pfad.substr(pfad.size() - 4)) != "XLSX") return {};
+    return pfad;
+}
+} // namespace
+
+void MDIZentrale::mnuDBKundenImport_Click() {
+    wendeImportregelAn();
+    const std::string pfad = waehleKundenmappe(false);
+    if (!pfad.empty()) importiereKunden(pfad);
+}
+
+void MDIZentrale::mnuDBKundenExport_Click() {
+    const std::string pfad = waehleKundenmappe(true);
+    if (!pfad.empty()) exportiereKunden(pfad);
 }
 
 void MDIZentrale::mnuWetter_Click() { zeigeWettereditor(); }
