@@ -56,7 +56,12 @@ public:
     void mnuHilfeKontakt_Click();
     void mnuDBKundenliste_Click(bool gruppen);
     void mnuDBKundenKopieren_Click();
+    void mnuDBKundenImport_Click();
+    static void mnuDBKundenExport_Click();
     void mnuDBVerlauf_Click();
+    // "Wetter" and "Wetterdaten / bearbeiten"; "Wetterdaten / importieren".
+    void mnuWetter_Click();
+    void mnuDBWetterImport_Click();
 
     // Whether the shut-down ran already (it runs once).
     bool entladen() const { return entladen_; }

@@ -1,10 +1,13 @@
 #include "beispieldaten/Beispieldaten.h"
+#include "beispieldaten/Wettermappe.h"
+#include "platform/xl/Anwendung.h"
 
 #include "data/Datenbankarbeit.h"
 #include "data/Programmzustand.h"
 #include "platform/db/Recordset.h"
 #include "platform/os/IniDatei.h"
 #include "shell/Optionen.h"
+#include "testhilfe/Ordner.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +19,8 @@ namespace fs = std::filesystem;
 using namespace tembra;
 
 TEST(Beispieldaten, FolderHoldsWhatTheExampleJobNeeds) {
-    const auto ordner = fs::temp_directory_path() / ("tembra_beispiel_test_" + std::to_string(::getpid()));
-    fs::remove_all(ordner);
+    const test::TempOrdner platz_ordner("beispiel_test");
+    const std::filesystem::path& ordner = platz_ordner.pfad();
     setzeDatenbankarbeitZurueck();
     beispieldaten::erzeugeBeispielordner(ordner.string());
     ASSERT_TRUE(fs::exists(ordner / "data.ypr"));
@@ -48,6 +51,19 @@ TEST(Beispieldaten, FolderHoldsWhatTheExampleJobNeeds) {
     const auto job = IniDatei::lade((ordner / beispieldaten::kJobDatei).string());
     EXPECT_EQ(INIfilefunc::leseEintrag(job, "Tembra-Prognose-Batch", "Anzahl"), "4");
     EXPECT_EQ(INIfilefunc::leseEintrag(job, "Prognose3", "Dateiname"), "%Vorname");
+    // The weather workbook: a heading row, then two weeks the database does not hold yet.
+    {
+        xl::Anwendung app;
+        auto mappe = app.oeffne((ordner / beispieldaten::kWettermappe).string());
+        auto blatt = mappe->blatt(1);
+        EXPECT_EQ(blatt->wert(1, 1).alsText(), "Datum");
+        EXPECT_EQ(blatt->wert(1, 2).alsText(), "TMittel_p");
+        EXPECT_EQ(blatt->wert(2, 1).alsText(), "01.01." + std::to_string(beispieldaten::kJahr + 1));
+        EXPECT_EQ(blatt->letzteZeile(), 15);
+        db::Recordset spaeter(gDBVerbindung, "select count(*) from Nordstadt where Datum>=?",
+                              {db::Wert::datum(blatt->wert(2, 1).zahl())});
+        EXPECT_EQ(spaeter.field(0).alsLong(), 0);
+        mappe->schliessen(false);
+    }
     gDBVerbindung.close();
-    fs::remove_all(ordner);
 }

@@ -3,6 +3,8 @@
 // with its own profile (German locale, formulas always recalculated on
 // load), converting workbooks to CSV, PDF or another workbook; the parts
 // of a workbook file.
+#include "testhilfe/Ordner.h"
+
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -23,10 +25,7 @@ inline bool hatSoffice() { return std::system("command -v soffice >/dev/null 2>&
 
 class LibreOffice {
 public:
-    LibreOffice() {
-        ordner_ = fs::temp_directory_path() / ("tembra_lo_" + std::to_string(::getpid()) + "_" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(ordner_);
+    LibreOffice() : platz_("lo"), ordner_(platz_.pfad()) {
         fs::create_directories(ordner_ / "profil" / "user");
         fs::create_directories(ordner_ / "csv");
         std::ofstream(ordner_ / "profil" / "user" / "registrymodifications.xcu")
@@ -37,7 +36,7 @@ public:
 </oor:items>
 )";
     }
-    ~LibreOffice() { fs::remove_all(ordner_); }
+
     std::string pfad(const std::string& n) const { return (ordner_ / n).string(); }
 
     // Converts workbooks with a filter ("pdf", "png", "xlsx", ...) into the folder `aus`; true when soffice succeeded.
@@ -98,7 +97,8 @@ public:
     }
 
 private:
-    fs::path ordner_;
+    TempOrdner platz_;
+    const fs::path ordner_;
 };
 
 inline std::string feld(const std::vector<std::vector<std::string>>& t, int zeile, int spalte) {

@@ -5,6 +5,7 @@
 // formulas always recalculated on load) and converts the workbooks to CSV.
 #include "platform/core/Konvertierung.h"
 #include "platform/xl/Anwendung.h"
+#include "testhilfe/Ordner.h"
 
 #include "LibreOfficeHilfe.h"
 

@@ -72,9 +72,8 @@ void gestalteteMappe(const std::string& pfad) {
 } // namespace
 
 TEST(XlPaket, ZellenStileVonZelleZeileSpalteOderKeinem) {
-    fs::path o = fs::temp_directory_path() / ("tembra_paket_stil_" + std::to_string(::getpid()));
-    fs::create_directories(o);
-    const std::string quelle = (o / "q.xlsx").string(), ziel = (o / "z.xlsx").string();
+    test::TempOrdner o("paket_stil");
+    const std::string quelle = o.datei("q.xlsx"), ziel = o.datei("z.xlsx");
     gestalteteMappe(quelle);
     {
         Anwendung app;
@@ -108,7 +107,6 @@ TEST(XlPaket, ZellenStileVonZelleZeileSpalteOderKeinem) {
     EXPECT_NE(stilVon(blatt, "C20"), "0");              // the column's
     EXPECT_EQ(stilVon(blatt, "F20"), "0");              // none
     EXPECT_NE(stilVon(blatt, "B3"), stilVon(qb, "B3")); // a style made with the date format
-    fs::remove_all(o);
 }
 
 TEST(XlPaket, VonLibreOfficeGestalteteMappeBleibtBisAufDieZelle) {
@@ -159,15 +157,14 @@ TEST(XlPaket, VonLibreOfficeGestalteteMappeBleibtBisAufDieZelle) {
 }
 
 TEST(XlPaket, BeschaedigterTeilGibtFehler) {
-    fs::path o = fs::temp_directory_path() / ("tembra_paket_kaputt_" + std::to_string(::getpid()));
-    fs::create_directories(o);
-    const std::string quelle = (o / "q.xlsx").string();
+    test::TempOrdner o("paket_kaputt");
+    const std::string quelle = o.datei("q.xlsx");
     gestalteteMappe(quelle);
     auto q = teile(quelle);
     // each part in turn cut in half
     for (const char* teil : {"xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/styles.xml", "xl/worksheets/sheet1.xml",
                              "xl/sharedStrings.xml", "[Content_Types].xml"}) {
-        const std::string kaputt = (o / "k.xlsx").string();
+        const std::string kaputt = o.datei("k.xlsx");
         fs::copy_file(quelle, kaputt, fs::copy_options::overwrite_existing);
         int fehler = 0;
         zip_t* z = zip_open(kaputt.c_str(), 0, &fehler);
@@ -178,11 +175,10 @@ TEST(XlPaket, BeschaedigterTeilGibtFehler) {
         try {
             auto m = app.oeffne(kaputt);
             m->blatt(1)->setzeWert(1, 1, 1.0);
-            m->speichernUnter((o / "z.xlsx").string());
-            EXPECT_EQ(app.oeffne((o / "z.xlsx").string())->blatt(1)->wert(1, 1), Wert(1.0)) << teil;
+            m->speichernUnter(o.datei("z.xlsx"));
+            EXPECT_EQ(app.oeffne(o.datei("z.xlsx"))->blatt(1)->wert(1, 1), Wert(1.0)) << teil;
         } catch (const Fehler& e) {
             EXPECT_EQ(e.nummer(), kAnwendungsFehler) << teil << ": " << e.beschreibung();
         }
     }
-    fs::remove_all(o);
 }
