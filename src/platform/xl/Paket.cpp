@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <list>
 #include <map>
 #include <set>
@@ -560,11 +561,9 @@ void schreibePaket(const std::string& tmp, const Mappe& mappe, std::vector<std::
             (x.attribute("numFmtId") ? x.attribute("numFmtId") : x.append_attribute("numFmtId")) = it->second;
             (x.attribute("applyNumberFormat") ? x.attribute("applyNumberFormat") : x.append_attribute("applyNumberFormat")) = "1";
         }
-        for (auto [knoten, anzahl] : {std::pair{fmts, 0}, std::pair{xfs, 0}}) {
-            (void)anzahl;
-            int n = 0;
-            for (auto c : knoten.children()) (void)c, ++n;
-            (knoten.attribute("count") ? knoten.attribute("count") : knoten.append_attribute("count")) = n;
+        for (pugi::xml_node knoten : {fmts, xfs}) {
+            const auto n = std::distance(knoten.children().begin(), knoten.children().end());
+            (knoten.attribute("count") ? knoten.attribute("count") : knoten.append_attribute("count")) = static_cast<int>(n);
         }
         fuegeHinzu(p.stileTeil, dokument(st));
     }
