@@ -80,7 +80,8 @@ ErsatzRahmen::ErsatzRahmen(QWidget* parent, bool zweiter, const char* name, cons
     auto knopf = [&](const char* name, const QString& text) {
         auto* k = new QPushButton(text, dialog);
         k->setObjectName(name);
-        k->setAutoDefault(false);
+        // Enter presses the button that has the focus; elsewhere it is OK.
+        k->setAutoDefault(true);
         return k;
     };
     OKButton = knopf("OKButton", QStringLiteral("OK"));

@@ -23,6 +23,9 @@ void klicke(ErsatzRahmen& d, const std::string& knopf) {
     else if (knopf == "Kunde") d.CancelButton->click();
     else if (knopf == "Abbrechen") d.CancelAllButton->click();
     else if (knopf == "Escape") QTest::keyClick(&d, Qt::Key_Escape);
+    // Enter on a button that has the focus presses that button, not OK.
+    else if (knopf == "Enter auf Kunde") QTest::keyClick(d.CancelButton, Qt::Key_Return);
+    else if (knopf == "Enter auf Abbrechen") QTest::keyClick(d.CancelAllButton, Qt::Key_Return);
     else d.close();
 }
 
@@ -43,6 +46,8 @@ TEST(ErsetzenDialog, ListAnswers) {
         {"stop", 0, "Abbrechen", false, kImportAbbrechen},
         {"close box", 1, "Schliessen", false, kKundeUebergehen},
         {"Escape", 1, "Escape", false, kKundeUebergehen},
+        {"Enter on skip after a selection", 1, "Enter auf Kunde", false, kKundeUebergehen},
+        {"Enter on stop after a selection", 1, "Enter auf Abbrechen", false, kImportAbbrechen},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -84,6 +89,8 @@ TEST(ErsetzenDialog, ValueAnswers) {
         {"Anlagenleistung", "12", "Abbrechen", false, "-2"},
         {"Anlagenleistung", "12", "Schliessen", false, "-1"},
         {"Anlagenleistung", "12", "Escape", false, "-1"},
+        {"Anlagenleistung", "12", "Enter auf Kunde", false, "-1"},
+        {"Anlagenleistung", "12", "Enter auf Abbrechen", false, "-2"},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(std::string(f.feld) + " " + f.text + " " + f.knopf);
