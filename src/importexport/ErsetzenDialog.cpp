@@ -159,6 +159,7 @@ void ErsetzenDialog::fuelle(const ErsatzProblem& p, const std::vector<ErsatzEint
         item->setData(Qt::UserRole, e.id);
     }
     abbrechen_ = geschlossen_ = false;
+    List1->setFocus(); // the arrow keys choose at once
 }
 
 int32_t ErsetzenDialog::antwort() const {
@@ -209,6 +210,9 @@ void ErsetzenDialog2::fuelle(const ErsatzProblem& p, const std::string& anweisun
     setze(p);
     lblAnweisung->setText(QString::fromStdString(anweisung));
     Text1->setText(QString::fromStdString(vorgabe));
+    // What the user types replaces the refused value.
+    Text1->selectAll();
+    Text1->setFocus();
 }
 
 std::string ErsetzenDialog2::antwortText() const { return Text1->text().toStdString(); }

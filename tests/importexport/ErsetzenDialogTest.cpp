@@ -138,3 +138,31 @@ TEST_F(Dialogfluss, TheProgramsDialogsAnswerTheImport) {
     frageFehlendenWert(e, "Die fehlende Temperatur-Maßzahl bitte eingeben.", "Temperatur-Maßzahl", "0", "K", "N");
     EXPECT_EQ(e.alsLong(), 14);
 }
+
+TEST_F(Dialogfluss, TypingGoesIntoTheValueBoxAndTheListHasTheFocus) {
+    setzeErsatzdialoge(nullptr);
+    // Typed at once, without a click into the box: the pre-filled value is replaced.
+    QTimer::singleShot(0, [] {
+        auto* d = dynamic_cast<ErsetzenDialog2*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        QWidget* fokus = QApplication::focusWidget();
+        ASSERT_TRUE(fokus);
+        QTest::keyClicks(fokus, "12");
+        QTest::keyClick(fokus, Qt::Key_Return);
+        if (d->isVisible()) d->CancelAllButton->click();
+    });
+    db::Wert e;
+    frageFehlendenWert(e, "Bitte geben Sie ein el.Leistung in kW an.", "Anlagenleistung", "0", "K", "N");
+    EXPECT_EQ(e.alsLong(), 12);
+
+    QTimer::singleShot(0, [] {
+        auto* d = dynamic_cast<ErsetzenDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        EXPECT_EQ(QApplication::focusWidget(), d->List1);
+        d->CancelAllButton->click();
+    });
+    waehleErsatz(e, "SteuerungsTyp", "Anlagensteuerung", "x", "K", "N");
+    EXPECT_EQ(e.alsLong(), kImportAbbrechen);
+}
