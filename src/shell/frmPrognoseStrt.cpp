@@ -10,6 +10,7 @@
 #include "platform/ui/Dialoge.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/qt/Hauptfenster.h"
+#include "platform/ui/qt/Passform.h"
 #include "shell/Optionen.h"
 
 #include <QCalendarWidget>
@@ -154,6 +155,7 @@ frmPrognoseStrt::frmPrognoseStrt(QWidget* parent) : QWidget(parent) {
     tabs_->setCurrentIndex(0);
     if (gOptionen.mnuOptLPG.Checked) tabs_->hide();
     grid_->setColumnWidth(1, twipsZuPixel(2222));
+    ui::passeSpaltenAn(grid_);
     layout();
 }
 
@@ -273,6 +275,7 @@ void frmPrognoseStrt::layout() {
     frame1_->setGeometry(twipsZuPixel(30), twipsZuPixel(tabOben), twipsZuPixel(frameB), twipsZuPixel(frameH));
     grid_->setGeometry(twipsZuPixel(90), twipsZuPixel(240), twipsZuPixel(std::max(0, frameB - 180)),
                        twipsZuPixel(std::max(0, frameH - 300)));
+    ui::passeAn(this);
 }
 
 } // namespace tembra::shell

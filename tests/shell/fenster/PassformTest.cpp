@@ -1,0 +1,238 @@
+// Every window of the program opened on the example data, in German and in
+// this platform's font: each caption fits its control, and no control lies
+// outside its window. A new window joins by adding a line to fenster()
+// below: a name and how to open it (it returns the window to check).
+#include "Umgebung.h"
+
+#include "beispieldaten/Beispieldaten.h"
+#include "customers/frmKunden.h"
+#include "data/Programmzustand.h"
+#include "platform/ui/qt/Passform.h"
+#include "platform/ui/qt/QtDialoge.h"
+#include "shell/Infofenster.h"
+#include "shell/MDIZentrale.h"
+#include "shell/Optionen.h"
+
+#include <QAbstractItemModel>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <functional>
+
+using namespace tembra;
+using tembra::test::FensterTest;
+
+namespace {
+
+class Passform : public FensterTest {
+protected:
+    void SetUp() override {
+        FensterTest::SetUp();
+        static bool deutsch = ui::richteDeutschEin(*qApp);
+        ASSERT_TRUE(deutsch) << "Qt's German translations are missing";
+        const auto ordner = wurzel / "beispiel";
+        beispieldaten::erzeugeBeispielordner(ordner.string());
+        gDatenPfad = ordner.string() + "/";
+        gPrognosePfad = gDatenPfad + "Prognosen/";
+        gDBVerbindung.open(gDatenPfad + "data.ypr");
+        haupt = std::make_unique<shell::MDIZentrale>();
+        haupt->resize(1280, 800);
+        haupt->show();
+        qt = std::make_unique<ui::QtDialoge>(haupt.get(), haupt->mdiBereich());
+        vorher = ui::setzeDialoge(qt.get());
+    }
+    void TearDown() override {
+        ui::setzeDialoge(vorher);
+        qt->entladeFortschritt();
+        qt->entladePrognoseFortschritt();
+        qt->entladeImportstatus();
+        qt.reset();
+        haupt.reset();
+        gDBVerbindung.close();
+        gOptionen.mnuOptLPG.Checked = false;
+        FensterTest::TearDown();
+    }
+
+    // The child window a menu item opened (the widget inside its frame).
+    QWidget* kind(const char* name) {
+        QCoreApplication::processEvents();
+        return haupt->findChild<QWidget*>(name);
+    }
+    void klick(const char* aktion) {
+        haupt->aktion(aktion)->trigger();
+        QCoreApplication::processEvents();
+    }
+
+    struct Fenster {
+        const char* name;
+        std::function<QWidget*()> oeffne;
+    };
+    // Every window of the program. A new window adds its line here.
+    std::vector<Fenster> fenster() {
+        return {
+            {"Hauptfenster", [this] { return haupt.get(); }},
+            {"Prognose starten", [this] { klick("mnuPrognosen"); return kind("frmPrognoseStrt"); }},
+            {"Prognose starten, Generator-Modus",
+             [this] {
+                 gOptionen.mnuOptLPG.Checked = true;
+                 klick("mnuPrognosen");
+                 return kind("frmPrognoseStrt");
+             }},
+            {"Kundenliste", [this] { klick("mnuDBKundenliste"); return kind("frmKunden"); }},
+            {"Kundengruppen", [this] { klick("mnuDBKundengruppen"); return kind("frmKunden"); }},
+            {"Kunden kopieren", [this] { klick("mnuDBKundenKopieren"); return kind("frmKunden"); }},
+            {"Kontakt", [this] { haupt->mnuHilfeKontakt_Click(); return kind("frmAbout"); }},
+            {"Info Tembra",
+             [this] {
+                 auto* f = new shell::frmTembraInfo(haupt.get());
+                 f->setAttribute(Qt::WA_DeleteOnClose);
+                 f->show();
+                 return f;
+             }},
+            {"Startbild",
+             [this] {
+                 auto* f = new shell::frmSplash(haupt.get());
+                 f->setAttribute(Qt::WA_DeleteOnClose);
+                 f->show();
+                 return f;
+             }},
+            {"Fortschritt",
+             [this] {
+                 auto& f = ui::frmFortschritt();
+                 f.initialize(3);
+                 f.setzeText("Wetterdaten werden importiert. Bitte haben Sie etwas Geduld!");
+                 f.zeige();
+                 return dynamic_cast<ui::QtFortschritt&>(f).fenster();
+             }},
+            {"Prognosefortschritt",
+             [this] {
+                 auto& p = ui::frmPrognoseFortschritt();
+                 p.initiereBalken(10);
+                 p.show_withCancelButton();
+                 return dynamic_cast<ui::QtPrognoseFortschritt&>(p).fenster();
+             }},
+            {"Importstatus",
+             [this] {
+                 auto& s = ui::frmImportstatus();
+                 s.meldeImport("Kunde 4711 Mustermann, Heinrich-Heine-Straße 12, wurde importiert");
+                 s.zeige();
+                 return dynamic_cast<ui::QtImportstatus&>(s).fenster();
+             }},
+        };
+    }
+
+    std::unique_ptr<shell::MDIZentrale> haupt;
+    std::unique_ptr<ui::QtDialoge> qt;
+    ui::Dialoge* vorher = nullptr;
+};
+
+// Inner parts of Qt's composite widgets (scroll bars, header views, the
+// calendar's navigation) are laid out by Qt itself.
+bool inQtBauteil(const QWidget* w, const QWidget* fenster) {
+    for (const QWidget* p = w->parentWidget(); p && p != fenster; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p) || qobject_cast<const QCalendarWidget*>(p) ||
+            qobject_cast<const QTabBar*>(p) || qobject_cast<const QMdiSubWindow*>(p))
+            return true;
+    return false;
+}
+
+bool sichtbarIn(const QWidget* w, const QWidget* fenster) { return w->isVisibleTo(fenster) && w->width() > 0; }
+
+// What does not fit in one window, one line per fault.
+std::vector<std::string> fehlerIn(QWidget* fenster) {
+    std::vector<std::string> fehler;
+    auto name = [](const QWidget* w) {
+        return (w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName()).toStdString() +
+               " \"" + ui::beschriftung(w).toStdString() + "\"";
+    };
+    for (QWidget* w : fenster->findChildren<QWidget*>()) {
+        if (w->isWindow() || !sichtbarIn(w, fenster) || inQtBauteil(w, fenster)) continue;
+        // Inside its parent, and so inside its window.
+        // The filter boxes above a list follow its columns, which scroll sideways.
+        const bool folgtSpalten = w->parentWidget()->objectName() == "picFilterPane";
+        const QRect innen = w->parentWidget()->rect();
+        if (!folgtSpalten && !innen.contains(w->geometry()))
+            fehler.push_back(name(w) + " liegt außerhalb seines Fensters");
+        const bool text = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QGroupBox*>(w);
+        if (text && (w->width() < ui::noetigeBreite(w) || w->height() < ui::noetigeHoehe(w)))
+            fehler.push_back(name(w) + " ist " + std::to_string(w->width()) + "x" + std::to_string(w->height()) +
+                             ", braucht " + std::to_string(ui::noetigeBreite(w)) + "x" +
+                             std::to_string(ui::noetigeHoehe(w)));
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            auto* leiste = tabs->tabBar();
+            if (leiste->sizeHint().width() > tabs->width())
+                fehler.push_back(name(w) + ": Reiter passen nicht nebeneinander");
+            for (int i = 0; i < leiste->count(); ++i)
+                if (leiste->tabRect(i).width() < leiste->fontMetrics().horizontalAdvance(leiste->tabText(i)) + 8)
+                    fehler.push_back(name(w) + ": Reiter \"" + leiste->tabText(i).toStdString() + "\" gekürzt");
+        }
+        if (auto* kal = qobject_cast<QCalendarWidget*>(w)) {
+            auto* sicht = kal->findChild<QTableView*>();
+            if (!sicht) continue;
+            const QFontMetrics fm(sicht->font());
+            for (int s = 0; s < sicht->model()->columnCount(); ++s) {
+                const QString kopf = sicht->model()->index(0, s).data().toString();
+                if (fm.horizontalAdvance(kopf) + 2 > sicht->columnWidth(s))
+                    fehler.push_back(name(w) + ": Wochentag \"" + kopf.toStdString() + "\" gekürzt");
+            }
+        }
+        if (auto* gitter = qobject_cast<QTableView*>(w); gitter && !inQtBauteil(gitter, fenster) &&
+                                                         !qobject_cast<QCalendarWidget*>(gitter->parentWidget())) {
+            const QFontMetrics fm(gitter->horizontalHeader()->font());
+            for (int s = 0; s < gitter->model()->columnCount(); ++s) {
+                if (gitter->isColumnHidden(s) || gitter->columnWidth(s) == 0) continue;
+                const QString kopf = gitter->model()->headerData(s, Qt::Horizontal).toString();
+                if (fm.horizontalAdvance(kopf) > gitter->columnWidth(s))
+                    fehler.push_back(name(w) + ": Spalte \"" + kopf.toStdString() + "\" gekürzt");
+            }
+        }
+    }
+    return fehler;
+}
+
+} // namespace
+
+TEST_F(Passform, EveryCaptionOfEveryWindowFitsAndEveryControlLiesInItsWindow) {
+    for (const auto& f : fenster()) {
+        SCOPED_TRACE(f.name);
+        QWidget* w = f.oeffne();
+        ASSERT_TRUE(w) << f.name;
+        QCoreApplication::processEvents();
+        std::string alle;
+        for (const auto& z : fehlerIn(w)) alle += "\n  " + z;
+        EXPECT_TRUE(alle.empty()) << f.name << ":" << alle;
+        if (w != haupt.get()) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
+            else if (w->testAttribute(Qt::WA_DeleteOnClose)) w->close();
+            else w->hide();
+        }
+        qt->entladeFortschritt();
+        qt->entladePrognoseFortschritt();
+        qt->entladeImportstatus();
+        gOptionen.mnuOptLPG.Checked = false;
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(Passform, QtsOwnPartsSpeakGerman) {
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Abbrechen"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), QString("Speichern unter"));
+    EXPECT_EQ(QLocale().language(), QLocale::German);
+    QCalendarWidget kalender;
+    kalender.setSelectedDate(QDate(2026, 3, 2));
+    EXPECT_EQ(kalender.locale().monthName(3), QString("März"));
+    EXPECT_EQ(kalender.locale().dayName(1, QLocale::ShortFormat), QString("Mo."));
+}
