@@ -10,6 +10,7 @@
 #include "data/Datenbankarbeit.h"
 #include "shell/Infofenster.h"
 #include "shell/Optionen.h"
+#include "shell/frmHistory.h"
 #include "shell/frmPrognoseStrt.h"
 
 #include <QAction>
@@ -110,7 +111,7 @@ void MDIZentrale::baueMenues() {
     neueAktion(wd, "mnuDBWetterLoeschen", "Ort löschen");
     neueAktion(wd, "mnuDBWetterKopieren", "Ort kopieren (mit Kunden)");
     db->addSeparator();
-    neueAktion(db, "mnuDBVerlauf", "Verlauf");
+    verbinde(neueAktion(db, "mnuDBVerlauf", "Verlauf"), [this] { mnuDBVerlauf_Click(); });
     db->addSeparator();
     auto* comp = neueAktion(db, "mnuDBcomp", "Datenbank komprimieren", true);
     verbinde(comp, [this] { mnuDBcomp_Click(); });
@@ -151,7 +152,7 @@ void MDIZentrale::baueMenues() {
     // Items whose windows are not part of the program yet are shown disabled.
     for (const char* n : {"mnuDBKundeNeu", "mnuDBKundenImport", "mnuDBKundenExport", "mnuDBLmBearbeiten", "mnuDBLmImportieren",
                           "mnuDBWetterBearbeiten", "mnuDBWetterImport", "mnuDBWetterUmbenennen",
-                          "mnuDBWetterLoeschen", "mnuDBWetterKopieren", "mnuDBVerlauf", "mnuOptFF"})
+                          "mnuDBWetterLoeschen", "mnuDBWetterKopieren", "mnuOptFF"})
         aktionen_[n]->setEnabled(false);
 }
 
@@ -238,6 +239,14 @@ void MDIZentrale::mnuPrognosen_Click() {
     }
     auto* f = new frmPrognoseStrt;
     zeigeKindfenster(f);
+}
+
+void MDIZentrale::mnuDBVerlauf_Click() {
+    if (auto* offen = findChild<QWidget*>("frmHistory")) {
+        zeigeKindfenster(offen);
+        return;
+    }
+    zeigeKindfenster(new frmHistory);
 }
 
 void MDIZentrale::mnuDBKundenliste_Click(bool gruppen) {
