@@ -28,6 +28,7 @@ namespace tembra::shell {
 MDIZentrale::MDIZentrale(QWidget* parent) : QMainWindow(parent) {
     setObjectName("MDIZentrale");
     setWindowTitle("Tembra");
+    setWindowIcon(programmSymbol());
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName("MDIBereich");
     mdi_->setBackground(palette().brush(QPalette::Dark)); // the application-workspace colour
@@ -193,7 +194,14 @@ void MDIZentrale::zeigeKindfenster(QWidget* w) {
         }
     }
     const QSize groesse = w->size(); // the window's own design size
-    auto* sub = mdi_->addSubWindow(w);
+    // A window that names its title-bar buttons (CustomizeWindowHint) gets
+    // only those in its frame; the others get the frame's usual buttons.
+    Qt::WindowFlags rahmenArt = Qt::SubWindow;
+    if (w->windowFlags() & Qt::CustomizeWindowHint)
+        rahmenArt |= w->windowFlags() & (Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                         Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                                         Qt::WindowCloseButtonHint);
+    auto* sub = mdi_->addSubWindow(w, rahmenArt);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     w->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
@@ -317,7 +325,10 @@ void MDIZentrale::setzeFenstergroesse() {
     const QRect g = s->geometry();
     if (static_cast<float>(g.height()) >= 768.0f) {
         setWindowState(windowState() & ~Qt::WindowMaximized);
-        setGeometry(0, 0, static_cast<int>(g.width() * 0.8), static_cast<int>(g.height() * 0.8));
+        // The frame, title bar included, goes to the position (setGeometry
+        // would put the inner area there and the title bar off the screen).
+        resize(static_cast<int>(g.width() * 0.8), static_cast<int>(g.height() * 0.8));
+        move(g.topLeft());
     } else {
         setWindowState(windowState() | Qt::WindowMaximized);
     }
@@ -330,6 +341,8 @@ StartAusgang MDIZentrale::MDIForm_Load(const StartParameter& p, const StartDiens
     gestartet_ = true;
     auto aus = shell::MDIForm_Load(p, dienste_);
     spiegleOptionen();
+    // Which data folder the window works on, in its title.
+    if (!gDatenPfad.empty()) setWindowTitle(QString::fromStdString("Tembra – " + gDatenPfad));
     if (aus.beenden) entladen_ = true; // ending at once runs no shut-down
     return aus;
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/Dialoge.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/qt/Hauptfenster.h"
+#include "platform/ui/qt/Passform.h"
 #include "shell/Laufverlauf.h"
 
 #include <QEvent>
@@ -203,6 +204,7 @@ bool frmHistory::eventFilter(QObject* o, QEvent* e) {
 void frmHistory::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     Form_Resize();
+    ui::passeAn(this);
 }
 
 void frmHistory::Form_Resize() {

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -156,6 +157,12 @@ frmPrognoseStrt::frmPrognoseStrt(QWidget* parent) : QWidget(parent) {
     if (gOptionen.mnuOptLPG.Checked) tabs_->hide();
     grid_->setColumnWidth(1, twipsZuPixel(2222));
     ui::passeSpaltenAn(grid_);
+    // The window starts wide enough that the grid shows every column of the
+    // group list beside the tab strip (the grid's width follows the window's).
+    int spalten = 2 * grid_->frameWidth() + grid_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int s = 0; s < grid_->columnCount(); ++s) spalten += grid_->columnWidth(s);
+    const int gitterEntwurf = twipsZuPixel(9465 - 4425 - 30 - 60 - 180);
+    if (spalten > gitterEntwurf) resize(width() + std::min(spalten - gitterEntwurf, twipsZuPixel(9465)), height());
     layout();
 }
 

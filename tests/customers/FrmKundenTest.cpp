@@ -114,9 +114,13 @@ void FrmKundenTest::kundenModus() {
     QCOMPARE(f->gitter()->spaltenAnzahl(), 20);
     QCOMPARE(f->gitter()->spaltenName(13), QString("Wetterbezugsort"));
     QCOMPARE(f->gitter()->filterBoxAnzahl(), 20);
-    // Buttons: 0 at the right edge, each higher index 1054 twips further left.
+    // Buttons: 0 at the right edge, each higher index further left, 30 twips
+    // apart; a button whose caption needs more room grows to the left.
     QVERIFY(f->knopf(0)->geometry().right() < f->width());
-    QVERIFY(std::abs(f->knopf(0)->x() - f->knopf(1)->x() - f->gitter()->twips(1054)) <= 1);
+    for (int i = 1; i < 6; ++i) {
+        QVERIFY(std::abs(f->knopf(i - 1)->x() - f->knopf(i)->geometry().right() - 1 - f->gitter()->twips(30)) <= 1);
+        QVERIFY(f->knopf(i)->width() >= f->gitter()->twips(1024) - 1);
+    }
 }
 
 void FrmKundenTest::gruppenModusUndWechsel() {

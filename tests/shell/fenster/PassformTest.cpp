@@ -95,6 +95,7 @@ protected:
             {"Kundengruppen", [this] { klick("mnuDBKundengruppen"); return kind("frmKunden"); }},
             {"Kunden kopieren", [this] { klick("mnuDBKundenKopieren"); return kind("frmKunden"); }},
             {"Kontakt", [this] { haupt->mnuHilfeKontakt_Click(); return kind("frmAbout"); }},
+            {"Verlauf", [this] { klick("mnuDBVerlauf"); return kind("frmHistory"); }},
             {"Info Tembra",
              [this] {
                  auto* f = new shell::frmTembraInfo(haupt.get());
@@ -165,7 +166,10 @@ std::vector<std::string> fehlerIn(QWidget* fenster) {
         const bool folgtSpalten = w->parentWidget()->objectName() == "picFilterPane";
         const QRect innen = w->parentWidget()->rect();
         if (!folgtSpalten && !innen.contains(w->geometry()))
-            fehler.push_back(name(w) + " liegt außerhalb seines Fensters");
+            fehler.push_back(name(w) + " liegt außerhalb seines Fensters (" + std::to_string(w->x()) + "," +
+                             std::to_string(w->y()) + " " + std::to_string(w->width()) + "x" +
+                             std::to_string(w->height()) + " in " + std::to_string(innen.width()) + "x" +
+                             std::to_string(innen.height()) + ")");
         const bool text = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QGroupBox*>(w);
         if (text && (w->width() < ui::noetigeBreite(w) || w->height() < ui::noetigeHoehe(w)))
             fehler.push_back(name(w) + " ist " + std::to_string(w->width()) + "x" + std::to_string(w->height()) +

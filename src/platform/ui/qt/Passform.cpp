@@ -149,9 +149,8 @@ int passeControlAn(QWidget* c, const std::vector<QWidget*>& geschwister) {
         breite = std::max(vorher.width(), std::min(raum, noetigeBreite(c)));
     }
     QRect nachher(vorher.left(), vorher.top(), breite, vorher.height());
-    if (breite > vorher.width()) {
-        if (mittig) nachher.moveLeft(vorher.center().x() - (breite - 1) / 2);
-        else if (nachher.right() >= platz) nachher.moveRight(std::max(vorher.right(), breite - 1)); // keeps the right edge
+    if (breite > vorher.width() && mittig) {
+        nachher.moveLeft(vorher.center().x() - (breite - 1) / 2);
         nachher.moveLeft(std::max(0, std::min(nachher.left(), platz - breite)));
     }
     if (hoehe > vorher.height()) {
@@ -160,9 +159,33 @@ int passeControlAn(QWidget* c, const std::vector<QWidget*>& geschwister) {
     }
     if (nachher == c->geometry()) return std::max(0, nachher.right() + 1 - platz);
     const QRect stand = c->geometry();
-    c->setGeometry(nachher);
-    schiebeZeile(c, stand, nachher, geschwister);
-    return std::max(0, nachher.right() + 1 - platz);
+    std::vector<QRect> gesichert;
+    for (QWidget* n : geschwister) gesichert.push_back(n->geometry());
+    auto ueberstand = [&] {
+        int links = 0, rechts = 0;
+        for (QWidget* n : geschwister) {
+            links = std::max(links, -n->x());
+            rechts = std::max(rechts, n->geometry().right() + 1 - platz);
+        }
+        return std::pair{links, rechts};
+    };
+    const auto vorherUeber = ueberstand();
+    auto versuche = [&](const QRect& r) {
+        for (size_t i = 0; i < geschwister.size(); ++i) geschwister[i]->setGeometry(gesichert[i]);
+        c->setGeometry(r);
+        schiebeZeile(c, stand, r, geschwister);
+        return ueberstand();
+    };
+    // To the right first; when that pushes the row out of its parent (a
+    // group of controls placed from the right edge), to the left, keeping
+    // the right edge; when both leave the parent, to the right, and the
+    // parent grows.
+    if (versuche(nachher).second > vorherUeber.second && !mittig && breite > vorher.width()) {
+        QRect links = nachher;
+        links.moveRight(vorher.right());
+        if (links.left() < 0 || versuche(links).first > vorherUeber.first) versuche(nachher);
+    }
+    return ueberstand().second;
 }
 
 // The size a parent needs for its children as they stand now.
@@ -258,9 +281,13 @@ void passeAn(QWidget* fenster) {
     const int tiefe = fenster->property("passformTiefe").toInt();
     if (tiefe > 3) return;
     fenster->setProperty("passformTiefe", tiefe + 1);
+    // Only what the texts need makes the window grow: controls its own
+    // layout left outside (a window made too small) stay its own business.
+    const QSize vorher = ausdehnung(fenster).expandedTo(fenster->size());
     const int zuBreit = passeInnenAn(fenster, 0);
-    const QSize inhalt = ausdehnung(fenster);
-    QSize noetig(std::max(fenster->width() + zuBreit, inhalt.width()), std::max(fenster->height(), inhalt.height()));
+    const QSize nachher = ausdehnung(fenster);
+    QSize noetig(fenster->width() + std::max(zuBreit, nachher.width() - vorher.width()),
+                 fenster->height() + std::max(0, nachher.height() - vorher.height()));
     if (QScreen* s = fenster->screen()) noetig = noetig.boundedTo(s->availableGeometry().size());
     if (noetig.width() > fenster->width() || noetig.height() > fenster->height()) {
         const QSize mindest = fenster->minimumSize().expandedTo(noetig);
