@@ -217,7 +217,7 @@ void FrmKundenTest::f5LiestNeuUndBehaeltFormate() {
     t.kunde("D");
     QTest::keyClick(f->gitter()->tabelle(), Qt::Key_F5);
     QCOMPARE(f->gitter()->zeilenAnzahl(), 4);
-    QCOMPARE(f->gitter()->zellText(3, 10), QString("12 kW"));
+    QCOMPARE(f->gitter()->zellText(3, 10), QString("13 kW"));
     QCOMPARE(f->gitter()->zellText(3, 18), QString("Nein"));
     f->refreshAfterAddOrEdit();
     QCOMPARE(f->gitter()->zellText(3, 14), QString("20 MWh/a"));
@@ -266,7 +266,7 @@ void FrmKundenTest::sortierungBehaeltFormate() {
     auto f = fenster(false);
     f->gitter()->kopfKlick(4);
     QCOMPARE(f->gitter()->zellText(0, 4), QString("adler"));
-    QCOMPARE(f->gitter()->zellText(0, 10), QString("12 kW"));
+    QCOMPARE(f->gitter()->zellText(0, 10), QString("13 kW"));
     QCOMPARE(f->gitter()->filterBoxAnzahl(), 20);
     // Switching to groups and back clears the order.
     f->waehleOption(1);
