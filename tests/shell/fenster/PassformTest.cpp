@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -239,4 +240,50 @@ TEST_F(Passform, QtsOwnPartsSpeakGerman) {
     kalender.setSelectedDate(QDate(2026, 3, 2));
     EXPECT_EQ(kalender.locale().monthName(3), QString("März"));
     EXPECT_EQ(kalender.locale().dayName(1, QLocale::ShortFormat), QString("Mo."));
+}
+
+TEST_F(Passform, WindowsDesignedWithoutMinimiseAndMaximiseHaveNoneAndTheProgramItsIcon) {
+    auto ohneMinMax = [](Qt::WindowFlags f) {
+        return (f & Qt::CustomizeWindowHint) && !(f & Qt::WindowMinimizeButtonHint) &&
+               !(f & Qt::WindowMaximizeButtonHint);
+    };
+    haupt->mnuHilfeKontakt_Click();
+    auto* kontakt = kind("frmAbout");
+    ASSERT_TRUE(kontakt);
+    auto* rahmen = qobject_cast<QMdiSubWindow*>(kontakt->parentWidget());
+    ASSERT_TRUE(rahmen);
+    EXPECT_TRUE(ohneMinMax(rahmen->windowFlags()));
+    EXPECT_TRUE(rahmen->windowFlags() & Qt::WindowCloseButtonHint); // the about box closes
+    shell::frmTembraInfo info(haupt.get());
+    EXPECT_TRUE(ohneMinMax(info.windowFlags()));
+    auto& f = ui::frmFortschritt();
+    EXPECT_TRUE(ohneMinMax(dynamic_cast<ui::QtFortschritt&>(f).fenster()->windowFlags()));
+    auto& p = ui::frmPrognoseFortschritt();
+    EXPECT_TRUE(ohneMinMax(dynamic_cast<ui::QtPrognoseFortschritt&>(p).fenster()->windowFlags()));
+    auto& s = ui::frmImportstatus();
+    EXPECT_TRUE(ohneMinMax(dynamic_cast<ui::QtImportstatus&>(s).fenster()->windowFlags()));
+    // Windows that keep the usual buttons still have them.
+    klick("mnuPrognosen");
+    auto* start = qobject_cast<QMdiSubWindow*>(kind("frmPrognoseStrt")->parentWidget());
+    ASSERT_TRUE(start);
+    EXPECT_TRUE(start->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    const QIcon symbol = haupt->windowIcon();
+    EXPECT_FALSE(symbol.isNull());
+    EXPECT_FALSE(symbol.pixmap(32, 32).toImage().isNull());
+}
+
+TEST_F(Passform, TheMainWindowsFrameStandsAtTheTopLeftOfTheScreen) {
+    shell::MDIZentrale w;
+    w.echteDienste().setzeFenstergroesse();
+    w.show();
+    QCoreApplication::processEvents();
+    const QRect schirm = w.screen()->geometry();
+    if (schirm.height() >= 768) {
+        // The frame, title bar included, is placed: so the title bar is on the screen.
+        EXPECT_EQ(w.frameGeometry().topLeft(), schirm.topLeft());
+        EXPECT_EQ(w.width(), static_cast<int>(schirm.width() * 0.8));
+    } else {
+        EXPECT_TRUE(w.isMaximized());
+    }
 }
