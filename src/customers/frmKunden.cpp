@@ -3,6 +3,9 @@
 #include "customers/KopierenUndGruppen.h"
 #include "customers/KundenLoeschen.h"
 #include "customers/ListenSQL.h"
+#include "customers/frmKundenBatchDetail.h"
+#include "customers/frmKundenDetail.h"
+#include "customers/frmKGruppenDetail.h"
 #include "data/Datenbankarbeit.h"
 #include "data/Programmzustand.h"
 #include "engine/PrognoseMachen.h"
@@ -36,6 +39,10 @@ KundenlisteDienste& kundenlisteDienste() {
         };
         s.starteKundenPrognose = Prognosen::starteKundenPrognose;
         s.starteGruppenPrognose = PrognoseMachen::starteGruppenPrognose;
+        s.neuerKunde = [] { frmKundenDetail::Add(); };
+        s.bearbeiteKunde = [] { frmKundenDetail::Edit(); };
+        s.bearbeiteGruppenKunden = [](int32_t gruppe) { frmKundenBatchDetail::Edit(gruppe); };
+        s.zeigeGruppenDetail = [] { zeigeKGruppenDetail(); };
         s.hauptfensterInnen = [] {
             ui::Hauptfenster* h = ui::hauptfenster();
             QMdiArea* mdi = h ? h->mdiBereich() : nullptr;

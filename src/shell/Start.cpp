@@ -1,6 +1,6 @@
 #include "shell/Start.h"
 
-#include "shell/Kompaktsperre.h"
+#include "platform/os/Kompaktsperre.h"
 #include "data/Formfaktoren.h"
 #include "data/Programmzustand.h"
 #include "platform/core/Fehler.h"

@@ -44,6 +44,13 @@ inline double rundeHalbWegVonNull(double x) {
 // Rounds to n decimal places, halves to even (as the spreadsheet-free
 // rounding of the program does); n >= 0.
 double rundeHalbGerade(double x, int stellen);
+// Rounds to n decimal places as a number format such as "0.0" does: the
+// number is taken with its 15 significant digits, and a half goes away from
+// zero (3.45 -> 3.5, 1.15 -> 1.2, -2.25 -> -2.3); n >= 0.
+double rundeWieZahlenformat(double x, int stellen);
+// The number with exactly n decimal places after that rounding ("3,5",
+// "-12,0"); a result of zero has no sign.
+std::string festeStellen(double x, int stellen, char dezimal = ',');
 // Cuts the fraction toward zero: Fix(-2.7) = -2.
 double fix(double x);
 // Floor: Int(-2.7) = -3.
@@ -144,5 +151,10 @@ std::string klein(std::string_view text);
 std::string gross(std::string_view text);
 bool gleichOhneFall(std::string_view a, std::string_view b);
 std::string trimme(std::string_view text);
+// Length of a UTF-8 text in characters (not bytes), as typing limits and
+// column sizes count it.
+size_t zeichenZahl(std::string_view text);
+// The first n characters of a UTF-8 text (the whole text when it is shorter).
+std::string ersteZeichen(std::string_view text, size_t n);
 
 } // namespace tembra::konv

@@ -4,6 +4,7 @@
 #include "platform/db/DbFehler.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
+#include "platform/os/Sperrdatei.h"
 
 #include <sqlite3.h>
 
@@ -11,8 +12,6 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,8 +145,7 @@ using intern::wirfFehler;
 struct Verbindung::Impl {
     sqlite3* db = nullptr;
     std::string datei;
-    std::string sperrDatei;
-    int sperrFd = -1;
+    Sperrdatei sperre;
     int tiefe = 0;
     uint64_t oeffnungen = 0;
     std::unordered_map<std::string, std::unique_ptr<Anweisung>> abfragen;
@@ -177,48 +175,22 @@ bool istDatei(const std::string& pfad) {
     return ::stat(pfad.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Takes the lock file exclusively; -1 with errno EWOULDBLOCK when another
-// connection holds it.
-int nimmSperre(const std::string& pfad) {
-    for (int versuch = 0; versuch < 20; ++versuch) {
-        int fd = ::open(pfad.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0) return -1;
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            int e = errno;
-            ::close(fd);
-            errno = e;
-            return -1;
-        }
-        // The holder before us may have removed the file after we opened it:
-        // then our lock is on a file nobody sees; take the new one.
-        struct stat a{}, b{};
-        if (::fstat(fd, &a) == 0 && ::stat(pfad.c_str(), &b) == 0 && a.st_ino == b.st_ino &&
-            a.st_dev == b.st_dev)
-            return fd;
-        ::close(fd);
-    }
-    errno = EWOULDBLOCK;
-    return -1;
-}
-
 } // namespace
 
 void Verbindung::open(const std::string& datei) {
     close();
     if (!istDatei(datei))
         throw DbFehler(kProviderFehler, kEngineDateiFehlt, "Could not find file '" + datei + "'.");
-    std::string sperre = sperrDateiZu(datei);
-    int fd = nimmSperre(sperre);
-    if (fd < 0) {
-        if (errno == EWOULDBLOCK || errno == EAGAIN)
-            throw DbFehler(kProviderFehler, kEngineDateiGesperrt, kTextDateiInBenutzung);
+    const std::string sperrPfad = sperrDateiZu(datei);
+    Sperrdatei sperre;
+    switch (sperre.nimm(sperrPfad)) {
+    case Sperrdatei::Ergebnis::Gehalten: break;
+    case Sperrdatei::Ergebnis::Belegt: throw DbFehler(kProviderFehler, kEngineDateiGesperrt, kTextDateiInBenutzung);
+    case Sperrdatei::Ergebnis::NichtAnlegbar:
         throw DbFehler(kProviderFehler, 3051,
-                       "The lock file '" + sperre + "' could not be created: " + std::strerror(errno));
+                       "The lock file '" + sperrPfad + "' could not be created: " + std::strerror(errno));
     }
-    auto gibSperreFrei = [&] {
-        ::unlink(sperre.c_str());
-        ::close(fd);
-    };
+    auto gibSperreFrei = [&] { sperre.freigeben(); };
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(datei.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -257,8 +229,7 @@ void Verbindung::open(const std::string& datei) {
     sqlite3_exec(db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
     impl_->db = db;
     impl_->datei = datei;
-    impl_->sperrDatei = sperre;
-    impl_->sperrFd = fd;
+    impl_->sperre = std::move(sperre);
     impl_->tiefe = 0;
     ++impl_->oeffnungen;
 }
@@ -283,11 +254,8 @@ void Verbindung::close() {
     sqlite3_exec(impl_->db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     sqlite3_close_v2(impl_->db);
     impl_->db = nullptr;
-    ::unlink(impl_->sperrDatei.c_str());
-    ::close(impl_->sperrFd);
-    impl_->sperrFd = -1;
+    impl_->sperre.freigeben();
     impl_->datei.clear();
-    impl_->sperrDatei.clear();
     impl_->tiefe = 0;
 }
 

@@ -1,7 +1,7 @@
 // Start-up and shut-down on temporary data folders with the real database.
 #include "Umgebung.h"
 
-#include "shell/Kompaktsperre.h"
+#include "platform/os/Kompaktsperre.h"
 #include "shell/MDIZentrale.h"
 #include "shell/Start.h"
 

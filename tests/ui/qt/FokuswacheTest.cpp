@@ -149,6 +149,25 @@ private slots:
         QVERIFY(f.feld->hasFocus());
         QVERIFY(!f.wache->inPruefung());
     }
+
+    void zweiAbgelehnteFelderNacheinander() {
+        // Both fields refuse: tabbing from the first one checks it alone,
+        // the second is not checked on the way back.
+        Fenster f;
+        int zweite = 0;
+        f.wache->beobachte(f.anderes, [&](bool& cancel) {
+            ++zweite;
+            cancel = true;
+        });
+        QVERIFY(QTest::qWaitForWindowActive(&f.w));
+        f.feld->setFocus();
+        QTRY_VERIFY(f.feld->hasFocus());
+        f.feld->setText("falsch");
+        QTest::keyClick(f.feld, Qt::Key_Tab);
+        QCOMPARE(f.pruefungen, 1);
+        QCOMPARE(zweite, 0);
+        QVERIFY(f.feld->hasFocus());
+    }
 };
 
 QTEST_MAIN(FokuswacheTest)

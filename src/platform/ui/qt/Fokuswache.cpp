@@ -51,8 +51,11 @@ bool Fokuswache::pruefe(Feld& f) {
         inPruefung_ = false;
         throw;
     }
-    inPruefung_ = false;
+    // Putting the focus back is no move of the user's: the field the focus
+    // had reached for a moment is not checked (two refusing fields would
+    // otherwise hand the focus back and forth for ever).
     if (cancel && feld) feld->setFocus(Qt::OtherFocusReason);
+    inPruefung_ = false;
     return !cancel;
 }
 
