@@ -11,6 +11,7 @@
 #include "loadmodelwindows/frmLademodelle.h"
 #include "loadmodelwindows/frmLademodellDetail.h"
 #include "data/Datenbankarbeit.h"
+#include "platform/ui/qt/Passform.h"
 #include "shell/Infofenster.h"
 #include "shell/Optionen.h"
 #include "shell/frmHistory.h"
@@ -219,6 +220,8 @@ void MDIZentrale::zeigeKindfenster(QWidget* w) {
     w->show();
     const QSize rahmen = sub->size() - w->size();
     sub->resize(groesse + rahmen);
+    // Every caption fits in this platform's font (the window grows if it must).
+    ui::passeFortlaufendAn(w);
     mdi_->setActiveSubWindow(sub);
 }
 

@@ -5,7 +5,13 @@
 #include "Umgebung.h"
 
 #include "beispieldaten/Beispieldaten.h"
+#include "customers/frmKGruppenDetail.h"
 #include "customers/frmKunden.h"
+#include "customers/frmKundenBatchDetail.h"
+#include "customers/frmKundenDetail.h"
+#include "loadmodelwindows/frmLademodellDelete.h"
+#include "loadmodelwindows/frmLademodellDetail.h"
+#include "loadmodelwindows/frmLademodelle.h"
 #include "data/Programmzustand.h"
 #include "platform/ui/qt/Passform.h"
 #include "platform/ui/qt/QtDialoge.h"
@@ -48,7 +54,7 @@ protected:
         beispieldaten::erzeugeBeispielordner(ordner.string());
         gDatenPfad = ordner.string() + "/";
         gPrognosePfad = gDatenPfad + "Prognosen/";
-        gDBVerbindung.open(gDatenPfad + "data.ypr");
+        Datenbankarbeit::oeffneDatenbank(); // with the lookup lists of the detail windows
         haupt = std::make_unique<shell::MDIZentrale>();
         haupt->resize(1280, 800);
         haupt->show();
@@ -97,6 +103,41 @@ protected:
             {"Kunden kopieren", [this] { klick("mnuDBKundenKopieren"); return kind("frmKunden"); }},
             {"Kontakt", [this] { haupt->mnuHilfeKontakt_Click(); return kind("frmAbout"); }},
             {"Verlauf", [this] { klick("mnuDBVerlauf"); return kind("frmHistory"); }},
+            {"neuer Kunde", [this] { frmKundenDetail::Add(); return kind("frmKundenDetail"); }},
+            {"Kunde ändern",
+             [this] {
+                 gKundeZumBearbeiten = "1";
+                 frmKundenDetail::Edit();
+                 return kind("frmKundenDetail");
+             }},
+            {"Kunden einer Gruppe ändern",
+             [this] {
+                 frmKundenBatchDetail::Edit(1);
+                 return kind("frmKundenBatchDetail");
+             }},
+            {"Gruppe bearbeiten",
+             [this] {
+                 gGruppeZumBearbeiten = "1";
+                 haupt->zeigeKindfenster(new frmKGruppenDetail);
+                 return kind("frmKGruppenDetail");
+             }},
+            {"Lademodellliste", [this] { klick("mnuDBLmBearbeiten"); return kind("frmLademodelle"); }},
+            {"Lademodell importieren",
+             [this] {
+                 haupt->zeigeKindfenster(new frmLademodellDetail);
+                 return kind("frmLademodellDetail");
+             }},
+            {"Lademodell löschen",
+             [this] {
+                 auto* f = new frmLademodellDelete;
+                 f->LöscheDies("1");
+                 haupt->zeigeKindfenster(f);
+                 return kind("frmLademodellDelete");
+             }},
+            {"Wetter", [this] { klick("mnuWetter"); return kind("frmWetter"); }},
+            {"Ort umbenennen", [this] { klick("mnuDBWetterUmbenennen"); return kind("frmWetterDelete"); }},
+            {"Ort löschen", [this] { klick("mnuDBWetterLoeschen"); return kind("frmWetterDelete"); }},
+            {"Ort kopieren", [this] { klick("mnuDBWetterKopieren"); return kind("frmWetterDelete"); }},
             {"Info Tembra",
              [this] {
                  auto* f = new shell::frmTembraInfo(haupt.get());
@@ -213,8 +254,14 @@ std::vector<std::string> fehlerIn(QWidget* fenster) {
 TEST_F(Passform, EveryCaptionOfEveryWindowFitsAndEveryControlLiesInItsWindow) {
     for (const auto& f : fenster()) {
         SCOPED_TRACE(f.name);
-        QWidget* w = f.oeffne();
-        ASSERT_TRUE(w) << f.name;
+        QWidget* w = nullptr;
+        try {
+            w = f.oeffne();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << f.name << ": " << e.what();
+        }
+        EXPECT_TRUE(w) << f.name << " öffnet sich nicht";
+        if (!w) continue;
         QCoreApplication::processEvents();
         std::string alle;
         for (const auto& z : fehlerIn(w)) alle += "\n  " + z;

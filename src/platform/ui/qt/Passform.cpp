@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -300,6 +301,40 @@ void passeAn(QWidget* fenster) {
             fenster->resize(noetig.expandedTo(fenster->size()));
     }
     fenster->setProperty("passformTiefe", tiefe);
+}
+
+namespace {
+// Fits its window after every resize, once the window's own resize handler has laid it out.
+class Passwache : public QObject {
+public:
+    explicit Passwache(QWidget* fenster) : QObject(fenster), fenster_(fenster) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == fenster_ && (e->type() == QEvent::Resize || e->type() == QEvent::Show) && !geplant_) {
+            geplant_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    geplant_ = false;
+                    passeAn(fenster_);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget* fenster_;
+    bool geplant_ = false;
+};
+} // namespace
+
+void passeFortlaufendAn(QWidget* fenster) {
+    if (!fenster) return;
+    if (!fenster->property("passformWache").toBool()) {
+        fenster->setProperty("passformWache", true);
+        fenster->installEventFilter(new Passwache(fenster));
+    }
+    passeAn(fenster);
 }
 
 void passeSpaltenAn(QTableView* gitter, int ersteZeilen) {

@@ -28,6 +28,11 @@ bool richteDeutschEin(QApplication& app);
 // Calling it again after an unchanged layout changes nothing.
 void passeAn(QWidget* fenster);
 
+// Keeps a window fitted: passeAn() now, and again after each change of its
+// size, once the window's own layout has run. The main window does this for
+// every child window it shows.
+void passeFortlaufendAn(QWidget* fenster);
+
 // Columns of a grid start wide enough for their heading and the first rows;
 // a column never gets narrower than it is.
 void passeSpaltenAn(QTableView* gitter, int ersteZeilen = 20);
