@@ -11,7 +11,10 @@
 #include "loadmodelwindows/frmLademodelle.h"
 #include "loadmodelwindows/frmLademodellDetail.h"
 #include "data/Datenbankarbeit.h"
+#include "importexport/Kundenimport.h"
+#include "importexport/Kundenmappe.h"
 #include "platform/ui/qt/Passform.h"
+#include "results/Ergebniszustand.h"
 #include "shell/Infofenster.h"
 #include "shell/Optionen.h"
 #include "shell/frmHistory.h"
@@ -19,6 +22,7 @@
 #include "weather/UmgebungsdatenImport.h"
 #include "weather/frmWetter.h"
 #include "weather/frmWetterDelete.h"
+#include "weather/frmOptionenFF.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,6 +52,8 @@ MDIZentrale::MDIZentrale(QWidget* parent) : QMainWindow(parent) {
     kd.gibSQLCode = [](const std::string& ziel) { return std::string(shell::gibSQLCode(ziel.c_str())); };
     kd.hauptfensterInnen = [this] { return mdi_->viewport()->size(); };
     kd.hauptfensterMinimiert = [this] { return isMinimized(); };
+    // The history window's "Formfaktoren" opens a view of the run's settings.
+    frmHistory::setzeSatzAnsicht([](double lauf) { frmOptionenFF::zeigeLauf(lauf); });
 }
 
 MDIZentrale::~MDIZentrale() {
@@ -55,6 +61,7 @@ MDIZentrale::~MDIZentrale() {
     auto& kd = kundenlisteDienste();
     kd.hauptfensterInnen = nullptr;
     kd.hauptfensterMinimiert = nullptr;
+    frmHistory::setzeSatzAnsicht(nullptr);
 }
 
 QAction* MDIZentrale::neueAktion(QMenu* menue, const char* name, const QString& text, bool pruefbar) {
@@ -109,8 +116,8 @@ void MDIZentrale::baueMenues() {
     });
     verbinde(neueAktion(kunden, "mnuDBKundenKopieren", "Kunden kopieren"), [this] { mnuDBKundenKopieren_Click(); });
     kunden->addSeparator();
-    neueAktion(kunden, "mnuDBKundenImport", "importieren");
-    neueAktion(kunden, "mnuDBKundenExport", "exportieren");
+    verbinde(neueAktion(kunden, "mnuDBKundenImport", "importieren"), [this] { mnuDBKundenImport_Click(); });
+    verbinde(neueAktion(kunden, "mnuDBKundenExport", "exportieren"), [] { mnuDBKundenExport_Click(); });
     verbinde(neueAktion(db, "mnuDBKundengruppen", "Kundengruppen"), [this] { mnuDBKundenliste_Click(true); });
     auto* lm = db->addMenu("Lademodelle");
     lm->setObjectName("mnuDBLm");
@@ -133,7 +140,7 @@ void MDIZentrale::baueMenues() {
 
     auto* opt = mb->addMenu("Optionen");
     opt->setObjectName("mnuOpt");
-    neueAktion(opt, "mnuOptFF", "Formfaktoren");
+    verbinde(neueAktion(opt, "mnuOptFF", "Formfaktoren"), [] { frmOptionenFF::zeigeBearbeitung(); });
     auto* heb = opt->addMenu("Heizenergiebedarf");
     heb->setObjectName("mnuOptHEB");
     const char* hebTexte[4] = {"Voreinstellung", "Eingabe", "5171-Modell", "Ypr/Qal Temperatur-Modell"};
@@ -163,10 +170,6 @@ void MDIZentrale::baueMenues() {
     hilfe->setObjectName("mnuHilfe");
     verbinde(neueAktion(hilfe, "mnuHilfeInfo", "Importinformationen"), [this] { mnuHilfeInfo_Click(); });
     verbinde(neueAktion(hilfe, "mnuHilfeKontakt", "Kontaktadressen"), [this] { mnuHilfeKontakt_Click(); });
-
-    // Items whose windows are not part of the program yet are shown disabled.
-    for (const char* n : {"mnuDBKundenImport", "mnuDBKundenExport", "mnuOptFF"})
-        aktionen_[n]->setEnabled(false);
 }
 
 void MDIZentrale::spiegleOptionen() {
@@ -287,6 +290,34 @@ void MDIZentrale::mnuDBKundenKopieren_Click() {
     if (!f) f = new frmKunden; // an open window keeps its mode
     zeigeKindfenster(f);
     f->setzeKopiermodus();
+}
+
+namespace {
+// The shared file dialog for a customer workbook: the chosen path, or empty
+// when none was chosen or it is no workbook (fewer than 8 characters, not
+// ending in "xlsx" in any case).
+std::string waehleKundenmappe(bool speichern) {
+    ui::CommonDialog& cd = ui::commonDialog();
+    cd.Filter = "Excel-Arbeitsmappe (*.xlsx)|*.xlsx";
+    cd.InitDir = programmOrdner();
+    cd.FileName.clear();
+    cd.Flags = speichern ? 8196 : 4100;
+    if (!(speichern ? cd.ShowSave() : cd.ShowOpen())) cd.FileName.clear();
+    const std::string pfad = cd.FileName;
+    if (pfad.size() < 8 || konv::gross(pfad.substr(pfad.size() - 4)) != "XLSX") return {};
+    return pfad;
+}
+} // namespace
+
+void MDIZentrale::mnuDBKundenImport_Click() {
+    wendeImportregelAn();
+    const std::string pfad = waehleKundenmappe(false);
+    if (!pfad.empty()) importiereKunden(pfad);
+}
+
+void MDIZentrale::mnuDBKundenExport_Click() {
+    const std::string pfad = waehleKundenmappe(true);
+    if (!pfad.empty()) exportiereKunden(pfad);
 }
 
 void MDIZentrale::mnuWetter_Click() { zeigeWettereditor(); }
