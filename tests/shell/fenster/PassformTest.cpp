@@ -9,6 +9,7 @@
 #include "customers/frmKunden.h"
 #include "customers/frmKundenBatchDetail.h"
 #include "customers/frmKundenDetail.h"
+#include "importexport/ErsetzenDialog.h"
 #include "loadmodelwindows/frmLademodellDelete.h"
 #include "loadmodelwindows/frmLademodellDetail.h"
 #include "loadmodelwindows/frmLademodelle.h"
@@ -133,6 +134,25 @@ protected:
                  f->LöscheDies("1");
                  haupt->zeigeKindfenster(f);
                  return kind("frmLademodellDelete");
+             }},
+            {"Formfaktoren", [this] { klick("mnuOptFF"); return kind("frmOptionenFF"); }},
+            {"Import: Ersatz wählen",
+             [this] {
+                 auto* d = new ErsetzenDialog(haupt.get());
+                 d->setAttribute(Qt::WA_DeleteOnClose);
+                 d->fuelle({"Wetterbezugsort", "Nordstat", "4711", "Mustermann"},
+                           {{"Nordstadt", 1}, {"Suedtal", 2}});
+                 d->show();
+                 return static_cast<QWidget*>(d);
+             }},
+            {"Import: Wert eingeben",
+             [this] {
+                 auto* d = new ErsetzenDialog2(haupt.get());
+                 d->setAttribute(Qt::WA_DeleteOnClose);
+                 d->fuelle({"Baujahr", "19x5", "4711", "Mustermann"}, "Bitte geben Sie das Baujahr der Anlage ein:",
+                           "1985");
+                 d->show();
+                 return static_cast<QWidget*>(d);
              }},
             {"Wetter", [this] { klick("mnuWetter"); return kind("frmWetter"); }},
             {"Ort umbenennen", [this] { klick("mnuDBWetterUmbenennen"); return kind("frmWetterDelete"); }},
