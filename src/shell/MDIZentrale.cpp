@@ -211,17 +211,21 @@ void MDIZentrale::zeigeKindfenster(QWidget* w) {
     const QSize groesse = w->size(); // the window's own design size
     // A window that names its title-bar buttons (CustomizeWindowHint) gets
     // only those in its frame; the others get the frame's usual buttons.
-    Qt::WindowFlags rahmenArt = Qt::SubWindow;
+    Qt::WindowFlags rahmenArt;
     if (w->windowFlags() & Qt::CustomizeWindowHint)
-        rahmenArt |= w->windowFlags() & (Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                         Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                                         Qt::WindowCloseButtonHint);
+        rahmenArt = Qt::SubWindow | (w->windowFlags() & (Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                                         Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
     auto* sub = mdi_->addSubWindow(w, rahmenArt);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     w->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
     w->show();
-    const QSize rahmen = sub->size() - w->size();
+    // The frame around the window: its title bar and borders (the frame's
+    // own size is not yet laid out here, so it is no measure).
+    const QMargins r = sub->contentsMargins();
+    const QSize rahmen = r.isNull() ? (sub->size() - w->size()).expandedTo(QSize(0, 0))
+                                    : QSize(r.left() + r.right(), r.top() + r.bottom());
     sub->resize(groesse + rahmen);
     // Every caption fits in this platform's font (the window grows if it must).
     ui::passeFortlaufendAn(w);

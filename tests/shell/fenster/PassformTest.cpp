@@ -217,6 +217,12 @@ bool sichtbarIn(const QWidget* w, const QWidget* fenster) { return w->isVisibleT
 // What does not fit in one window, one line per fault.
 std::vector<std::string> fehlerIn(QWidget* fenster) {
     std::vector<std::string> fehler;
+    // A child window lies whole inside its frame in the main window.
+    if (auto* rahmen = qobject_cast<QMdiSubWindow*>(fenster->parentWidget());
+        rahmen && !rahmen->contentsRect().contains(fenster->geometry()))
+        fehler.push_back("das Fenster ragt aus seinem Rahmen (" + std::to_string(fenster->width()) + "x" +
+                         std::to_string(fenster->height()) + " in " + std::to_string(rahmen->contentsRect().width()) +
+                         "x" + std::to_string(rahmen->contentsRect().height()) + ")");
     auto name = [](const QWidget* w) {
         return (w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName()).toStdString() +
                " \"" + ui::beschriftung(w).toStdString() + "\"";
