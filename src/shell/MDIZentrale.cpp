@@ -30,6 +30,8 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <algorithm>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -229,6 +231,11 @@ void MDIZentrale::zeigeKindfenster(QWidget* w) {
     sub->resize(groesse + rahmen);
     // Every caption fits in this platform's font (the window grows if it must).
     ui::passeFortlaufendAn(w);
+    // A frame that sticks out of the inner area moves back into it (as far as it fits).
+    const QSize innen = mdi_->viewport()->size();
+    const QPoint ort(std::max(0, std::min(sub->x(), innen.width() - sub->width())),
+                     std::max(0, std::min(sub->y(), innen.height() - sub->height())));
+    if (ort != sub->pos()) sub->move(ort);
     mdi_->setActiveSubWindow(sub);
 }
 

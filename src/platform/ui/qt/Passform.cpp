@@ -295,9 +295,16 @@ void passeAn(QWidget* fenster) {
         fenster->setMaximumSize(fenster->maximumSize().expandedTo(mindest));
         fenster->setMinimumSize(mindest);
         // A child window of the main window grows with its frame.
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(fenster->parentWidget()))
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(fenster->parentWidget())) {
             sub->resize(sub->size() + (noetig - fenster->size()).expandedTo(QSize(0, 0)));
-        else
+            // The grown frame moves back into the main window's inner area where it sticks out.
+            if (QWidget* innen = sub->parentWidget()) {
+                QPoint p = sub->pos();
+                p.setX(std::max(0, std::min(p.x(), innen->width() - sub->width())));
+                p.setY(std::max(0, std::min(p.y(), innen->height() - sub->height())));
+                if (p != sub->pos()) sub->move(p);
+            }
+        } else
             fenster->resize(noetig.expandedTo(fenster->size()));
     }
     fenster->setProperty("passformTiefe", tiefe);
