@@ -148,6 +148,11 @@ void frmKundenDetail::showEvent(QShowEvent* e) {
     if (!focusWidget()) fokussiere(Feld::Kundennummer);
 }
 
+void frmKundenDetail::resizeEvent(QResizeEvent* e) {
+    KundenFensterBasis::resizeEvent(e);
+    ermittelnVollaststunden();
+}
+
 void frmKundenDetail::cmbWahl_Click(int index) {
     try {
         if (index == Feld::AnlagenTyp || index == Feld::AnlagenSteuerung) {

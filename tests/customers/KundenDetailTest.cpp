@@ -310,6 +310,8 @@ void KundenDetailTest::bearbeitenKuerztUndSpeichert() {
     QVERIFY(!f->cmdWeiter()->isVisible());
     QVERIFY(!f->cmdWeiter()->isEnabled());
     QCOMPARE(f->lblKID()->text(), QString::number(kid));
+    // The layout shows the stored record's full-load hours: 20,4 MWh/a over 10 kW.
+    QCOMPARE(f->lblVollaststunden()->text(), QStringLiteral("2040,0 h/a"));
     QCOMPARE(f->txtFeld(3)->text(), QString(35, 'L')); // cut when shown
     QCOMPARE(f->feldText(7), std::string("Stadtwerke"));
     QCOMPARE(f->feldText(9), std::string("vorwärts"));
