@@ -464,6 +464,12 @@ void KundenDetailTest::auswahlReaktionen() {
     QCOMPARE(f->lblBezeichner(13)->text(), QStringLiteral("Jahres-Strombedarf:"));
     f->ermittelnVollaststunden();
     QCOMPARE(f->lblVollaststunden()->text(), QStringLiteral(" "));
+    // "0.0#" rounds a half away from zero: 20,001 MWh/a over 8 kW are 2500,125 h/a.
+    f->setzeFeldText(10, "8");
+    f->setzeFeldText(13, "20,001");
+    f->ermittelnVollaststunden();
+    QCOMPARE(f->lblVollaststunden()->text(), QStringLiteral("2500,13 h/a"));
+    f->setzeFeldText(10, "0");
     f->setzeFeldText(8, "Nachtspeicherheizung");
     f->cmbWahl_Click(8);
     QVERIFY(f->txtFeld(10)->isVisible());
