@@ -112,6 +112,7 @@ private slots:
     void fehlerhaftesFeldBehaeltDenFokus();
     void neuMitWeiterUndFertig();
     void bearbeitenKuerztUndSpeichert();
+    void bearbeitenEinesGeloeschtenKunden();
     void waermepumpeBeimOeffnen();
     void nachbearbeitenOhneNotizHaeltAn();
     void neueNachschlagetexte();
@@ -338,6 +339,26 @@ void KundenDetailTest::bearbeitenKuerztUndSpeichert() {
     QCOMPARE(zahl("select count(*) from Kunden"), 2L);
     QCOMPARE(text("select Nachname || Vorname || ViertelStundenAbweichung from Kunden where KID=?", {db::Wert(andere)}),
              andereVorher);
+}
+
+void KundenDetailTest::bearbeitenEinesGeloeschtenKunden() {
+    // The customer goes (the list's "Löschen") while the window shows it:
+    // "Fertig" says so and keeps the window with its values.
+    Testdatenbank t;
+    ui::DialogeWaechter w(dialoge_);
+    const int32_t kid = t.kunde("Bert", {{"AnlagenLeistung", db::Wert(10.0f)}, {"StdPrognoseArt", db::Wert(2)}});
+    gKundeZumBearbeiten = std::to_string(kid);
+    QPointer<frmKundenDetail> f = frmKundenDetail::Edit();
+    aktiviere(f);
+    gDBVerbindung.execute("delete from Kunden where KID=?", {db::Wert(kid)});
+    f->setzeFeldText(2, "Berta");
+    f->cmdUpdateClose_Click();
+    leereAufgeschobenes();
+    QVERIFY(f);
+    QCOMPARE(meldungen().size(), size_t{1});
+    QVERIFY2(meldungen()[0].find("gelöscht") != std::string::npos, meldungen()[0].c_str());
+    QCOMPARE(f->feldText(2), std::string("Berta"));
+    QCOMPARE(zahl("select count(*) from Kunden"), 0L);
 }
 
 void KundenDetailTest::waermepumpeBeimOeffnen() {
