@@ -14,8 +14,8 @@
 
 #include <stdexcept>
 #include <optional>
-#include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -69,7 +69,7 @@ std::string pruefeTabellenName(const std::string& name, long& engine) {
     if (!db::istSqlBezeichner(name)) return kTextZeichen;
     // True and False are read as the values -1 and 0 in every statement, so
     // they cannot name a table either.
-    bool reserviert = sqlite3_keyword_check(name.data(), static_cast<int>(name.size())) != 0 ||
+    bool reserviert = db::istSqlSchluesselwort(name) ||
                       konv::klein(name).rfind("sqlite_", 0) == 0 || konv::gleichOhneFall(name, "True") ||
                       konv::gleichOhneFall(name, "False");
     for (const char* t : kEigeneTabellen)
@@ -283,6 +283,57 @@ void aktualisiereDatenbankSchema() {
             if (konv::gleichOhneFall(n, "QhdZHZ")) hat = true;
         if (!hat) v.execute("alter table LastPrognosis add column QhdZHZ single");
     });
+    versuche([&] { ordnePrognoseTabelle(); });
+}
+
+namespace {
+std::string prognoseSpalten() {
+    std::string spalten = "Datum,kid,gid";
+    for (int k = 1; k <= 96; ++k) spalten += std::string(",p") + (k < 10 ? "0" : "") + std::to_string(k);
+    return spalten;
+}
+} // namespace
+
+std::string prognoseTabellenSql(const std::string& name) {
+    std::string sql = "create table " + db::sqlBezeichner(name) + " (Datum datetime NOT NULL, kid long NOT NULL, gid long NOT NULL";
+    for (int k = 1; k <= 96; ++k) sql += std::string(", p") + (k < 10 ? "0" : "") + std::to_string(k) + " single DEFAULT 0";
+    return sql + ", PRIMARY KEY (gid, Datum, kid)) WITHOUT ROWID";
+}
+
+bool ordnePrognoseTabelle() {
+    db::Verbindung& v = gDBVerbindung;
+    if (!v.hatTabelle("Prognose")) return false;
+    // The key's columns in their order, from the table's own description.
+    auto schluessel = [&] {
+        std::vector<std::pair<long, std::string>> teile;
+        Recordset r(v, "select pk, name from pragma_table_info('Prognose') where pk > 0");
+        for (; !r.eof(); r.moveNext()) teile.emplace_back(r.field(0).alsLong(), konv::klein(r.field(1).alsTextOderLeer()));
+        std::sort(teile.begin(), teile.end());
+        std::vector<std::string> namen;
+        for (auto& t : teile) namen.push_back(t.second);
+        return namen;
+    };
+    const std::vector<std::string> aktuell{"gid", "datum", "kid"};
+    if (schluessel() == aktuell) return true;
+    std::vector<std::string> soll;
+    for (const auto& s : {std::string("Datum"), std::string("kid"), std::string("gid")}) soll.push_back(konv::klein(s));
+    for (int k = 1; k <= 96; ++k) soll.push_back(std::string("p") + (k < 10 ? "0" : "") + std::to_string(k));
+    std::vector<std::string> ist;
+    for (const auto& n : v.spaltenNamen("Prognose")) ist.push_back(konv::klein(n));
+    if (ist != soll) return false;
+    try {
+        db::Transaktion t(v);
+        v.execute(prognoseTabellenSql("Prognose_Neu"));
+        const std::string spalten = prognoseSpalten();
+        v.execute("insert into Prognose_Neu (" + spalten + ") select " + spalten +
+                  " from Prognose order by gid, Datum, kid");
+        v.execute("drop table Prognose");
+        v.execute("alter table Prognose_Neu rename to Prognose");
+        t.commit();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
 }
 
 std::string pruefeNeuenOrtsNamen(const std::string& name) {
@@ -538,12 +589,6 @@ void leseGruppenTagessummen(int32_t gid, double datum, std::span<float> werte) {
     }
     uebertrageTagessummen(!r->eof(), werte,
                           [&](size_t k) { return r->eof() ? Wert() : r->field(static_cast<int>(k)); });
-}
-
-void uebernimmGruppenTagessummen(const std::array<double, 96>& summen, const std::array<bool, 96>& vorhanden,
-                                 std::span<float> werte) {
-    // The aggregate has its one row.
-    uebertrageTagessummen(true, werte, [&](size_t k) { return vorhanden[k] ? Wert(summen[k]) : Wert(); });
 }
 
 void leseLastPrognose(double datum, std::span<float> werte) {

@@ -45,9 +45,22 @@ void oeffneDatenbank();
 // seeds the heating types 5 ("Gesteuerte Elektroheizung") and 6..13 (heat
 // pumps), migrates a settings table of the older layout (first column
 // "Index") into Verlauf, VerlaufDetail and the current Formfaktoren, and adds
-// LastPrognosis.QhdZHZ whenever it is missing. Failing statements are
+// LastPrognosis.QhdZHZ whenever it is missing, and brings table Prognose
+// into its current layout (ordnePrognoseTabelle). Failing statements are
 // skipped; reports nothing.
 void aktualisiereDatenbankSchema();
+
+// The statement creating table Prognose (or a table of that layout under
+// another name): Datum, kid, gid and the quarters p01 to p96, keyed by
+// (gid, Datum, kid) without a separate row id, so that a forecast day, which
+// writes the rows of one group and day, appends to one place of the file.
+std::string prognoseTabellenSql(const std::string& name);
+// A table Prognose of an older layout (another key, or none) is copied into
+// the current one with every row, in one transaction. When that cannot be
+// done (two rows of one key in a file without key, or other columns) the
+// table stays as it is, and the program writes it as before. True when the
+// table has the current layout afterwards.
+bool ordnePrognoseTabelle();
 
 // Tabelle "WetterPunkte", Flag 1, Text = location name: creates the
 // location's weather table (Datum, TMittel_p, TMittel_ist). The name is
@@ -116,11 +129,6 @@ std::string gibWetterPunktFeld(const std::string& feldname, int32_t oid);
 // the line "Prognose ist unvollständig, bitte erneut berechnen." goes to the
 // message sheet (Meldungszeilen.h). Never raises.
 void leseGruppenTagessummen(int32_t gid, double datum, std::span<float> werte);
-// The day sums of leseGruppenTagessummen from sums formed elsewhere exactly
-// as the query would give them (vorhanden false: the query's null), with the
-// same conversions and message.
-void uebernimmGruppenTagessummen(const std::array<double, 96>& summen, const std::array<bool, 96>& vorhanden,
-                                 std::span<float> werte);
 // TM, TMAe, Qhd of the day into werte[0..2]; a missing row or a column
 // without value leaves its element untouched.
 void leseLastPrognose(double datum, std::span<float> werte);

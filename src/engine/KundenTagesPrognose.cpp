@@ -21,8 +21,6 @@
 #include "platform/db/DbFehler.h"
 #include "platform/db/SqlText.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -46,7 +44,7 @@ struct Modelltag {
 };
 
 struct Laufcache {
-    sqlite3* verbindung = nullptr;
+    uint64_t oeffnung = 0; // the connection's open the cache belongs to (0: closed)
     bool wiederholung = false;
     double wiederholungsDatum = 0;
     std::unordered_map<int32_t, Kundenzeile> kunden;
@@ -74,30 +72,15 @@ struct Laufcache {
     };
     std::unordered_map<uint64_t, Uebertrag> gesichert;
     std::unordered_map<uint64_t, Uebertrag> offen;
-    // The running day sums of the 96-value rows this run inserted, per group
-    // and day: of the committed day steps, and of the step under way.
-    struct Tagessumme {
-        long zeilen = 0;
-        bool unbekannt = false; // a row of the key was changed or written otherwise
-        bool ueberlauf = false;
-        int64_t letzteRowid = 0;
-        std::array<double, 96> r{};
-        std::array<int64_t, 96> i{};
-        std::array<bool, 96> ungenau{};
-        std::array<bool, 96> vorhanden{};
-    };
-    std::map<std::pair<int32_t, double>, Tagessumme> summen, offeneSummen;
-    int summenGeprueft = -1; // whether table and engine allow the run's sums (-1: not yet asked)
-    std::vector<db::Wert> werte;
 };
 
 Laufcache& cache() {
     static Laufcache c;
-    sqlite3* jetzt = gDBVerbindung.isOpen() ? gDBVerbindung.roh() : nullptr;
-    if (c.verbindung != jetzt || c.wiederholung != gWiederholung || c.wiederholungsDatum != gWiederholungsDatum) {
+    const uint64_t jetzt = gDBVerbindung.isOpen() ? gDBVerbindung.oeffnungsNummer() : 0;
+    if (c.oeffnung != jetzt || c.wiederholung != gWiederholung || c.wiederholungsDatum != gWiederholungsDatum) {
         c.~Laufcache();
         new (&c) Laufcache();
-        c.verbindung = jetzt;
+        c.oeffnung = jetzt;
         c.wiederholung = gWiederholung;
         c.wiederholungsDatum = gWiederholungsDatum;
     }
@@ -139,7 +122,6 @@ void bereiteAnweisungenVor(Laufcache& c) {
         gDBVerbindung.prepare("update Prognose set " + setzeHaelfte + " where Datum=? and kid=? and gid=?");
     c.neuerFolgetag = gDBVerbindung.prepare(einfuegen + " into Prognose (Datum,kid,gid," + haelfte +
                                             ") values (?,?,?" + fragezeichenHaelfte + ")");
-    c.werte.reserve(99);
 }
 
 uint64_t uebertragsSchluessel(int32_t kid, int32_t gid) {
@@ -209,80 +191,33 @@ int16_t letzteSpeicherZeile(const Ladezeiten& lz) {
     return static_cast<int16_t>(nF + nZ + 2);
 }
 
-// Adds a freshly inserted row to the running sums of its group and day, each
-// value as the column stores it (a single bound as double; a whole number
-// within the 64-bit range becomes an integer, NaN becomes null) and with
-// sum()'s arithmetic: integers exactly, everything into a double.
-void summiereZeile(Laufcache& c, const std::pair<int32_t, double>& key, const float* werte) {
-    auto& s = c.offeneSummen[key];
-    const int64_t rowid = sqlite3_last_insert_rowid(gDBVerbindung.roh());
-    if (rowid <= s.letzteRowid) s.unbekannt = true; // not in insertion order
-    s.letzteRowid = rowid;
-    ++s.zeilen;
-    for (size_t k = 0; k < 96; ++k) {
-        const double d = werte[k];
-        if (std::isnan(d)) continue;
-        s.vorhanden[k] = true;
-        if (d > -9223372036854775808.0 && d < 9223372036854775808.0 && d == static_cast<double>(static_cast<int64_t>(d))) {
-            const int64_t v = static_cast<int64_t>(d);
-            s.r[k] += static_cast<double>(v);
-            if (!s.ungenau[k] && !s.ueberlauf && __builtin_add_overflow(s.i[k], v, &s.i[k])) s.ueberlauf = true;
-        } else {
-            s.r[k] += d;
-            s.ungenau[k] = true;
-        }
-    }
-}
-
 // Writes a row of Prognose: all 96 quarters, or (anzahl 48) the spill-over
 // into p01 to p48 with the rest 0. A row of that key is replaced, never
-// added to.
+// added to. The values are bound straight from the engine's array.
 void schreibeZeile(Laufcache& c, int32_t kid, int32_t gid, double tag, const float* werte, int anzahl) {
-    auto& w = c.werte;
-    auto vorn = [&] {
-        w.clear();
-        w.emplace_back(tag);
-        w.emplace_back(kid);
-        w.emplace_back(gid);
-        for (int i = 0; i < anzahl; ++i) w.emplace_back(werte[i]);
-    };
-    auto hinten = [&] {
-        w.clear();
-        for (int i = 0; i < anzahl; ++i) w.emplace_back(werte[i]);
-        w.emplace_back(tag);
-        w.emplace_back(kid);
-        w.emplace_back(gid);
-    };
     db::Anweisung& aendere = anzahl == 96 ? c.schreibeTag : c.schreibeFolgetag;
     db::Anweisung& neu = anzahl == 96 ? c.neuerTag : c.neuerFolgetag;
-    const auto key = std::make_pair(gid, tag);
-    auto veraendert = [&] {
-        c.offeneSummen[key].unbekannt = true;
-        c.summen[key].unbekannt = true;
+    auto einfuegen = [&] {
+        neu.bindeDouble(1, tag);
+        neu.bindeLong(2, kid);
+        neu.bindeLong(3, gid);
+        neu.bindeSingles(4, werte, anzahl);
+        return neu.ausfuehren();
+    };
+    auto ueberschreiben = [&] {
+        aendere.bindeSingles(1, werte, anzahl);
+        aendere.bindeDouble(anzahl + 1, tag);
+        aendere.bindeLong(anzahl + 2, kid);
+        aendere.bindeLong(anzahl + 3, gid);
+        return aendere.ausfuehren();
     };
     if (c.eindeutigerSchluessel) {
         // Normally there is no row yet: insert, and update only when the
         // insert met one.
-        vorn();
-        if (neu.execute(w) > 0) {
-            if (anzahl == 96) summiereZeile(c, key, werte);
-            else veraendert();
-            return;
-        }
-        veraendert();
-        hinten();
-        aendere.execute(w);
+        if (einfuegen() == 0) ueberschreiben();
         return;
     }
-    hinten();
-    if (aendere.execute(w) > 0) {
-        veraendert();
-        return;
-    }
-    vorn();
-    neu.execute(w);
-    if (anzahl == 96) summiereZeile(c, key, werte);
-    else veraendert();
+    if (ueberschreiben() == 0) einfuegen();
 }
 
 } // namespace
@@ -517,96 +452,11 @@ void tagBestaetigt() {
     Laufcache& c = cache();
     for (auto& [k, u] : c.offen) c.gesichert[k] = u;
     c.offen.clear();
-    for (auto& [k, s] : c.offeneSummen) {
-        auto [it, neu] = c.summen.emplace(k, s);
-        if (!neu) it->second.unbekannt = true; // rows of the key from two steps
-    }
-    c.offeneSummen.clear();
 }
 
 void tagVerworfen() {
     Laufcache& c = cache();
     c.offen.clear();
-    c.offeneSummen.clear();
-}
-
-namespace {
-
-// Whether the day-sum query visits a day's rows in insertion order and sums
-// the columns as summiereZeile assumes: the sum() of this engine version,
-// the lookup through an index on exactly (gid, Datum), columns p01..p96 of
-// numeric affinity.
-bool summenMoeglich() {
-    const int version = sqlite3_libversion_number();
-    if (version < 3008000 || version >= 3043000) return false; // newer versions add with compensation
-    sqlite3* db = gDBVerbindung.roh();
-    std::string spalten;
-    for (int nn = 1; nn <= 96; ++nn) spalten += (nn > 1 ? ",sum(" : "sum(") + pSpalte(nn) + ")";
-    sqlite3_stmt* s = nullptr;
-    const std::string sql = "explain query plan select " + spalten + " from Prognose where gid=? and datum=?";
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK || !s) {
-        sqlite3_finalize(s);
-        return false;
-    }
-    std::vector<std::string> schritte;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        const unsigned char* t = sqlite3_column_count(s) >= 4 ? sqlite3_column_text(s, 3) : nullptr;
-        schritte.push_back(t ? reinterpret_cast<const char*>(t) : "");
-    }
-    sqlite3_finalize(s);
-    const std::string vorn = "SEARCH Prognose USING INDEX ", hinten = " (gid=? AND Datum=?)";
-    if (schritte.size() != 1 || schritte[0].rfind(vorn, 0) != 0 || schritte[0].size() <= vorn.size() + hinten.size() ||
-        schritte[0].compare(schritte[0].size() - hinten.size(), hinten.size(), hinten) != 0)
-        return false;
-    const std::string index =
-        schritte[0].substr(vorn.size(), schritte[0].size() - vorn.size() - hinten.size());
-    if (!db::istSqlBezeichner(index)) return false;
-    {
-        db::Recordset ii(gDBVerbindung, "select name from pragma_index_info(?)", {db::Wert(index)});
-        std::vector<std::string> namen;
-        for (; !ii.eof(); ii.moveNext()) namen.push_back(konv::klein(ii.field(0).alsTextOderLeer()));
-        std::sort(namen.begin(), namen.end());
-        if (namen != std::vector<std::string>{"datum", "gid"}) return false;
-    }
-    db::Recordset ti(gDBVerbindung, "select name, type from pragma_table_info('Prognose')");
-    int gefunden = 0;
-    for (; !ti.eof(); ti.moveNext()) {
-        const std::string name = konv::klein(ti.field(0).alsTextOderLeer());
-        if (name.size() != 3 || name[0] != 'p') continue;
-        // Numeric affinity: the declared type names none of the other kinds.
-        const std::string typ = konv::klein(ti.field(1).alsTextOderLeer());
-        for (const char* andere : {"int", "char", "clob", "text", "blob", "real", "floa", "doub"})
-            if (typ.find(andere) != std::string::npos) return false;
-        if (typ.empty()) return false;
-        ++gefunden;
-    }
-    return gefunden == 96;
-}
-
-} // namespace
-
-bool tagessummenDesLaufs(int32_t gruppenID, double tag, std::array<double, 96>& summen,
-                         std::array<bool, 96>& vorhanden) {
-    if (!gDBVerbindung.isOpen()) return false;
-    Laufcache& c = cache();
-    auto it = c.summen.find(std::make_pair(gruppenID, std::floor(tag)));
-    if (it == c.summen.end() || it->second.unbekannt || it->second.ueberlauf) return false;
-    try {
-        if (c.summenGeprueft < 0) c.summenGeprueft = summenMoeglich() ? 1 : 0;
-        if (c.summenGeprueft == 0) return false;
-        // Every stored row of the day is one of the run's.
-        db::Recordset n = gDBVerbindung.abfrage("select count(*) from Prognose where gid=? and datum=?",
-                                                {db::Wert(gruppenID), db::Wert::datum(std::floor(tag))});
-        if (n.eof() || n.field(0).alsDouble() != static_cast<double>(it->second.zeilen)) return false;
-    } catch (const std::exception&) {
-        return false;
-    }
-    const auto& s = it->second;
-    for (size_t k = 0; k < 96; ++k) {
-        vorhanden[k] = s.vorhanden[k];
-        summen[k] = s.ungenau[k] ? s.r[k] : static_cast<double>(s.i[k]);
-    }
-    return true;
 }
 
 void schreibeUebertraege() {

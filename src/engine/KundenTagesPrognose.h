@@ -25,16 +25,6 @@ void tagVerworfen();
 // computed day's next day has its row. Called when a day loop ends.
 void schreibeUebertraege();
 
-// The 96 day sums of the group's rows of a day, formed while this run wrote
-// them, when they are exactly what the database's sum() over the stored rows
-// gives: every stored row of the day is one this run inserted and never
-// changed (counted in the table), the rows are summed in the order the
-// query visits them (their insertion order) with the arithmetic of this
-// engine version's sum() and the values as the columns store them. False
-// whenever that cannot be assured; the caller then asks the database.
-bool tagessummenDesLaufs(int32_t gruppenID, double tag, std::array<double, 96>& summen,
-                         std::array<bool, 96>& vorhanden);
-
 // The customer row, read once per run (the recorded values while a past
 // run is repeated).
 const Kundenzeile& kundenzeile(int32_t kundenID);

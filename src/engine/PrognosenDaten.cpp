@@ -1,7 +1,6 @@
 #include "engine/PrognosenDaten.h"
 
 #include "data/Datenbankarbeit.h"
-#include "engine/KundenTagesPrognose.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/db/SqlText.h"
 
@@ -47,14 +46,6 @@ void schreibeEndeCode(double schluessel, int code) {
 }
 
 void leseGruppenTagessummen(int32_t gruppenID, double tag, std::array<float, 97>& werte) {
-    // The sums the run formed while it wrote the rows, where they are the
-    // query's; else the query.
-    std::array<double, 96> summen{};
-    std::array<bool, 96> vorhanden{};
-    if (KundenTagesPrognose::tagessummenDesLaufs(gruppenID, std::floor(tag), summen, vorhanden)) {
-        Datenbankarbeit::uebernimmGruppenTagessummen(summen, vorhanden, std::span<float>(werte.data(), 96));
-        return;
-    }
     Datenbankarbeit::leseGruppenTagessummen(gruppenID, std::floor(tag), std::span<float>(werte.data(), 96));
 }
 
