@@ -1,3 +1,4 @@
+#include "engine/Fuellung.h"
 #include "engine/Lastverteilung.h"
 #include "engine/Motorzustand.h"
 #include "loadmodels/Meldungen.h"
@@ -159,4 +160,21 @@ TEST_F(AusserhalbTest, AbschnittLaengerAlsEinByte) {
     EXPECT_FLOAT_EQ(heizung->getfPviertelH(92), 4);
     erwarteNah(rest, 2);
     EXPECT_TRUE(meldungen.empty());
+}
+
+// The walk counts quarters in whole seconds and minutes: every quarter bound
+// the 16-bit counter can reach gives, through the date arithmetic, exactly
+// n * 900 seconds and n * 15 minutes, on both sides of midnight.
+TEST(Fuellschritte, ViertelgrenzenSindGanzeSekundenUndMinuten) {
+    for (int n = fuellung::kNMin - 1; n <= fuellung::kNMax + 1; ++n) {
+        ASSERT_EQ(konv::ganzeSekunden(fuellung::viertelBeginn(n)), fuellung::viertelSekunde(n)) << n;
+        ASSERT_EQ(konv::ganzeSekunden(fuellung::viertelEnde(n)), fuellung::viertelSekunde(n + 1)) << n;
+        ASSERT_EQ(konv::minutenDifferenz(0.0, fuellung::viertelBeginn(n)), fuellung::viertelMinute(n)) << n;
+    }
+    // A segment end between two seconds goes to the minute below, as the
+    // date arithmetic takes it.
+    for (double t : {-1.0 / 86400 / 3, 7.5 / 1440 + 0.4 / 86400, -0.25 - 29.6 / 86400, 1.0 + 59.5 / 86400})
+        EXPECT_EQ(fuellung::viertelMinute(3) - fuellung::minuteVon(fuellung::sekunden(t)),
+                  konv::minutenDifferenz(t, fuellung::viertelEnde(2)))
+            << t;
 }
