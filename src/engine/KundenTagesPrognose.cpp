@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <unordered_map>
 
@@ -74,17 +75,28 @@ struct Laufcache {
     std::unordered_map<uint64_t, Uebertrag> offen;
 };
 
+// The run object of the forecast under way. A new one begins with every
+// run (beginneLaufcache), with every open of the database file and when the
+// repetition of a past run starts or ends.
+std::unique_ptr<Laufcache>& laufObjekt() {
+    static std::unique_ptr<Laufcache> lauf;
+    return lauf;
+}
+
+void beginneNeu() {
+    auto neu = std::make_unique<Laufcache>();
+    neu->oeffnung = gDBVerbindung.isOpen() ? gDBVerbindung.oeffnungsNummer() : 0;
+    neu->wiederholung = gWiederholung;
+    neu->wiederholungsDatum = gWiederholungsDatum;
+    laufObjekt() = std::move(neu);
+}
+
 Laufcache& cache() {
-    static Laufcache c;
+    auto& c = laufObjekt();
     const uint64_t jetzt = gDBVerbindung.isOpen() ? gDBVerbindung.oeffnungsNummer() : 0;
-    if (c.oeffnung != jetzt || c.wiederholung != gWiederholung || c.wiederholungsDatum != gWiederholungsDatum) {
-        c.~Laufcache();
-        new (&c) Laufcache();
-        c.oeffnung = jetzt;
-        c.wiederholung = gWiederholung;
-        c.wiederholungsDatum = gWiederholungsDatum;
-    }
-    return c;
+    if (!c || c->oeffnung != jetzt || c->wiederholung != gWiederholung || c->wiederholungsDatum != gWiederholungsDatum)
+        beginneNeu();
+    return *c;
 }
 
 std::string pSpalte(int nn) { return nn < 10 ? "p0" + std::to_string(nn) : "p" + std::to_string(nn); }
@@ -174,7 +186,6 @@ Modelltag& modelltag(Laufcache& c, int32_t mid, int32_t oid, double tag, bool di
             m.ok = false;
             return m;
         }
-        m.direktLAbges = gDirektLAbges;
         m.spKapZeit = gGEHSpKapZeit;
         m.absenkBeginn = gAbsenkZBeginn;
         m.absenkEnde = gAbsenkZEnde;
@@ -220,21 +231,41 @@ void schreibeZeile(Laufcache& c, int32_t kid, int32_t gid, double tag, const flo
     if (ueberschreiben() == 0) einfuegen();
 }
 
+// Writes the customer-day's values into the row of the day and keeps the
+// main heater's spill-over into the next morning for the next day.
+void speichereTag(Laufcache& c, Kundentag& kt, int32_t kundenID, int32_t gruppenID, double tag, bool zweiHeizungen) {
+    bereiteAnweisungenVor(c);
+    if (zweiHeizungen) kt.gHeizung2->MakeReadyToSave();
+    tag = std::floor(tag);
+    // The spill-over of the main heater into the next morning is kept for
+    // the next day; its row is written when the day loop ends.
+    auto& u = c.offen[uebertragsSchluessel(kundenID, gruppenID)];
+    u.kid = kundenID;
+    u.gid = gruppenID;
+    u.tag = tag + 1;
+    for (int i = 0; i < 48; ++i) u.werte[static_cast<size_t>(i)] = kt.gHeizung1->getfPviertelH(static_cast<int16_t>(96 + i));
+    // The day itself.
+    std::array<float, 96> tagWerte{};
+    for (int i = 0; i < 96; ++i) {
+        float v = kt.gHeizung1->getfPviertelH(static_cast<int16_t>(i));
+        if (zweiHeizungen) v += kt.gHeizung2->getfPviertelH(static_cast<int16_t>(i));
+        tagWerte[static_cast<size_t>(i)] = v;
+    }
+    schreibeZeile(c, kundenID, gruppenID, tag, tagWerte.data(), 96);
+}
+
 } // namespace
 
 namespace PrognoseMachen {
 
 void beginneLaufcache() {
-    Laufcache& c = cache();
     // Spill-overs of committed days that a run left unwritten (it stopped
     // on an error) are written first.
     try {
         if (gDBVerbindung.isOpen()) KundenTagesPrognose::schreibeUebertraege();
     } catch (...) {
     }
-    c.~Laufcache();
-    new (&c) Laufcache();
-    cache();
+    beginneNeu();
 }
 
 bool macheKundenTagesPrognose(int32_t kundenID, int32_t gruppenID, double tag) {
@@ -245,48 +276,42 @@ bool macheKundenTagesPrognose(int32_t kundenID, int32_t gruppenID, double tag) {
     lademodell::FeldcacheWaechter modellfelder(&c.modellfelder);
 
     // 1. A fresh day.
-    gPrognoseOK = true;
-    gLadezeiten = Ladezeiten{};
-    gFaktorF1 = gF1;
-    gFaktorF2 = gF2;
-    gHeizung1.reset();
-    gHeizung2.reset();
-    gSpeicherheizung.reset();
-    gDirektheizung.reset();
-    gWaermepumpe.reset();
-    gWaermepumpeZHz.reset();
+    Kundentag kt;
+    KundentagImGang imGang(kt);
+    kt.gFaktorF1 = gF1;
+    kt.gFaktorF2 = gF2;
 
     // 2. The customer row.
-    gKundenzeile = KundenTagesPrognose::kundenzeile(kundenID);
-    const double anlagenTyp = gKundenzeile[kunde::AnlagenTyp].istNull() ? 0 : gKundenzeile[kunde::AnlagenTyp].alsDouble();
-    const int32_t steuerung = gKundenzeile[kunde::AnlagenSteuerung].alsLong();
-    const int32_t mid = gKundenzeile[kunde::Lademodell].alsLong();
-    const int32_t oid = gKundenzeile[kunde::Wetterbezug].alsLong();
+    kt.gKundenzeile = KundenTagesPrognose::kundenzeile(kundenID);
+    const double anlagenTyp = kt.gKundenzeile[kunde::AnlagenTyp].istNull() ? 0 : kt.gKundenzeile[kunde::AnlagenTyp].alsDouble();
+    const int32_t steuerung = kt.gKundenzeile[kunde::AnlagenSteuerung].alsLong();
+    const int32_t mid = kt.gKundenzeile[kunde::Lademodell].alsLong();
+    const int32_t oid = kt.gKundenzeile[kunde::Wetterbezug].alsLong();
     const bool typ5 = anlagenTyp == 5;
     const bool waermepumpe = anlagenTyp > 5;
 
     // 3. The day's windows.
     Modelltag& m = modelltag(c, mid, oid, tag, typ5);
     if (!m.ok) return false;
-    gLadezeiten = m.zeiten;
+    kt.gLadezeiten = m.zeiten;
 
     // The lowering period and storage time of this customer-day.
-    gTagAbsenkZBeginn = gAbsenkZBeginn;
-    gTagAbsenkZEnde = gAbsenkZEnde;
-    gTagSpKapZeit = gGEHSpKapZeit;
+    kt.gTagAbsenkZBeginn = gAbsenkZBeginn;
+    kt.gTagAbsenkZEnde = gAbsenkZEnde;
+    kt.gTagSpKapZeit = gGEHSpKapZeit;
 
     // 4. Storage power.
-    const double p = konv::rundeHalbGerade(gKundenzeile[kunde::AnlagenLeistung].alsDouble());
-    gSpeicherLeistung = konv::zuInt32(p);
+    const double p = konv::rundeHalbGerade(kt.gKundenzeile[kunde::AnlagenLeistung].alsDouble());
+    kt.gSpeicherLeistung = konv::zuInt32(p);
 
     // 5. Heater objects.
-    const int16_t letzteSpeicher = letzteSpeicherZeile(gLadezeiten);
+    const int16_t letzteSpeicher = letzteSpeicherZeile(kt.gLadezeiten);
     if (typ5) {
-        gDirektLAbges = m.direktLAbges;
-        gTagSpKapZeit = m.spKapZeit;
-        gTagAbsenkZBeginn = m.absenkBeginn;
-        gTagAbsenkZEnde = m.absenkEnde;
-        gDirektheizung = std::make_shared<clsDirektheizung>();
+        kt.gDirektLAbges = m.direktLAbges;
+        kt.gTagSpKapZeit = m.spKapZeit;
+        kt.gTagAbsenkZBeginn = m.absenkBeginn;
+        kt.gTagAbsenkZEnde = m.absenkEnde;
+        kt.gDirektheizung = std::make_shared<clsDirektheizung>(kt.gLadezeiten);
         // A model ratio of -1 leaves no storage part to divide the power by:
         // the customer's day cannot be computed.
         const double speicher = konv::rundeHalbGerade(p / (m.g + 1));
@@ -294,41 +319,41 @@ bool macheKundenTagesPrognose(int32_t kundenID, int32_t gruppenID, double tag) {
             schreibeMeldung("Fehler im Lademodell entdeckt, Prognose fehlerhaft!");
             return false;
         }
-        gSpeicherLeistung = static_cast<int32_t>(speicher);
-        gDirektLeistung = static_cast<float>(p - gSpeicherLeistung);
-        gDirektheizung->Leistung(gDirektLeistung);
-        gSpeicherheizung = std::make_shared<clsSpeicherheizung>();
-        gSpeicherheizung->Leistung(static_cast<float>(gSpeicherLeistung));
-        gSpeicherheizung->IndexOfFirstLoadTime(3);
-        gSpeicherheizung->IndexOfLastLoadTime(letzteSpeicher);
+        kt.gSpeicherLeistung = static_cast<int32_t>(speicher);
+        kt.gDirektLeistung = static_cast<float>(p - kt.gSpeicherLeistung);
+        kt.gDirektheizung->Leistung(kt.gDirektLeistung);
+        kt.gSpeicherheizung = std::make_shared<clsSpeicherheizung>();
+        kt.gSpeicherheizung->Leistung(static_cast<float>(kt.gSpeicherLeistung));
+        kt.gSpeicherheizung->IndexOfFirstLoadTime(3);
+        kt.gSpeicherheizung->IndexOfLastLoadTime(letzteSpeicher);
         const int16_t e = static_cast<int16_t>(letzteSpeicher + 1);
-        gDirektheizung->IndexOfFirstLoadTime(static_cast<int16_t>(e + 1));
+        kt.gDirektheizung->IndexOfFirstLoadTime(static_cast<int16_t>(e + 1));
         int16_t letzte = e;
-        for (int r = e + 1; r < kLadezeitenZeilen && gLadezeiten[static_cast<size_t>(r)][0] < gLadezeiten[static_cast<size_t>(r)][1]; ++r)
+        for (int r = e + 1; r < kLadezeitenZeilen && kt.gLadezeiten[static_cast<size_t>(r)][0] < kt.gLadezeiten[static_cast<size_t>(r)][1]; ++r)
             ++letzte;
-        gDirektheizung->IndexOfLastLoadTime(letzte);
-        gHeizung1 = gSpeicherheizung;
-        gHeizung2 = gDirektheizung;
+        kt.gDirektheizung->IndexOfLastLoadTime(letzte);
+        kt.gHeizung1 = kt.gSpeicherheizung;
+        kt.gHeizung2 = kt.gDirektheizung;
     } else if (waermepumpe) {
         const float tm = tagesmittel(c, oid, tag);
-        gWaermepumpe = std::make_shared<clsWärmepumpe>();
+        kt.gWaermepumpe = std::make_shared<clsWärmepumpe>();
         bool zusatz = false;
-        gWaermepumpe->setLadezeiten(gLadezeiten, zusatz);
-        gWaermepumpe->sngTm = tm;
+        kt.gWaermepumpe->setLadezeiten(kt.gLadezeiten, zusatz);
+        kt.gWaermepumpe->sngTm = tm;
         if (anlagenTyp == 6 || anlagenTyp == 10) {
-            gWaermepumpeZHz = std::make_shared<clsWärmepumpe>();
+            kt.gWaermepumpeZHz = std::make_shared<clsWärmepumpe>();
             bool z = true;
-            gWaermepumpeZHz->setLadezeiten(gLadezeiten, z);
-            gWaermepumpeZHz->sngTm = tm;
-            gHeizung2 = gWaermepumpeZHz;
+            kt.gWaermepumpeZHz->setLadezeiten(kt.gLadezeiten, z);
+            kt.gWaermepumpeZHz->sngTm = tm;
+            kt.gHeizung2 = kt.gWaermepumpeZHz;
         }
-        gHeizung1 = gWaermepumpe;
+        kt.gHeizung1 = kt.gWaermepumpe;
     } else {
-        gSpeicherheizung = std::make_shared<clsSpeicherheizung>();
-        gSpeicherheizung->Leistung(static_cast<float>(gSpeicherLeistung));
-        gSpeicherheizung->IndexOfFirstLoadTime(3);
-        gSpeicherheizung->IndexOfLastLoadTime(letzteSpeicher);
-        gHeizung1 = gSpeicherheizung;
+        kt.gSpeicherheizung = std::make_shared<clsSpeicherheizung>();
+        kt.gSpeicherheizung->Leistung(static_cast<float>(kt.gSpeicherLeistung));
+        kt.gSpeicherheizung->IndexOfFirstLoadTime(3);
+        kt.gSpeicherheizung->IndexOfLastLoadTime(letzteSpeicher);
+        kt.gHeizung1 = kt.gSpeicherheizung;
     }
 
     // 6. The day starts from what the previous day stored into its morning:
@@ -338,23 +363,23 @@ bool macheKundenTagesPrognose(int32_t kundenID, int32_t gruppenID, double tag) {
         if (u != c.gesichert.end() && u->second.tag == tag) {
             std::array<float, kViertelstundenTag> werte{};
             std::copy(u->second.werte.begin(), u->second.werte.end(), werte.begin());
-            gSpeicherheizung->setzeTageswerte(werte);
+            kt.gSpeicherheizung->setzeTageswerte(werte);
         } else {
             db::Recordset rs = c.leseZeile.query({db::Wert(kundenID), db::Wert(gruppenID), db::Wert(tag)});
             if (!rs.eof()) {
                 std::array<float, kViertelstundenTag> werte{};
                 for (int i = 0; i < 96; ++i)
                     werte[static_cast<size_t>(i)] = rs.isNull(i) ? 0.0f : rs.field(i).alsSingle();
-                gSpeicherheizung->setzeTageswerte(werte);
+                kt.gSpeicherheizung->setzeTageswerte(werte);
             }
         }
     }
 
     // 7. The day's heating energy.
     uint8_t modell = gibOptionTProg();
-    if (modell == 0) modell = static_cast<uint8_t>(gKundenzeile[kunde::StdPrognoseArt].alsLong());
-    gQhd = TagesHeizeVorhersagen::berechneTagesHeizenergie(modell, gKundenzeile, tag, gLadezeiten[0][1], gQhdZHz);
-    if (gQhd == -1) return false;
+    if (modell == 0) modell = static_cast<uint8_t>(kt.gKundenzeile[kunde::StdPrognoseArt].alsLong());
+    kt.gQhd = TagesHeizeVorhersagen::berechneTagesHeizenergie(modell, kt.gKundenzeile, tag, kt.gLadezeiten[0][1], kt.gQhdZHz);
+    if (kt.gQhd == -1) return false;
 
     // 8. Renewed switch-on (F5): storage heaters only, a heat pump has no
     // window rows to charge in.
@@ -363,53 +388,50 @@ bool macheKundenTagesPrognose(int32_t kundenID, int32_t gruppenID, double tag) {
         if (abfall >= gSPPeaksBedingung) {
             double t = Excelarbeit::gibHauptfreigabeEndeVortag(tag, static_cast<int16_t>(mid), oid);
             if (konv::rundeHalbGerade(t) > 0) {
-                float rest = QAufteilenRueckwaerts(t - gSPPeaksZeitDauer / 1440.0, t,
-                                                   static_cast<float>(gF5 / 100.0 * gQhd),
-                                                   static_cast<float>(gSpeicherLeistung));
-                gQhd = static_cast<float>((100 - gF5) / 100.0 * gQhd + rest);
+                float rest = QAufteilenRueckwaerts(kt, t - gSPPeaksZeitDauer / 1440.0, t,
+                                                   static_cast<float>(gF5 / 100.0 * kt.gQhd),
+                                                   static_cast<float>(kt.gSpeicherLeistung));
+                kt.gQhd = static_cast<float>((100 - gF5) / 100.0 * kt.gQhd + rest);
             }
         }
     }
 
     // 9. Distribution.
     if (anlagenTyp == 2) {
-        gFaktorF1 = 100;
-        float z = 0.3f * gQhd;
-        float rest = gQhd - z;
-        z = verteileStufen(steuerung, z, {2, 8, 9, 10});
+        kt.gFaktorF1 = 100;
+        float z = 0.3f * kt.gQhd;
+        float rest = kt.gQhd - z;
+        z = verteileStufen(kt, steuerung, z, {2, 8, 9, 10});
         if (z > 0) rest += z;
-        verteileStufen(steuerung, rest, {1, 4, 5, 6, 2});
+        verteileStufen(kt, steuerung, rest, {1, 4, 5, 6, 2});
     } else if (typ5) {
-        verteileGesteuerteElektroheizung(steuerung);
+        verteileGesteuerteElektroheizung(kt, steuerung);
     } else if (waermepumpe) {
-        if (gQhdZHz > 0 && gHeizung2) {
-            gQhd = gQhd - gQhdZHz;
-            gQhd += gHeizung2->QAufteilen(gQhdZHz);
+        if (kt.gQhdZHz > 0 && kt.gHeizung2) {
+            kt.gQhd = kt.gQhd - kt.gQhdZHz;
+            kt.gQhd += kt.gHeizung2->QAufteilen(kt.gQhdZHz);
         }
-        gHeizung1->QAufteilen(gQhd);
+        kt.gHeizung1->QAufteilen(kt.gQhd);
     } else {
-        verteileAlleStufen(steuerung, gQhd);
+        verteileAlleStufen(kt, steuerung, kt.gQhd);
     }
 
     // 10. Variable flank (F4); a heat pump has no window rows for it.
-    if (gF4S && !waermepumpe) setzeSchaltflanken(steuerung);
+    if (gF4S && !waermepumpe) setzeSchaltflanken(kt, steuerung);
 
     // 11. Continuous operation (F6) with the previous day's windows.
     if (gF6S) {
-        gPrognoseOK = true;
+        kt.gPrognoseOK = true;
         Modelltag& vortag = modelltag(c, mid, oid, tag - 1, false);
-        if (!vortag.ok) gPrognoseOK = false;
-        if (!waermepumpe) verteileDauerbetrieb(vortag.ok ? vortag.zeiten : Ladezeiten{});
-        gLadezeiten = m.zeiten;
+        if (!vortag.ok) kt.gPrognoseOK = false;
+        if (!waermepumpe) verteileDauerbetrieb(kt, vortag.ok ? vortag.zeiten : Ladezeiten{});
+        kt.gLadezeiten = m.zeiten;
     }
 
     // 12. Save.
-    if (!gPrognoseOK) return false;
-    const bool zwei = (typ5 || anlagenTyp == 6 || anlagenTyp == 10) && gHeizung2 != nullptr;
-    KundenTagesPrognose::speichereViertelstunden(kundenID, gruppenID, tag, zwei);
-    gHeizung1.reset();
-    gDirektheizung.reset();
-    gSpeicherheizung.reset();
+    if (!kt.gPrognoseOK) return false;
+    const bool zwei = (typ5 || anlagenTyp == 6 || anlagenTyp == 10) && kt.gHeizung2 != nullptr;
+    speichereTag(c, kt, kundenID, gruppenID, tag, zwei);
     return true;
 }
 
@@ -426,27 +448,10 @@ const Kundenzeile& kundenzeile(int32_t kundenID) {
     return c.kunden.emplace(kundenID, std::move(zeile)).first->second;
 }
 
-void speichereViertelstunden(int32_t kundenID, int32_t gruppenID, double tag, bool zweiHeizungen) {
-    Laufcache& c = cache();
-    bereiteAnweisungenVor(c);
-    if (zweiHeizungen) gHeizung2->MakeReadyToSave();
-    tag = std::floor(tag);
-    // The spill-over of the main heater into the next morning is kept for
-    // the next day; its row is written when the day loop ends.
-    auto& u = c.offen[uebertragsSchluessel(kundenID, gruppenID)];
-    u.kid = kundenID;
-    u.gid = gruppenID;
-    u.tag = tag + 1;
-    for (int i = 0; i < 48; ++i) u.werte[static_cast<size_t>(i)] = gHeizung1->getfPviertelH(static_cast<int16_t>(96 + i));
-    // The day itself.
-    std::array<float, 96> tagWerte{};
-    for (int i = 0; i < 96; ++i) {
-        float v = gHeizung1->getfPviertelH(static_cast<int16_t>(i));
-        if (zweiHeizungen) v += gHeizung2->getfPviertelH(static_cast<int16_t>(i));
-        tagWerte[static_cast<size_t>(i)] = v;
-    }
-    schreibeZeile(c, kundenID, gruppenID, tag, tagWerte.data(), 96);
+void speichereViertelstunden(Kundentag& kt, int32_t kundenID, int32_t gruppenID, double tag, bool zweiHeizungen) {
+    speichereTag(cache(), kt, kundenID, gruppenID, tag, zweiHeizungen);
 }
+
 
 void tagBestaetigt() {
     Laufcache& c = cache();

@@ -11,10 +11,10 @@
 
 namespace tembra::KundenTagesPrognose {
 
-// Writes the heater values into the row of the day (all 96 quarters) and
+// Writes the customer-day's heater values into the row of the day (all 96 quarters) and
 // keeps the spill-over into the next morning for the next day. A row that
 // exists is overwritten, so every key has one row.
-void speichereViertelstunden(int32_t kundenID, int32_t gruppenID, double tag, bool zweiHeizungen);
+void speichereViertelstunden(Kundentag& kt, int32_t kundenID, int32_t gruppenID, double tag, bool zweiHeizungen);
 
 // The day step's transaction was committed: its spill-overs count.
 void tagBestaetigt();

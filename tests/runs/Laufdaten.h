@@ -46,7 +46,6 @@ public:
         setzeProgrammzustandZurueck();
         setzeFormfaktorenZurueck();
         setzeLaufzustandZurueck();
-        setzeMotorzustandZurueck();
         setzeErgebniszustandZurueck();
         std::random_device rd;
         ordner_ = fs::temp_directory_path() / ("tembra_" + kennung + "_" + std::to_string(rd()));

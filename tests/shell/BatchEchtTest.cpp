@@ -33,7 +33,6 @@ protected:
         setzeProgrammzustandZurueck();
         setzeFormfaktorenZurueck();
         setzeLaufzustandZurueck();
-        setzeMotorzustandZurueck();
         setzeErgebniszustandZurueck();
         ordner = fs::temp_directory_path() /
                  ("tembra_batchecht_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
