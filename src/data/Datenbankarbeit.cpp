@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 namespace tembra {
@@ -576,19 +577,41 @@ void uebertrageTagessummen(bool vollstaendig, std::span<float> werte, Summe&& su
 }
 } // namespace
 
-void leseGruppenTagessummen(int32_t gid, double datum, std::span<float> werte) {
-    std::optional<Recordset> r;
+bool leseTagessummen(int32_t gid, double datum, Tagessummen& summen) {
+    summen = Tagessummen{};
     try {
-        std::string spalten = "sum(p01)";
-        for (int k = 2; k <= 96; ++k) spalten += std::string(",sum(p") + (k < 10 ? "0" : "") + std::to_string(k) + ")";
-        r.emplace(gDBVerbindung.abfrage("select " + spalten + " from Prognose where gid=? and datum=?",
-                                        {Wert(gid), Wert::datum(datum)}));
+        // Every value as the double it is (a text by its leading number),
+        // row after row in the order of the key.
+        std::string spalten = "cast(p01 as real)";
+        for (int k = 2; k <= 96; ++k)
+            spalten += std::string(",cast(p") + (k < 10 ? "0" : "") + std::to_string(k) + " as real)";
+        Recordset r = gDBVerbindung.abfrage("select " + spalten + " from Prognose where gid=? and datum=? order by kid",
+                                            {Wert(gid), Wert::datum(datum)});
+        std::array<double, 96> zeile{};
+        for (; !r.eof(); r.moveNext()) {
+            for (size_t k = 0; k < 96; ++k) {
+                const Wert& w = r.field(static_cast<int>(k));
+                zeile[k] = w.istNull() ? std::numeric_limits<double>::quiet_NaN() : w.zahlRoh();
+            }
+            summen.addiere(zeile.data());
+        }
     } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+void leseGruppenTagessummen(int32_t gid, double datum, std::span<float> werte) {
+    Tagessummen summen;
+    if (!leseTagessummen(gid, datum, summen)) {
         verwerfeTagessummen(werte);
         return;
     }
-    uebertrageTagessummen(!r->eof(), werte,
-                          [&](size_t k) { return r->eof() ? Wert() : r->field(static_cast<int>(k)); });
+    uebernimmGruppenTagessummen(summen, werte);
+}
+
+void uebernimmGruppenTagessummen(const Tagessummen& summen, std::span<float> werte) {
+    uebertrageTagessummen(true, werte, [&](size_t k) { return summen.vorhanden[k] ? Wert(summen.summe[k]) : Wert(); });
 }
 
 void leseLastPrognose(double datum, std::span<float> werte) {

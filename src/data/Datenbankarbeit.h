@@ -124,11 +124,39 @@ void leseGruppenMitglieder(int32_t gruppenId, IDListe& kids);
 std::string gibLademodellFeld(const std::string& feldname, int32_t mid);
 // The named column of the weather location as text.
 std::string gibWetterPunktFeld(const std::string& feldname, int32_t oid);
+// The day sums of a group: the quarters of its rows added as doubles, row
+// after row in the order of the table's key (by customer); a null adds
+// nothing, and a quarter without a value in every row stays without value.
+// The sums a forecast run forms while it writes a day and those read back
+// from the stored rows are formed by this one type, value by value in the
+// same order, so that both are the same to the last bit.
+struct Tagessummen {
+    std::array<double, 96> summe{};
+    std::array<bool, 96> vorhanden{};
+    long zeilen = 0;
+    // One row of 96 values; NaN stands for null.
+    template <class Zahl>
+    void addiere(const Zahl* werte) {
+        ++zeilen;
+        for (size_t k = 0; k < 96; ++k) {
+            const double d = static_cast<double>(werte[k]);
+            if (d != d) continue;
+            summe[k] += d;
+            vorhanden[k] = true;
+        }
+    }
+};
+// The day sums of the group's stored rows of the day. False when they
+// cannot be read.
+bool leseTagessummen(int32_t gid, double datum, Tagessummen& summen);
 // The 96 quarter-hour sums of the group's stored results for the day into
 // werte[0..95]. When no row is stored (or the query fails) the sums are 0 and
 // the line "Prognose ist unvollständig, bitte erneut berechnen." goes to the
 // message sheet (Meldungszeilen.h). Never raises.
 void leseGruppenTagessummen(int32_t gid, double datum, std::span<float> werte);
+// The same from day sums formed elsewhere, with the same conversions and
+// message.
+void uebernimmGruppenTagessummen(const Tagessummen& summen, std::span<float> werte);
 // TM, TMAe, Qhd of the day into werte[0..2]; a missing row or a column
 // without value leaves its element untouched.
 void leseLastPrognose(double datum, std::span<float> werte);

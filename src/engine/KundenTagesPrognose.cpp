@@ -73,6 +73,14 @@ struct Laufcache {
     };
     std::unordered_map<uint64_t, Uebertrag> gesichert;
     std::unordered_map<uint64_t, Uebertrag> offen;
+    // The 96-value rows of the day step under way, per group and day and by
+    // customer (a customer written twice keeps its last row); the day sums
+    // are formed from them when the step is committed, in the order of the
+    // table's key.
+    using Tagesschluessel = std::pair<int32_t, double>;
+    std::map<Tagesschluessel, std::map<int32_t, std::array<float, 96>>> offeneZeilen;
+    // The day sums of the committed day steps.
+    std::map<Tagesschluessel, Datenbankarbeit::Tagessummen> summen;
 };
 
 // The run object of the forecast under way. A new one begins with every
@@ -206,6 +214,14 @@ int16_t letzteSpeicherZeile(const Ladezeiten& lz) {
 // into p01 to p48 with the rest 0. A row of that key is replaced, never
 // added to. The values are bound straight from the engine's array.
 void schreibeZeile(Laufcache& c, int32_t kid, int32_t gid, double tag, const float* werte, int anzahl) {
+    const Laufcache::Tagesschluessel schluessel{gid, tag};
+    if (anzahl == 96) {
+        std::copy(werte, werte + 96, c.offeneZeilen[schluessel][kid].begin());
+    } else {
+        // Rows of the day written otherwise: its sums come from the table.
+        c.offeneZeilen.erase(schluessel);
+        c.summen.erase(schluessel);
+    }
     db::Anweisung& aendere = anzahl == 96 ? c.schreibeTag : c.schreibeFolgetag;
     db::Anweisung& neu = anzahl == 96 ? c.neuerTag : c.neuerFolgetag;
     auto einfuegen = [&] {
@@ -457,11 +473,37 @@ void tagBestaetigt() {
     Laufcache& c = cache();
     for (auto& [k, u] : c.offen) c.gesichert[k] = u;
     c.offen.clear();
+    for (const auto& [schluessel, zeilen] : c.offeneZeilen) {
+        Datenbankarbeit::Tagessummen s;
+        for (const auto& [kid, werte] : zeilen) s.addiere(werte.data());
+        c.summen[schluessel] = s;
+    }
+    c.offeneZeilen.clear();
+}
+
+bool tagessummenDesLaufs(int32_t gruppenID, double tag, Datenbankarbeit::Tagessummen& summen) {
+    if (!gDBVerbindung.isOpen()) return false;
+    Laufcache& c = cache();
+    auto it = c.summen.find({gruppenID, std::floor(tag)});
+    if (it == c.summen.end()) return false;
+    // The run's rows are all the day holds: a row of another customer (kept
+    // from before the run or written by someone else) sends the caller to
+    // the table.
+    try {
+        db::Recordset n = gDBVerbindung.abfrage("select count(*) from Prognose where gid=? and datum=?",
+                                                {db::Wert(gruppenID), db::Wert::datum(std::floor(tag))});
+        if (n.eof() || n.field(0).alsDouble() != static_cast<double>(it->second.zeilen)) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    summen = it->second;
+    return true;
 }
 
 void tagVerworfen() {
     Laufcache& c = cache();
     c.offen.clear();
+    c.offeneZeilen.clear();
 }
 
 void schreibeUebertraege() {

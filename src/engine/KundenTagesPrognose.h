@@ -3,6 +3,7 @@
 // the caches a run keeps: customer rows, location names, the day's
 // temperatures, the windows a load model gives for a location and day, and
 // the prepared statements on the Prognose rows.
+#include "data/Datenbankarbeit.h"
 #include "engine/Motorzustand.h"
 #include "loadmodels/Ladezeiten.h"
 
@@ -24,6 +25,12 @@ void tagVerworfen();
 // following day (p01 to p48, the rest 0), so that after a day loop every
 // computed day's next day has its row. Called when a day loop ends.
 void schreibeUebertraege();
+
+// The day sums of the group's rows of a day as this run wrote them in its
+// committed day steps, when those rows are all the day holds in the table
+// (the caller otherwise reads them from the table; both are formed the same
+// way, see Datenbankarbeit::Tagessummen).
+bool tagessummenDesLaufs(int32_t gruppenID, double tag, Datenbankarbeit::Tagessummen& summen);
 
 // The customer row, read once per run (the recorded values while a past
 // run is repeated).

@@ -1,6 +1,7 @@
 #include "engine/PrognosenDaten.h"
 
 #include "data/Datenbankarbeit.h"
+#include "engine/KundenTagesPrognose.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/db/SqlText.h"
 
@@ -46,6 +47,13 @@ void schreibeEndeCode(double schluessel, int code) {
 }
 
 void leseGruppenTagessummen(int32_t gruppenID, double tag, std::array<float, 97>& werte) {
+    // The sums the run formed while it wrote the day, where its rows are the
+    // day's; else from the stored rows.
+    Datenbankarbeit::Tagessummen summen;
+    if (KundenTagesPrognose::tagessummenDesLaufs(gruppenID, std::floor(tag), summen)) {
+        Datenbankarbeit::uebernimmGruppenTagessummen(summen, std::span<float>(werte.data(), 96));
+        return;
+    }
     Datenbankarbeit::leseGruppenTagessummen(gruppenID, std::floor(tag), std::span<float>(werte.data(), 96));
 }
 
