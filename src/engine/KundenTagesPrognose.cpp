@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <vector>
 #include <unordered_map>
 
 namespace tembra {
@@ -78,7 +79,13 @@ struct Laufcache {
     // are formed from them when the step is committed, in the order of the
     // table's key.
     using Tagesschluessel = std::pair<int32_t, double>;
-    std::map<Tagesschluessel, std::map<int32_t, std::array<float, 96>>> offeneZeilen;
+    struct OffeneZeile {
+        int32_t gid = 0;
+        double tag = 0;
+        int32_t kid = 0;
+        std::array<float, 96> werte{};
+    };
+    std::vector<OffeneZeile> offeneZeilen;
     // The day sums of the committed day steps.
     std::map<Tagesschluessel, Datenbankarbeit::Tagessummen> summen;
 };
@@ -214,13 +221,16 @@ int16_t letzteSpeicherZeile(const Ladezeiten& lz) {
 // into p01 to p48 with the rest 0. A row of that key is replaced, never
 // added to. The values are bound straight from the engine's array.
 void schreibeZeile(Laufcache& c, int32_t kid, int32_t gid, double tag, const float* werte, int anzahl) {
-    const Laufcache::Tagesschluessel schluessel{gid, tag};
     if (anzahl == 96) {
-        std::copy(werte, werte + 96, c.offeneZeilen[schluessel][kid].begin());
+        auto& z = c.offeneZeilen.emplace_back();
+        z.gid = gid;
+        z.tag = tag;
+        z.kid = kid;
+        std::copy(werte, werte + 96, z.werte.begin());
     } else {
         // Rows of the day written otherwise: its sums come from the table.
-        c.offeneZeilen.erase(schluessel);
-        c.summen.erase(schluessel);
+        std::erase_if(c.offeneZeilen, [&](const auto& z) { return z.gid == gid && z.tag == tag; });
+        c.summen.erase({gid, tag});
     }
     db::Anweisung& aendere = anzahl == 96 ? c.schreibeTag : c.schreibeFolgetag;
     db::Anweisung& neu = anzahl == 96 ? c.neuerTag : c.neuerFolgetag;
@@ -473,12 +483,22 @@ void tagBestaetigt() {
     Laufcache& c = cache();
     for (auto& [k, u] : c.offen) c.gesichert[k] = u;
     c.offen.clear();
-    for (const auto& [schluessel, zeilen] : c.offeneZeilen) {
+    // In the order of the key; of a customer written twice its last row.
+    auto& zeilen = c.offeneZeilen;
+    std::stable_sort(zeilen.begin(), zeilen.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.gid, a.tag, a.kid) < std::tie(b.gid, b.tag, b.kid);
+    });
+    for (size_t i = 0; i < zeilen.size();) {
         Datenbankarbeit::Tagessummen s;
-        for (const auto& [kid, werte] : zeilen) s.addiere(werte.data());
-        c.summen[schluessel] = s;
+        size_t j = i;
+        for (; j < zeilen.size() && zeilen[j].gid == zeilen[i].gid && zeilen[j].tag == zeilen[i].tag; ++j)
+            if (j + 1 == zeilen.size() || zeilen[j + 1].kid != zeilen[j].kid || zeilen[j + 1].gid != zeilen[j].gid ||
+                zeilen[j + 1].tag != zeilen[j].tag)
+                s.addiere(zeilen[j].werte.data());
+        c.summen[{zeilen[i].gid, zeilen[i].tag}] = s;
+        i = j;
     }
-    c.offeneZeilen.clear();
+    zeilen.clear();
 }
 
 bool tagessummenDesLaufs(int32_t gruppenID, double tag, Datenbankarbeit::Tagessummen& summen) {
