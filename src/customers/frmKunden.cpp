@@ -3,6 +3,8 @@
 #include "customers/KopierenUndGruppen.h"
 #include "customers/KundenLoeschen.h"
 #include "customers/ListenSQL.h"
+#include "customers/frmKundenBatchDetail.h"
+#include "customers/frmKundenDetail.h"
 #include "data/Datenbankarbeit.h"
 #include "data/Programmzustand.h"
 #include "engine/PrognoseMachen.h"
@@ -35,6 +37,9 @@ KundenlisteDienste& kundenlisteDienste() {
         };
         s.starteKundenPrognose = Prognosen::starteKundenPrognose;
         s.starteGruppenPrognose = PrognoseMachen::starteGruppenPrognose;
+        s.neuerKunde = [] { frmKundenDetail::Add(); };
+        s.bearbeiteKunde = [] { frmKundenDetail::Edit(); };
+        s.bearbeiteGruppenKunden = [](int32_t gruppe) { frmKundenBatchDetail::Edit(gruppe); };
         s.hauptfensterInnen = [] {
             ui::Hauptfenster* h = ui::hauptfenster();
             QMdiArea* mdi = h ? h->mdiBereich() : nullptr;

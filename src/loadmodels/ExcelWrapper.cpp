@@ -328,15 +328,27 @@ bool ExcelWrapper::ifcellval(const std::string& LadeModellName, int16_t Wert, in
     const xl::Wert w = blatt().wert(CellRow, CellCol);
     if (w.istLeerOderLeertext()) return Wert == 0;
     if (w.istZahl() || w.istWahrheit()) return w.zahl() == Wert;
-    if (w.istText()) {
-        if (auto z = konv::leseZahl(w.text())) return *z == Wert;
-    }
     return false;
 }
 
 xl::Wert ExcelWrapper::getcellval(const std::string& LadeModellName, int16_t CellRow, int16_t CellCol) {
     findeOderOeffne(LadeModellName);
     return blatt().wert(CellRow, CellCol);
+}
+
+void ExcelWrapper::schliesseModellmappen(const std::string& LadeModellName) {
+    xl::Anwendung& app = anwendung();
+    std::string dateiName = mappenName(LadeModellName);
+    if (auto datei = lademodell::findeLademodellDatei(LadeModellName))
+        dateiName = std::filesystem::path(*datei).filename().string();
+    for (int i = app.anzahlMappen(); i >= 1; --i) {
+        xl::MappeRef m = app.mappe(i);
+        const std::string name = m->name();
+        if (name != mappenName(LadeModellName) && name != dateiName) continue;
+        if (m == mCacheMappe) leereCache();
+        if (m == mMappe) mMappe.reset();
+        m->schliessen(false);
+    }
 }
 
 // --- direct-heating values -------------------------------------------------------------

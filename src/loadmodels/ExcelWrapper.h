@@ -56,10 +56,15 @@ public:
     // startX + spalten - 1 are all filled.
     int16_t gibAnzahlEinträgeIn(const std::string& LadeModellName, int16_t startX, int16_t startY,
                                  uint8_t spalten);
-    // Whether the cell equals Wert, compared as numbers (empty = 0).
+    // Whether the cell holds the number Wert (an empty cell counts as 0; a
+    // text, also one of digits, is no number).
     bool ifcellval(const std::string& LadeModellName, int16_t Wert, int16_t CellRow, int16_t CellCol);
     // The cell's value.
     xl::Wert getcellval(const std::string& LadeModellName, int16_t CellRow, int16_t CellCol);
+    // Closes, unsaved, every open workbook of the model, so the next access
+    // reads its file as it is now (an import of a workbook that replaced an
+    // earlier one of that name).
+    void schliesseModellmappen(const std::string& LadeModellName);
 
     // --- direct-heating values ------------------------------------------------
     // The ratio of direct power to storage power of the model (A26). Sets

@@ -54,6 +54,8 @@ xl::Wert leseLademodellZelle(const std::string& modellName, int16_t zeile, int16
     return wrapper().getcellval(modellName, zeile, spalte);
 }
 
+void schliesseLademodellMappen(const std::string& modellName) { wrapper().schliesseModellmappen(modellName); }
+
 float gibWetterWert(const std::string& ortsName, double tag, const std::string& parameterName) {
     std::string spalte = parameterName;
     double lesetag = tag;

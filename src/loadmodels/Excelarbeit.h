@@ -28,6 +28,8 @@ int16_t zaehleLademodellEintraege(const std::string& modellName, int16_t startSp
                                   uint8_t spalten);
 bool pruefeLademodellZelle(const std::string& modellName, int16_t wert, int16_t zeile, int16_t spalte);
 xl::Wert leseLademodellZelle(const std::string& modellName, int16_t zeile, int16_t spalte);
+// gExcelWrapper->schliesseModellmappen.
+void schliesseLademodellMappen(const std::string& modellName);
 
 // The weather value of one model input: the location's weather table,
 // column <name><gPrognoseModus> (a name ending in "-" reads the column

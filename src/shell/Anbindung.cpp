@@ -28,6 +28,7 @@
 #include <QGuiApplication>
 
 #include <filesystem>
+#include <iostream>
 #include <memory>
 
 namespace tembra::shell {
@@ -133,7 +134,13 @@ StartDienste MDIZentrale::echteDienste() {
         if (!gExcelWrapper) gExcelWrapper = new ExcelWrapper(gExcelApp);
     };
     d.gibExcelFrei = gibExcelFreiEcht;
-    d.fuehreBatchAus = [](const std::string& job) { fuehreBatchAus(job, programmBatchDienste()); };
+    d.fuehreBatchAus = [](const std::string& job) {
+        const BatchErgebnis e = fuehreBatchAus(job, programmBatchDienste());
+        // One line per saved workbook, for the scheduler's log or a script.
+        for (const auto& pfad : e.gespeichert) std::cout << pfad << '\n';
+        std::cout.flush();
+        return e.status;
+    };
     d.entladeInfofenster = [this] {
         for (auto* w : findChildren<QWidget*>("frmTembraInfo")) w->deleteLater();
     };

@@ -31,9 +31,14 @@ void loescheFallsDa(const fs::path& pfad) {
 
 class Laeufer {
 public:
-    Laeufer(const std::string& datei, const BatchDienste& d) : ini_(IniDatei::lade(datei)), d_(d) {}
+    Laeufer(const std::string& datei, const BatchDienste& d, BatchErgebnis& ergebnis)
+        : ini_(IniDatei::lade(datei)), d_(d), ergebnis_(ergebnis), jobDatei_(datei) {}
+
+    // Set while the batch section is read: an error there makes the whole file unusable.
+    bool imKopf() const { return imKopf_; }
 
     void lauf() {
+        setzeAbschnitt(kBatchAbschnitt);
         d_.setzeBatchModus();
         start_ = d_.jetzt();
         const int16_t anzahl = konv::zuInt16(lies(kBatchAbschnitt, "Anzahl"));
@@ -48,6 +53,7 @@ public:
         batchDateiname_ = lies(kBatchAbschnitt, "Dateiname");
         startKID_ = lies(kBatchAbschnitt, "StartKID");
         endKID_ = lies(kBatchAbschnitt, "EndKID");
+        imKopf_ = false;
 
         auto fortschritt = ui::dialoge().neuerFortschritt();
         fortschritt->initialize(anzahl);
@@ -56,6 +62,7 @@ public:
         fortschritt_ = fortschritt.get();
         for (int i = 1; i <= anzahl; ++i) {
             const std::string abschnitt = "Prognose" + std::to_string(i);
+            setzeAbschnitt(abschnitt);
             if (konv::istZahl(lies(abschnitt, "Anzahl")))
                 bereichsJob(abschnitt);
             else
@@ -66,9 +73,30 @@ public:
             }
         }
         fortschritt->verberge();
+        setzeAbschnitt(kBatchAbschnitt);
     }
 
 private:
+    void setzeAbschnitt(const std::string& abschnitt) { ui::dialoge().setzeKontext(jobDatei_ + " [" + abschnitt + "]"); }
+
+    // A job that made nothing: reported once in the log when nothing else said why.
+    void jobFehlgeschlagen(int32_t kid, bool gemeldet) {
+        ergebnis_.status = kBatchJobFehlgeschlagen;
+        if (!gemeldet) ui::dialoge().protokolliere("Kunde " + std::to_string(kid) + ": keine Ergebnismappe gespeichert.");
+    }
+
+    // A range job's customer range that runs no forecast saves nothing either.
+    void leererBereich(int32_t von, int32_t bis) {
+        ergebnis_.status = kBatchJobFehlgeschlagen;
+        ui::dialoge().protokolliere("Kundenbereich " + std::to_string(von) + " bis " + std::to_string(bis) +
+                                    " enthält keinen Kunden; keine Ergebnismappe gespeichert.");
+    }
+
+    void gespeichert(const fs::path& datei) {
+        std::error_code ec;
+        fs::path voll = fs::absolute(datei, ec);
+        ergebnis_.gespeichert.push_back((ec ? datei : voll).lexically_normal().string());
+    }
     std::string lies(const std::string& abschnitt, const char* schluessel) const {
         return INIfilefunc::leseEintrag(ini_, abschnitt, schluessel);
     }
@@ -76,12 +104,20 @@ private:
     void bereichsJob(const std::string& abschnitt) {
         const int32_t von = konv::zuInt32(lies(abschnitt, "StartKID"));
         const int32_t bis = konv::zuInt32(lies(abschnitt, "EndKID"));
+        if (von > bis) leererBereich(von, bis);
         for (int64_t k = von; k <= bis; ++k) {
             const auto kid = static_cast<int32_t>(k);
             const std::string name = loeseDateinamen(dateinameEintrag(abschnitt), kid, d_);
             if (d_.generatorModus()) {
-                loescheFallsDa(fs::path(d_.prognosePfad) / name);
+                const fs::path ziel = fs::path(d_.prognosePfad) / name;
+                loescheFallsDa(ziel);
+                const long vorher = ui::dialoge().anzahlAnfragen();
                 d_.kundenPrognose(kid, 0, 0, name);
+                const bool gemeldet = ui::dialoge().anzahlAnfragen() != vorher;
+                std::error_code ec;
+                const bool da = fs::exists(ziel, ec);
+                if (da) gespeichert(ziel);
+                if (gemeldet || !da) jobFehlgeschlagen(kid, gemeldet);
                 continue;
             }
             auto [start, ende] = tage(abschnitt);
@@ -115,20 +151,31 @@ private:
         const fs::path orientierung = fs::path(d_.prognosePfad) / kOrientierungsPrognose;
         // Only the workbook of this forecast may be moved, never one left by an earlier run.
         loescheFallsDa(orientierung);
+        const long vorher = ui::dialoge().anzahlAnfragen();
         d_.kundenPrognose(kid, start, ende, "");
+        // Any message or question means the forecast did not run as asked (no
+        // weather data, a day not computed, the days asked for, cancelled).
+        const bool gemeldet = ui::dialoge().anzahlAnfragen() != vorher;
         std::error_code ec;
+        bool verschoben = false;
         if (fs::exists(orientierung, ec)) {
             const fs::path ziel = fs::path(d_.prognosePfad) / name;
             loescheFallsDa(ziel);
             fs::rename(orientierung, ziel, ec);
             if (ec) throw Fehler(kDateiInBenutzung, "Fehler beim Zugriff auf Pfad/Datei: " + ziel.string());
+            gespeichert(ziel);
+            verschoben = true;
         }
+        if (gemeldet || !verschoben) jobFehlgeschlagen(kid, gemeldet);
         fortschritt_->MakeAStep();
         vergangen_ = d_.jetzt() - start_;
     }
 
     IniDatei ini_;
     const BatchDienste& d_;
+    BatchErgebnis& ergebnis_;
+    std::string jobDatei_;
+    bool imKopf_ = true;
     ui::Fortschritt* fortschritt_ = nullptr;
     double start_ = 0, vergangen_ = 0;
     double batchStart_ = 0, batchEnde_ = 0;
@@ -158,14 +205,23 @@ std::string loeseDateinamen(const std::string& eintrag, int32_t kid, const Batch
     return name;
 }
 
-void fuehreBatchAus(const std::string& jobDatei, const BatchDienste& dienste) {
+BatchErgebnis fuehreBatchAus(const std::string& jobDatei, const BatchDienste& dienste) {
+    BatchErgebnis ergebnis;
+    const std::string kontextVorher = ui::dialoge().kontext();
+    Laeufer laeufer(jobDatei, dienste, ergebnis);
+    auto fehler = [&](const std::string& text) {
+        ergebnis.status = laeufer.imKopf() ? kBatchNichtNutzbar : kBatchJobFehlgeschlagen;
+        ui::meldung(text, ui::Knoepfe::OK, ui::Symbol::Keins, ui::kProgrammTitel);
+    };
     try {
-        Laeufer(jobDatei, dienste).lauf();
+        laeufer.lauf();
     } catch (const Fehler& f) {
-        ui::meldung(f.anzeige(), ui::Knoepfe::OK, ui::Symbol::Keins, ui::kProgrammTitel);
+        fehler(f.anzeige());
     } catch (const std::exception& e) {
-        ui::meldung(std::string("0=") + e.what(), ui::Knoepfe::OK, ui::Symbol::Keins, ui::kProgrammTitel);
+        fehler(std::string("0=") + e.what());
     }
+    ui::dialoge().setzeKontext(kontextVorher);
+    return ergebnis;
 }
 
 } // namespace tembra::shell

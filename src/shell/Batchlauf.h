@@ -30,12 +30,29 @@ struct BatchDienste {
     std::function<double()> jetzt;
 };
 
+// The program's exit status after a job file.
+inline constexpr int kBatchFertig = 0;            // every job ran to its end and saved its workbook
+inline constexpr int kBatchJobFehlgeschlagen = 1; // a job failed, was refused or made nothing
+inline constexpr int kBatchNichtNutzbar = 2;      // job file, data folder or database unusable
+
+struct BatchErgebnis {
+    int status = kBatchFertig;
+    // Full paths of the workbooks the run saved, in the order they were saved.
+    std::vector<std::string> gespeichert;
+};
+
 // The services of the running program: the customer forecast, the customer
 // lookup and the program-wide state (gPrognosePfad, gOptionen, gBatchModus).
 BatchDienste programmBatchDienste();
 
 // Runs the whole job file; errors end the run after an OK box "number=description".
-void fuehreBatchAus(const std::string& jobDatei, const BatchDienste& dienste);
+// While it runs, the dialog seam's context names the job file and the job
+// (its section), so a headless run's lines say what they belong to. A job
+// during which a message or question came up, or which saved no workbook,
+// counts as failed (status 1; a line in the log says so when nothing else
+// did); an error while the batch section is read makes the file unusable
+// (status 2).
+BatchErgebnis fuehreBatchAus(const std::string& jobDatei, const BatchDienste& dienste);
 
 // The file-name rule for one customer: "%KID" and "%Vorname" become the
 // customer's ID or first name followed by ".xlsx", "no" stays "no", anything

@@ -7,9 +7,13 @@
 #include "platform/ui/Dialoge.h"
 #include "platform/ui/Fortschritt.h"
 #include "customers/frmKunden.h"
+#include "customers/frmKundenDetail.h"
+#include "loadmodelwindows/frmLademodelle.h"
+#include "loadmodelwindows/frmLademodellDetail.h"
 #include "data/Datenbankarbeit.h"
 #include "shell/Infofenster.h"
 #include "shell/Optionen.h"
+#include "shell/frmHistory.h"
 #include "shell/frmPrognoseStrt.h"
 
 #include <QAction>
@@ -91,7 +95,13 @@ void MDIZentrale::baueMenues() {
     auto* kunden = db->addMenu("Kunden");
     kunden->setObjectName("mnuDBKunden");
     verbinde(neueAktion(kunden, "mnuDBKundenliste", "Kundenliste"), [this] { mnuDBKundenliste_Click(false); });
-    neueAktion(kunden, "mnuDBKundeNeu", "neuer Kunde");
+    verbinde(neueAktion(kunden, "mnuDBKundeNeu", "neuer Kunde"), [] {
+        // A window that cannot be opened is not reported here.
+        try {
+            frmKundenDetail::Add();
+        } catch (...) {
+        }
+    });
     verbinde(neueAktion(kunden, "mnuDBKundenKopieren", "Kunden kopieren"), [this] { mnuDBKundenKopieren_Click(); });
     kunden->addSeparator();
     neueAktion(kunden, "mnuDBKundenImport", "importieren");
@@ -99,8 +109,8 @@ void MDIZentrale::baueMenues() {
     verbinde(neueAktion(db, "mnuDBKundengruppen", "Kundengruppen"), [this] { mnuDBKundenliste_Click(true); });
     auto* lm = db->addMenu("Lademodelle");
     lm->setObjectName("mnuDBLm");
-    neueAktion(lm, "mnuDBLmBearbeiten", "Lademodellliste");
-    neueAktion(lm, "mnuDBLmImportieren", "importieren");
+    verbinde(neueAktion(lm, "mnuDBLmBearbeiten", "Lademodellliste"), [] { zeigeLademodellliste(); });
+    verbinde(neueAktion(lm, "mnuDBLmImportieren", "importieren"), [] { starteLademodellimport(); });
     auto* wd = db->addMenu("Wetterdaten");
     wd->setObjectName("mnuDBWetter");
     neueAktion(wd, "mnuDBWetterBearbeiten", "bearbeiten");
@@ -110,7 +120,7 @@ void MDIZentrale::baueMenues() {
     neueAktion(wd, "mnuDBWetterLoeschen", "Ort löschen");
     neueAktion(wd, "mnuDBWetterKopieren", "Ort kopieren (mit Kunden)");
     db->addSeparator();
-    neueAktion(db, "mnuDBVerlauf", "Verlauf");
+    verbinde(neueAktion(db, "mnuDBVerlauf", "Verlauf"), [this] { mnuDBVerlauf_Click(); });
     db->addSeparator();
     auto* comp = neueAktion(db, "mnuDBcomp", "Datenbank komprimieren", true);
     verbinde(comp, [this] { mnuDBcomp_Click(); });
@@ -149,9 +159,9 @@ void MDIZentrale::baueMenues() {
     verbinde(neueAktion(hilfe, "mnuHilfeKontakt", "Kontaktadressen"), [this] { mnuHilfeKontakt_Click(); });
 
     // Items whose windows are not part of the program yet are shown disabled.
-    for (const char* n : {"mnuDBKundeNeu", "mnuDBKundenImport", "mnuDBKundenExport", "mnuDBLmBearbeiten", "mnuDBLmImportieren",
+    for (const char* n : {"mnuDBKundenImport", "mnuDBKundenExport",
                           "mnuDBWetterBearbeiten", "mnuDBWetterImport", "mnuDBWetterUmbenennen",
-                          "mnuDBWetterLoeschen", "mnuDBWetterKopieren", "mnuDBVerlauf", "mnuOptFF"})
+                          "mnuDBWetterLoeschen", "mnuDBWetterKopieren", "mnuOptFF"})
         aktionen_[n]->setEnabled(false);
 }
 
@@ -238,6 +248,14 @@ void MDIZentrale::mnuPrognosen_Click() {
     }
     auto* f = new frmPrognoseStrt;
     zeigeKindfenster(f);
+}
+
+void MDIZentrale::mnuDBVerlauf_Click() {
+    if (auto* offen = findChild<QWidget*>("frmHistory")) {
+        zeigeKindfenster(offen);
+        return;
+    }
+    zeigeKindfenster(new frmHistory);
 }
 
 void MDIZentrale::mnuDBKundenliste_Click(bool gruppen) {

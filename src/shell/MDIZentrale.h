@@ -56,6 +56,7 @@ public:
     void mnuHilfeKontakt_Click();
     void mnuDBKundenliste_Click(bool gruppen);
     void mnuDBKundenKopieren_Click();
+    void mnuDBVerlauf_Click();
 
     // Whether the shut-down ran already (it runs once).
     bool entladen() const { return entladen_; }

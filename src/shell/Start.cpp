@@ -1,11 +1,12 @@
 #include "shell/Start.h"
 
-#include "shell/Kompaktsperre.h"
+#include "platform/os/Kompaktsperre.h"
 #include "data/Formfaktoren.h"
 #include "data/Programmzustand.h"
 #include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/ui/Dialoge.h"
+#include "shell/Batchlauf.h"
 #include "shell/Kommandozeile.h"
 #include "shell/Optionen.h"
 
@@ -150,7 +151,7 @@ StartAusgang MDIForm_Load(const StartParameter& p, const StartDienste& d) {
         }
 
         schritt = 3;
-        if (d.oeffneDatenbank && !d.oeffneDatenbank()) return beende(1);
+        if (d.oeffneDatenbank && !d.oeffneDatenbank()) return beende(kBatchNichtNutzbar);
         datenbankDa = true;
         // The database opened: only now the backup beside it may go.
         if (sicherungLoeschen && istDatei(gDatenPfad + "data.ypr.bak")) fs::remove(gDatenPfad + "data.ypr.bak");
@@ -166,7 +167,7 @@ StartAusgang MDIForm_Load(const StartParameter& p, const StartDienste& d) {
             if (f.nummer() != kKeinObjekt) throw;
             ui::meldung(f.beschreibung() + kCrLf + kCrLf + "Vermutlich ist MS Excel 97/2000 nicht installiert.",
                         ui::Knoepfe::OK, ui::Symbol::Keins, ui::kProgrammTitel);
-            return beende(1);
+            return beende(kBatchNichtNutzbar);
         }
         excelDa = true;
         schritt = 7;
@@ -182,16 +183,26 @@ StartAusgang MDIForm_Load(const StartParameter& p, const StartDienste& d) {
         }
 
         schritt = 10;
+        fs::path job = zeile;
         if (!zeile.empty()) {
-            fs::path job = zeile;
             if (job.is_relative() && !p.arbeitsOrdner.empty()) job = fs::path(p.arbeitsOrdner) / job;
             std::error_code ec;
             if (fs::is_regular_file(job, ec)) {
                 aufruf(d.vorBatch);
-                if (d.fuehreBatchAus) d.fuehreBatchAus(fs::absolute(job).string());
+                const int status = d.fuehreBatchAus ? d.fuehreBatchAus(fs::absolute(job).string()) : kBatchFertig;
                 aufruf(d.entladeInfofenster);
-                return beende(0);
+                return beende(status);
             }
+        }
+        if (p.ohneBildschirm) {
+            // Nobody could see the window or close it: the program must not wait.
+            ui::meldung(zeile.empty() ? std::string("Keine Batchdatei angegeben; ohne Bildschirm läuft Tembra nur mit "
+                                                    "einer vorhandenen Batchdatei (tembra --help).")
+                                      : "Die Batchdatei " + fs::absolute(job).lexically_normal().string() +
+                                            " wurde nicht gefunden; ohne Bildschirm läuft Tembra nur mit einer "
+                                            "vorhandenen Batchdatei (tembra --help).",
+                        ui::Knoepfe::OK, ui::Symbol::Kritisch, ui::kProgrammTitel);
+            return beende(kBatchNichtNutzbar);
         }
         return aus;
     } catch (const Fehler& f) {
@@ -202,7 +213,7 @@ StartAusgang MDIForm_Load(const StartParameter& p, const StartDienste& d) {
         zeigeStartfehler(0, e.what(), "Tembra", schritt);
     }
     // Later steps need what the failed step should have prepared: the program ends.
-    return beende(1);
+    return beende(kBatchNichtNutzbar);
 }
 
 void MDIForm_Unload(const StartDienste& d) {
@@ -216,12 +227,16 @@ void MDIForm_Unload(const StartDienste& d) {
     if (!gOptionen.mnuDBcomp.Checked || gDatenPfad.empty()) return;
 
     const std::string sperre = gDatenPfad + "data.lqz";
+    // A log beside the database means another program still has it open and
+    // part of its content lies in that log: it must not be renamed away.
+    const std::string protokoll = gDatenPfad + "data.ypr-wal";
+    auto inBenutzung = [&] { return istDatei(sperre) || istDatei(protokoll); };
     auto bis = std::chrono::steady_clock::now() + std::chrono::seconds(d.warteSekundenSperre);
-    while (istDatei(sperre) && std::chrono::steady_clock::now() < bis) {
+    while (inBenutzung() && std::chrono::steady_clock::now() < bis) {
         aufruf(d.ereignisseVerarbeiten);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (istDatei(sperre)) {
+    if (inBenutzung()) {
         ui::meldung("Die Datenbank wird noch von einem anderen Programm benutzt (data.lqz)." + std::string(kCrLf) +
                         "Sie wird diesmal nicht komprimiert.",
                     ui::Knoepfe::OK, ui::Symbol::Ausrufezeichen, ui::kProgrammTitel);

@@ -37,7 +37,8 @@ struct StartDienste {
     std::function<void()> gibExcelFrei;
     // Step 10.
     std::function<void()> vorBatch; // e.g. answers every dialog with its default from now on
-    std::function<void(const std::string& jobDatei)> fuehreBatchAus;
+    // Runs the job file; returns the program's exit status (0, 1 or 2, Batchlauf.h).
+    std::function<int(const std::string& jobDatei)> fuehreBatchAus;
     // Unloads the import-rules window (loaded or not).
     std::function<void()> entladeInfofenster;
     // Sets the check mark of "Ergebnisse zeilenweise" in the window (the option state is set here).
@@ -55,10 +56,15 @@ struct StartParameter {
     std::string kommandozeile;  // the program's arguments joined by blanks
     std::string programmOrdner; // folder of the program file
     std::string arbeitsOrdner;  // folder a job file name without folder is looked up in (empty: current)
+    // Nobody sees the window (no display): without an existing job file the
+    // start-up says so and ends with 2 instead of waiting.
+    bool ohneBildschirm = false;
 };
 
 struct StartAusgang {
     bool beenden = false; // the program ends now (batch done, start cancelled, fatal error)
+    // 0: batch done (or start cancelled); 1: a job failed; 2: job file, data
+    // folder or database unusable (also every fatal start-up error).
     int exitCode = 0;
     int schritt = 0;      // the step reached
 };

@@ -152,9 +152,13 @@ void FrmKundenTest::knoepfeNachDiensten() {
     Testdatenbank t;
     ui::DialogeWaechter w(dialoge_);
     t.kunde("Anna");
+    kundenlisteDienste().neuerKunde = nullptr;
+    kundenlisteDienste().bearbeiteKunde = nullptr;
+    kundenlisteDienste().bearbeiteGruppenKunden = nullptr;
+    kundenlisteDienste().zeigeGruppenDetail = nullptr;
     {
         auto f = fenster(false);
-        // The detail windows are not installed: their buttons stay disabled.
+        // Without their windows installed the buttons stay disabled.
         QVERIFY(!f->knopf(1)->isEnabled());
         QVERIFY(!f->knopf(2)->isEnabled());
         QVERIFY(f->knopf(3)->isEnabled());
@@ -169,7 +173,7 @@ void FrmKundenTest::knoepfeNachDiensten() {
     f->knopf(1)->click();
     QCOMPARE(neu, 1);
     f->waehleOption(1);
-    QVERIFY(!f->knopf(1)->isEnabled()); // "Ändern Kd" has no window yet
+    QVERIFY(!f->knopf(1)->isEnabled()); // "Ändern Kd" without its window
     QVERIFY(!f->knopf(2)->isEnabled());
 }
 

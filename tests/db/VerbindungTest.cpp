@@ -4,7 +4,9 @@
 #include "platform/db/Verbindung.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -400,4 +402,105 @@ TEST_F(DbTest, RequeryMitGebundenenWertenZeigtNeueZeilen) {
         r.moveNext();
         EXPECT_EQ(r.field("S").alsText(), "c");
     }
+}
+
+TEST(DbBeschreibung, GermanDescriptionsOfTheFileFailures) {
+    struct Fall {
+        int code;
+        const char* teil; // nullptr: no description of its own
+    } faelle[] = {
+        {SQLITE_BUSY, "von einem anderen Programm gesperrt"},
+        {SQLITE_BUSY_SNAPSHOT, "von einem anderen Programm gesperrt"},
+        {SQLITE_LOCKED, "gesperrt"},
+        {SQLITE_READONLY, "schreibgeschützt"},
+        {SQLITE_READONLY_DBMOVED, "schreibgeschützt"},
+        {SQLITE_FULL, "Datenträger ist voll"},
+        {SQLITE_NOTADB, "keine Datenbank"},
+        {SQLITE_CANTOPEN, "lässt sich nicht öffnen"},
+        {SQLITE_CORRUPT, "beschädigt"},
+        {SQLITE_CONSTRAINT, "verletzt eine Regel"},
+        {SQLITE_CONSTRAINT_PRIMARYKEY, "verletzt eine Regel"},
+        {SQLITE_IOERR_WRITE, "Ein-/Ausgabefehler"},
+        {SQLITE_ERROR, nullptr}, // statement errors keep the engine's text
+        {SQLITE_OK, nullptr},
+    };
+    for (const auto& f : faelle) {
+        const std::string b = beschreibungZuCode(f.code);
+        if (!f.teil) EXPECT_EQ(b, "") << f.code;
+        else EXPECT_NE(b.find(f.teil), std::string::npos) << f.code << ": " << b;
+    }
+}
+
+TEST_F(DbTest, FailuresOfTheFileCarryTheGermanDescriptionAndKeepTheirNumbers) {
+    v.execute("create table T (K long primary key)");
+    v.execute("insert into T values (1)");
+    auto doppelt = fangeDbFehler([&] { v.execute("insert into T values (1)"); });
+    EXPECT_EQ(doppelt.hilfeKontext(), 5003022);
+    EXPECT_EQ(doppelt.beschreibung().rfind("Ein Wert verletzt eine Regel", 0), 0u) << doppelt.beschreibung();
+    EXPECT_NE(doppelt.beschreibung().find("UNIQUE constraint failed: T.K"), std::string::npos);
+    v.close();
+
+    const std::string text = ordner.datei("text.ypr");
+    std::ofstream(text) << "Dies ist keine Datenbank, sondern ein Brief an die Stadtwerke.\n";
+    auto keine = fangeDbFehler([&] { v.open(text); });
+    EXPECT_EQ(keine.nummer(), kProviderFehler);
+    EXPECT_EQ(keine.hilfeKontext(), 5003343);
+    EXPECT_NE(keine.beschreibung().find("Die Datei ist keine Datenbank."), std::string::npos) << keine.beschreibung();
+    EXPECT_FALSE(fs::exists(ordner.datei("text.lqz")));
+}
+
+TEST_F(DbTest, OtherProgramsReadBesideItAndAWriteLockIsWaitedForThenReported) {
+    v.execute("create table Kunden (KID long primary key)");
+    v.execute("insert into Kunden values (1)");
+    sqlite3* anderer = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(datei.c_str(), &anderer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    auto zaehle = [&] {
+        sqlite3_stmt* s = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(anderer, "select count(*) from Kunden", -1, &s, nullptr), SQLITE_OK);
+        const int rc = sqlite3_step(s);
+        const int n = rc == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+        sqlite3_finalize(s);
+        return n;
+    };
+    // A read transaction held by the other program does not stop this one's commits.
+    ASSERT_EQ(sqlite3_exec(anderer, "begin; select count(*) from Kunden", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        Transaktion t(v);
+        v.execute("insert into Kunden values (2)");
+        EXPECT_EQ(zaehle(), 1); // reading while this one writes
+        t.commit();
+    }
+    EXPECT_EQ(zaehle(), 1); // its snapshot
+    ASSERT_EQ(sqlite3_exec(anderer, "commit", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(zaehle(), 2);
+
+    // A write lock held beyond the wait fails with the German description; nothing is written.
+    ASSERT_EQ(sqlite3_exec(anderer, "begin immediate", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(v.roh(), 200);
+    const auto vorher = std::chrono::steady_clock::now();
+    auto e = fangeDbFehler([&] {
+        Transaktion t(v);
+        v.execute("insert into Kunden values (3)");
+        t.commit();
+    });
+    EXPECT_GE(std::chrono::steady_clock::now() - vorher, std::chrono::milliseconds(150)); // it waited
+    EXPECT_EQ(e.nummer(), kProviderFehler);
+    EXPECT_EQ(e.hilfeKontext(), 5003045);
+    EXPECT_NE(e.beschreibung().find("von einem anderen Programm gesperrt"), std::string::npos) << e.beschreibung();
+    ASSERT_EQ(sqlite3_exec(anderer, "rollback", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(zaehle(), 2);
+    EXPECT_EQ(v.skalar("select count(*) from Kunden").alsLong(), 2);
+    sqlite3_close(anderer);
+
+    // Closed, the file is one file again in the old journal mode.
+    v.close();
+    EXPECT_FALSE(fs::exists(datei + "-wal"));
+    sqlite3* pruefer = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(datei.c_str(), &pruefer, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(pruefer, "pragma journal_mode", -1, &s, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "delete");
+    sqlite3_finalize(s);
+    sqlite3_close(pruefer);
 }

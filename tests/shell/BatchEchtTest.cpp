@@ -10,11 +10,13 @@
 #include "engine/PrognoseMachen.h"
 #include "loadmodels/ExcelGlobal.h"
 #include "loadmodels/ExcelWrapper.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/SkriptDialoge.h"
 #include "platform/xl/Anwendung.h"
 #include "results/Ergebniszustand.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -66,13 +68,16 @@ protected:
         for (auto& e : fs::directory_iterator(gPrognosePfad)) s.insert(e.path().filename().string());
         return s;
     }
-    void lauf(const std::string& job) {
+    shell::BatchErgebnis lauf(const std::string& job) {
         {
             std::ofstream aus(ordner / "job.ini", std::ios::binary);
             aus << job;
         }
         ui::DialogeWaechter w(skript);
-        shell::fuehreBatchAus((ordner / "job.ini").string(), shell::programmBatchDienste());
+        return shell::fuehreBatchAus((ordner / "job.ini").string(), shell::programmBatchDienste());
+    }
+    long zeilen(const char* tabelle) {
+        return db::Recordset(gDBVerbindung, std::string("select count(*) from ") + tabelle).field(0).alsLong();
     }
     fs::path ordner;
     std::unique_ptr<xl::Anwendung> app;
@@ -97,11 +102,47 @@ TEST_F(BatchEcht, TheExampleJobFileLeavesOneWorkbookPerCustomer) {
 }
 
 TEST_F(BatchEcht, DaysPerJobAndWeatherEndingBeforeTheLastDay) {
-    lauf("[Tembra-Prognose-Batch]\nAnzahl=2\nStart=jobweise\nDateiname=%KID\n"
+    const auto e = lauf("[Tembra-Prognose-Batch]\nAnzahl=2\nStart=jobweise\nDateiname=%KID\n"
          "[Prognose1]\nKID=3\nStart=01.03.2026\nEnde=03.03.2026\n"
          // The weather data end on 31.12.2026: no workbook, no message of the runner.
          "[Prognose2]\nKID=4\nStart=28.12.2026\nEnde=05.01.2027\n");
     EXPECT_EQ(dateien(), (std::set<std::string>{"3.xlsx"}));
+    // The job without a workbook makes the batch fail; the saved one is listed.
+    EXPECT_EQ(e.status, shell::kBatchJobFehlgeschlagen);
+    EXPECT_EQ(e.gespeichert, (std::vector<std::string>{gPrognosePfad + "3.xlsx"}));
+}
+
+TEST_F(BatchEcht, AForecastBesideAnotherProgramsReadAndAfterItsWriteLock) {
+    const std::string job = "[Tembra-Prognose-Batch]\nAnzahl=1\nStart=05.01.2026\nEnde=07.01.2026\n"
+                            "[Prognose1]\nKID=3\nDateiname=%KID\n";
+    sqlite3* anderer = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((gDatenPfad + "data.ypr").c_str(), &anderer, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    // A browser holding a read transaction open all the while: the forecast finishes.
+    ASSERT_EQ(sqlite3_exec(anderer, "begin; select count(*) from Kunden", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto gut = lauf(job);
+    EXPECT_EQ(gut.status, shell::kBatchFertig);
+    EXPECT_EQ(dateien(), (std::set<std::string>{"3.xlsx"}));
+    EXPECT_TRUE(skript.meldungsTexte().empty()) << skript.meldungsTexte().front();
+    ASSERT_EQ(sqlite3_exec(anderer, "commit", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    // A write lock that outlasts the wait: the German message, nothing half-written.
+    const long prognosen = zeilen("Prognose"), verlauf = zeilen("Verlauf");
+    fs::remove(gPrognosePfad + "3.xlsx");
+    ASSERT_EQ(sqlite3_exec(anderer, "begin immediate", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(gDBVerbindung.roh(), 200);
+    const auto gesperrt = lauf(job);
+    ASSERT_EQ(sqlite3_exec(anderer, "rollback", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(anderer);
+    EXPECT_EQ(gesperrt.status, shell::kBatchJobFehlgeschlagen);
+    EXPECT_TRUE(gesperrt.gespeichert.empty());
+    ASSERT_FALSE(skript.meldungsTexte().empty());
+    EXPECT_NE(skript.meldungsTexte().back().find("Die Datenbank ist von einem anderen Programm gesperrt"),
+              std::string::npos)
+        << skript.meldungsTexte().back();
+    EXPECT_EQ(zeilen("Prognose"), prognosen);
+    EXPECT_EQ(zeilen("Verlauf"), verlauf);
+    EXPECT_TRUE(dateien().empty());
 }
 
 TEST_F(BatchEcht, GeneratorBatchNamesItsWorkbooks) {

@@ -74,11 +74,13 @@ protected:
     void lauf(const std::string& job) {
         schreibe(ordner / "job.ini", job);
         ui::DialogeWaechter w(skript);
-        fuehreBatchAus((ordner / "job.ini").string(), dienste);
+        ergebnis = fuehreBatchAus((ordner / "job.ini").string(), dienste);
     }
+    std::string imOrdner(const std::string& name) const { return dienste.prognosePfad + name; }
 
     fs::path ordner;
     BatchDienste dienste;
+    BatchErgebnis ergebnis;
     ui::SkriptDialoge skript;
     std::vector<Aufruf> aufrufe;
     std::set<int32_t> ohneWetter;
@@ -121,6 +123,9 @@ TEST_F(Batch, StaleWorkbookIsNotMovedWhenTheForecastMakesNone) {
     EXPECT_EQ(inhalt(ordner / "Prognosen" / "7.xlsx"), "vorher"); // no result: nothing moved
     EXPECT_EQ(inhalt(ordner / "Prognosen" / "8.xlsx"), "Kunde 8"); // an existing target is replaced
     EXPECT_TRUE(skript.meldungsTexte().empty());
+    // The job without a result fails the batch; only the new workbook is listed.
+    EXPECT_EQ(ergebnis.status, kBatchJobFehlgeschlagen);
+    EXPECT_EQ(ergebnis.gespeichert, (std::vector<std::string>{imOrdner("8.xlsx")}));
 }
 
 TEST_F(Batch, DaysPerJobAndRangeJobWithFirstNames) {
@@ -138,6 +143,9 @@ TEST_F(Batch, DaysPerJobAndRangeJobWithFirstNames) {
     EXPECT_EQ(dateien(), (std::set<std::string>{"alle.xlsx", "Anna.xlsx", "Bernd.xlsx"}));
     EXPECT_EQ(inhalt(ordner / "Prognosen" / "Bernd.xlsx"), "Kunde 11");
     EXPECT_TRUE(skript.meldungsTexte().empty());
+    EXPECT_EQ(ergebnis.status, kBatchFertig);
+    EXPECT_EQ(ergebnis.gespeichert,
+              (std::vector<std::string>{imOrdner("alle.xlsx"), imOrdner("Anna.xlsx"), imOrdner("Bernd.xlsx")}));
 }
 
 TEST_F(Batch, GeneratorBatchNamesTheWorkbooksDirectly) {

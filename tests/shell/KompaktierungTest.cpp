@@ -1,5 +1,5 @@
 #include "Kompaktierung.h"
-#include "shell/Kompaktsperre.h"
+#include "platform/os/Kompaktsperre.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
 #include "Kompaktierung.h"
 
-#include "shell/Kompaktsperre.h"
+#include "platform/os/Kompaktsperre.h"
 
 #include <sqlite3.h>
 
@@ -102,8 +102,8 @@ bool synchronisiere(const std::string& pfad) {
 Ergebnis kompaktiere(const std::string& ordnerEin) {
     const std::string ordner = mitTrenner(ordnerEin);
     const std::string quelle = ordner + kQuelle, ziel = ordner + kZiel, temp = ordner + kTemporaer;
-    Sperre sperre(ordner, true);
-    if (!sperre.gehalten()) return {false, "Die Sperrdatei der Komprimierung konnte nicht angelegt werden."};
+    Sperrdatei sperre;
+    if (sperre.nimm(sperrPfad(ordner), true) != Sperrdatei::Ergebnis::Gehalten) return {false, "Die Sperrdatei der Komprimierung konnte nicht angelegt werden."};
     if (!existiert(quelle)) return {false, "Keine Datei " + quelle + " zum Komprimieren."};
     if (existiert(ziel)) return {false, "Die Datei " + ziel + " existiert schon; nichts komprimiert."};
 

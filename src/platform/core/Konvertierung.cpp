@@ -322,4 +322,22 @@ std::string trimme(std::string_view text) {
     return std::string(text.substr(a, e - a));
 }
 
+size_t zeichenZahl(std::string_view text) {
+    size_t n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++n; // continuation bytes belong to the character before
+    return n;
+}
+
+std::string ersteZeichen(std::string_view text, size_t n) {
+    size_t zeichen = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (zeichen == n) return std::string(text.substr(0, i));
+            ++zeichen;
+        }
+    }
+    return std::string(text);
+}
+
 } // namespace tembra::konv

@@ -133,5 +133,10 @@ std::string klein(std::string_view text);
 std::string gross(std::string_view text);
 bool gleichOhneFall(std::string_view a, std::string_view b);
 std::string trimme(std::string_view text);
+// Length of a UTF-8 text in characters (not bytes), as typing limits and
+// column sizes count it.
+size_t zeichenZahl(std::string_view text);
+// The first n characters of a UTF-8 text (the whole text when it is shorter).
+std::string ersteZeichen(std::string_view text, size_t n);
 
 } // namespace tembra::konv

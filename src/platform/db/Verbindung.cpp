@@ -4,6 +4,7 @@
 #include "platform/db/DbFehler.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
+#include "platform/os/Sperrdatei.h"
 
 #include <sqlite3.h>
 
@@ -11,18 +12,47 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tembra::db {
+
+std::string beschreibungZuCode(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+        return "Die Datenbank ist von einem anderen Programm gesperrt und wurde in der Wartezeit nicht frei.";
+    case SQLITE_LOCKED: return "Eine Tabelle der Datenbank ist gerade gesperrt.";
+    case SQLITE_READONLY: return "Die Datenbankdatei ist schreibgeschützt; es kann nichts gespeichert werden.";
+    case SQLITE_FULL: return "Der Datenträger ist voll; die Datenbank kann nicht weiterschreiben.";
+    case SQLITE_NOTADB: return "Die Datei ist keine Datenbank.";
+    case SQLITE_CANTOPEN:
+        return "Die Datenbankdatei lässt sich nicht öffnen (sie fehlt, oder Datei oder Ordner sind nicht "
+               "zugänglich).";
+    case SQLITE_CORRUPT: return "Die Datenbankdatei ist beschädigt.";
+    case SQLITE_CONSTRAINT:
+        return "Ein Wert verletzt eine Regel der Tabelle (doppelter Schlüssel oder fehlender Pflichtwert).";
+    case SQLITE_IOERR: return "Beim Lesen oder Schreiben der Datenbankdatei trat ein Ein-/Ausgabefehler auf.";
+    case SQLITE_PERM: return "Der Zugriff auf die Datenbankdatei ist nicht erlaubt.";
+    default: return {};
+    }
+}
+
+namespace {
+std::string beschreibungMitDetail(int rc, const std::string& detail) {
+    const std::string deutsch = beschreibungZuCode(rc);
+    return deutsch.empty() ? detail : deutsch + " (" + detail + ")";
+}
+} // namespace
 
 namespace intern {
 
 void wirfFehler(sqlite3* db, int rc) {
     std::string meldung = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     int ext = db ? sqlite3_extended_errcode(db) : rc;
+    const std::string deutsch = beschreibungZuCode(ext);
+    // The file-level failures get a German description; the engine's own
+    // text stays behind it in brackets, as it names the table or constraint.
+    const std::string beschreibung = deutsch.empty() ? meldung : deutsch + " (" + meldung + ")";
     auto enthaelt = [&](const char* s) { return meldung.find(s) != std::string::npos; };
     long nummer = kFehlerImBefehl;
     long engine = kEngineAllgemein;
@@ -46,7 +76,7 @@ void wirfFehler(sqlite3* db, int rc) {
         nummer = kProviderFehler;
         engine = kEngineDateiGesperrt;
     }
-    throw DbFehler(nummer, engine, meldung);
+    throw DbFehler(nummer, engine, beschreibung);
 }
 
 std::string jetSql(std::string_view sql) {
@@ -115,8 +145,7 @@ using intern::wirfFehler;
 struct Verbindung::Impl {
     sqlite3* db = nullptr;
     std::string datei;
-    std::string sperrDatei;
-    int sperrFd = -1;
+    Sperrdatei sperre;
     int tiefe = 0;
     uint64_t oeffnungen = 0;
     std::unordered_map<std::string, std::unique_ptr<Anweisung>> abfragen;
@@ -146,69 +175,53 @@ bool istDatei(const std::string& pfad) {
     return ::stat(pfad.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Takes the lock file exclusively; -1 with errno EWOULDBLOCK when another
-// connection holds it.
-int nimmSperre(const std::string& pfad) {
-    for (int versuch = 0; versuch < 20; ++versuch) {
-        int fd = ::open(pfad.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0) return -1;
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            int e = errno;
-            ::close(fd);
-            errno = e;
-            return -1;
-        }
-        // The holder before us may have removed the file after we opened it:
-        // then our lock is on a file nobody sees; take the new one.
-        struct stat a{}, b{};
-        if (::fstat(fd, &a) == 0 && ::stat(pfad.c_str(), &b) == 0 && a.st_ino == b.st_ino &&
-            a.st_dev == b.st_dev)
-            return fd;
-        ::close(fd);
-    }
-    errno = EWOULDBLOCK;
-    return -1;
-}
-
 } // namespace
 
 void Verbindung::open(const std::string& datei) {
     close();
     if (!istDatei(datei))
         throw DbFehler(kProviderFehler, kEngineDateiFehlt, "Could not find file '" + datei + "'.");
-    std::string sperre = sperrDateiZu(datei);
-    int fd = nimmSperre(sperre);
-    if (fd < 0) {
-        if (errno == EWOULDBLOCK || errno == EAGAIN)
-            throw DbFehler(kProviderFehler, kEngineDateiGesperrt, kTextDateiInBenutzung);
+    const std::string sperrPfad = sperrDateiZu(datei);
+    Sperrdatei sperre;
+    switch (sperre.nimm(sperrPfad)) {
+    case Sperrdatei::Ergebnis::Gehalten: break;
+    case Sperrdatei::Ergebnis::Belegt: throw DbFehler(kProviderFehler, kEngineDateiGesperrt, kTextDateiInBenutzung);
+    case Sperrdatei::Ergebnis::NichtAnlegbar:
         throw DbFehler(kProviderFehler, 3051,
-                       "The lock file '" + sperre + "' could not be created: " + std::strerror(errno));
+                       "The lock file '" + sperrPfad + "' could not be created: " + std::strerror(errno));
     }
-    auto gibSperreFrei = [&] {
-        ::unlink(sperre.c_str());
-        ::close(fd);
-    };
+    auto gibSperreFrei = [&] { sperre.freigeben(); };
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(datei.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
+        const int ext = db ? sqlite3_extended_errcode(db) : rc;
         std::string m = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);
         gibSperreFrei();
-        throw DbFehler(kProviderFehler, 3051, "Cannot open the file '" + datei + "': " + m);
+        throw DbFehler(kProviderFehler, 3051,
+                       "Die Datei '" + datei + "' lässt sich nicht öffnen: " + beschreibungMitDetail(ext, m));
     }
+    sqlite3_extended_result_codes(db, 1);
+    // Another program (an SQLite browser, the sqlite3 shell) may hold a lock
+    // on the file for a moment: wait for it instead of failing at once.
+    sqlite3_busy_timeout(db, kSperrWartezeitMs);
     // Reading the schema tells a database from any other file.
     rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
+        const int ext = sqlite3_extended_errcode(db);
         std::string m = sqlite3_errmsg(db);
         sqlite3_close_v2(db);
         gibSperreFrei();
-        throw DbFehler(kProviderFehler, 3343, "Unrecognized database format '" + datei + "': " + m);
+        if ((ext & 0xff) == SQLITE_BUSY || (ext & 0xff) == SQLITE_LOCKED)
+            throw DbFehler(kProviderFehler, kEngineDateiGesperrt, beschreibungMitDetail(ext, m));
+        throw DbFehler(kProviderFehler, 3343,
+                       "Die Datei '" + datei + "' ist keine lesbare Datenbank: " + beschreibungMitDetail(ext, m));
     }
-    sqlite3_extended_result_codes(db, 1);
-    // The connection is the file's only user (the lock file sees to that), so
-    // SQLite may keep its file lock and page cache between statements instead
-    // of taking the lock and checking the file again for every one.
-    sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+    // Write-ahead logging while the program runs: other programs read the
+    // file beside it without waiting for a forecast's commits, and a forecast
+    // commits beside their open read transactions. A file another program
+    // has open in the old mode stays in it (the switch needs the file alone).
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     // A page cache of 16 MB: a forecast day changes a page of the result
     // table's key index for nearly every customer, and with the default 2 MB
     // those pages are read from the file again each day and spilled (with an
@@ -216,8 +229,7 @@ void Verbindung::open(const std::string& datei) {
     sqlite3_exec(db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
     impl_->db = db;
     impl_->datei = datei;
-    impl_->sperrDatei = sperre;
-    impl_->sperrFd = fd;
+    impl_->sperre = std::move(sperre);
     impl_->tiefe = 0;
     ++impl_->oeffnungen;
 }
@@ -235,13 +247,15 @@ void Verbindung::close() {
     }
     impl_->anweisungen.clear();
     if (impl_->tiefe > 0) sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Back to a rollback journal, so the closed file is one file again (the
+    // compaction renames and copies it alone). While another program still
+    // has it open the switch fails, and SQLite keeps the log beside it.
+    sqlite3_busy_timeout(impl_->db, 0);
+    sqlite3_exec(impl_->db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     sqlite3_close_v2(impl_->db);
     impl_->db = nullptr;
-    ::unlink(impl_->sperrDatei.c_str());
-    ::close(impl_->sperrFd);
-    impl_->sperrFd = -1;
+    impl_->sperre.freigeben();
     impl_->datei.clear();
-    impl_->sperrDatei.clear();
     impl_->tiefe = 0;
 }
 

@@ -21,7 +21,13 @@
 //   (0x80040E37); the help context is 5000000 + the engine number
 //   (3010 table exists, 3011 object missing, 3022 duplicate key, 3127
 //   unknown field, 3141 invalid statement, 3314 null not allowed, 3380 field
-//   exists, 3000 anything else).
+//   exists, 3000 anything else). Failures of the file itself (locked,
+//   read-only, disk full, no database, not openable, damaged, a constraint)
+//   carry a German description followed by the engine's text in brackets.
+// - Other programs may read the file while the connection is open (it is in
+//   write-ahead-log mode then, and back in rollback-journal mode once
+//   closed); a lock another program holds is waited for up to
+//   kSperrWartezeitMs before the statement fails.
 //
 // Table and column names compare without regard to ASCII case.
 #include "platform/db/Wert.h"
@@ -36,6 +42,13 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace tembra::db {
+
+// How long a statement waits for a lock held by another program.
+inline constexpr int kSperrWartezeitMs = 5000;
+
+// The German description of an SQLite result code (primary or extended) for
+// the failures of the file itself; empty for every other code.
+std::string beschreibungZuCode(int rc);
 
 class Recordset;
 class Anweisung;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -23,29 +24,57 @@ bool gleicheDatei(int fd, const std::string& pfad) {
 }
 } // namespace
 
-Sperrdatei::Sperrdatei(std::string pfad) : pfad_(std::move(pfad)) {
+Sperrdatei::Sperrdatei(std::string pfad) {
+    switch (nimm(std::move(pfad))) {
+    case Ergebnis::Gehalten: return;
+    case Ergebnis::Belegt: throw Fehler(kDateiInBenutzung, "File already in use: " + pfad_, kQuelle);
+    case Ergebnis::NichtAnlegbar:
+        throw Fehler(kDateiInBenutzung,
+                     "Die Sperrdatei kann nicht angelegt werden: " + pfad_ + " (" + std::strerror(errno) + ")",
+                     kQuelle);
+    }
+}
+
+Sperrdatei::~Sperrdatei() { freigeben(); }
+
+Sperrdatei::Sperrdatei(Sperrdatei&& andere) noexcept
+    : pfad_(std::move(andere.pfad_)), fd_(std::exchange(andere.fd_, -1)) {}
+
+Sperrdatei& Sperrdatei::operator=(Sperrdatei&& andere) noexcept {
+    if (this != &andere) {
+        freigeben();
+        pfad_ = std::move(andere.pfad_);
+        fd_ = std::exchange(andere.fd_, -1);
+    }
+    return *this;
+}
+
+Sperrdatei::Ergebnis Sperrdatei::nimm(std::string pfad, bool warten) {
+    freigeben();
+    pfad_ = std::move(pfad);
     // A holder deletes the file while it still holds the lock; whoever
     // locked the old file then finds another one at the path and tries again.
     for (int versuch = 0; versuch < 100; ++versuch) {
         const int fd = ::open(pfad_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0)
-            throw Fehler(kDateiInBenutzung, "Die Sperrdatei kann nicht angelegt werden: " + pfad_ + " (" +
-                                                std::strerror(errno) + ")",
-                         kQuelle);
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (fd < 0) return Ergebnis::NichtAnlegbar;
+        int rc;
+        do rc = ::flock(fd, LOCK_EX | (warten ? 0 : LOCK_NB));
+        while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            const int e = errno;
             ::close(fd);
-            throw Fehler(kDateiInBenutzung, "File already in use: " + pfad_, kQuelle);
+            errno = e;
+            return e == EWOULDBLOCK ? Ergebnis::Belegt : Ergebnis::NichtAnlegbar;
         }
         if (gleicheDatei(fd, pfad_)) {
             fd_ = fd;
-            return;
+            return Ergebnis::Gehalten;
         }
         ::close(fd);
     }
-    throw Fehler(kDateiInBenutzung, "File already in use: " + pfad_, kQuelle);
+    errno = EWOULDBLOCK;
+    return Ergebnis::Belegt;
 }
-
-Sperrdatei::~Sperrdatei() { freigeben(); }
 
 void Sperrdatei::freigeben() {
     if (fd_ < 0) return;
@@ -73,6 +102,15 @@ bool warteBisVerschwunden(const std::string& pfad, std::chrono::milliseconds hoe
         if (zwischendurch) zwischendurch();
         std::this_thread::sleep_for(pause);
     }
+}
+
+bool warteBisFrei(const std::string& pfad, std::chrono::milliseconds hoechstens, std::chrono::milliseconds pause) {
+    const auto ende = std::chrono::steady_clock::now() + hoechstens;
+    while (Sperrdatei::istGesperrt(pfad)) {
+        if (std::chrono::steady_clock::now() >= ende) return false;
+        std::this_thread::sleep_for(pause);
+    }
+    return true;
 }
 
 } // namespace tembra

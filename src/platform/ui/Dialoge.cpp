@@ -86,6 +86,7 @@ bool CommonDialog::zeige(bool speichern) {
     a.defaultExt = DefaultExt;
     a.titel = DialogTitle;
     a.flags = Flags;
+    dialoge().zaehleAnfrage();
     std::optional<std::string> gewaehlt = dialoge().waehleDatei(a);
     if (!gewaehlt || gewaehlt->empty()) {
         // Cancel: FileName and FileTitle keep what they held before.
@@ -133,6 +134,7 @@ Antwort Dialoge::meldung(const std::string& text, Knoepfe knoepfe, Symbol symbol
     m.knoepfe = knoepfe;
     m.symbol = symbol;
     m.standardKnopf = standardKnopf;
+    zaehleAnfrage();
     return zeigeMeldung(m);
 }
 
@@ -141,6 +143,7 @@ std::string Dialoge::eingabe(const std::string& prompt, const std::string& titel
     e.prompt = prompt;
     e.titel = mitTitel(titel);
     e.vorgabe = vorgabe;
+    zaehleAnfrage();
     return zeigeEingabe(e);
 }
 

@@ -169,6 +169,19 @@ public:
     // Lets pending window events run (repaints, a click on "Abbrechen").
     virtual void ereignisseVerarbeiten() {}
 
+    // How many message boxes, input boxes and file dialogs were shown so far
+    // (an unattended run tells by it whether a step went by without a word).
+    long anzahlAnfragen() const noexcept { return anfragen_; }
+    void zaehleAnfrage() noexcept { ++anfragen_; }
+    // What the following messages belong to (job file and job of a batch
+    // run); the headless implementation puts it before every line, windows
+    // ignore it. Empty: nothing.
+    void setzeKontext(const std::string& kontext) { kontext_ = kontext; }
+    const std::string& kontext() const noexcept { return kontext_; }
+    // A line for the log of an unattended run that is no question to the
+    // user; windows show nothing.
+    virtual void protokolliere(const std::string& zeile) { (void)zeile; }
+
 protected:
     virtual Antwort zeigeMeldung(const Meldung& m) = 0;
     virtual std::string zeigeEingabe(const Eingabe& e) = 0;
@@ -176,6 +189,8 @@ protected:
     virtual std::unique_ptr<Importstatus> neuerImportstatus() = 0;
 
 private:
+    long anfragen_ = 0;
+    std::string kontext_;
     std::unique_ptr<Fortschritt> fortschritt_;
     std::unique_ptr<PrognoseFortschritt> prognoseFortschritt_;
     std::unique_ptr<Importstatus> importstatus_;

@@ -17,6 +17,8 @@ public:
     std::optional<std::string> waehleDatei(const DateiAnfrage& anfrage) override;
     std::unique_ptr<Fortschritt> neuerFortschritt() override;
     bool istFensterGeladen(const std::string& name) const override;
+    // Writes the line (after the context) to the output.
+    void protokolliere(const std::string& zeile) override;
 
 protected:
     Antwort zeigeMeldung(const Meldung& m) override;
@@ -26,7 +28,11 @@ protected:
     std::unique_ptr<Importstatus> neuerImportstatus() override;
 
 private:
+    // The output, with the context (when one is set) begun on a new line.
     std::ostream& aus() const;
+    std::ostream& zeile() const;
+    // The text with plain line breaks, each following line begun with the context.
+    std::string mitKontext(const std::string& text) const;
     std::ostream* aus_;
 };
 

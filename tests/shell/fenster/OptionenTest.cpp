@@ -2,6 +2,9 @@
 #include "Umgebung.h"
 
 #include "customers/frmKunden.h"
+#include "customers/frmKundenDetail.h"
+#include "data/Datenbankarbeit.h"
+#include "platform/ui/Nachschlagequelle.h"
 #include "shell/MDIZentrale.h"
 #include "shell/Optionen.h"
 #include "platform/core/Konvertierung.h"
@@ -13,6 +16,8 @@
 #include <QDialog>
 #include <QTimer>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
 
@@ -123,6 +128,28 @@ TEST_F(Optionen, EveryMenuOfTheMainWindow) {
         EXPECT_TRUE(texte.count(t)) << t;
     EXPECT_TRUE(aktiv("mnuPrognosen"));
     EXPECT_TRUE(aktiv("mnuHilfeInfo"));
+}
+
+TEST_F(Optionen, NeuerKundeOeffnetDasDetailfenster) {
+    EXPECT_TRUE(aktiv("mnuDBKundeNeu"));
+    // Without a database the window cannot open; the menu item shows no error.
+    klick("mnuDBKundeNeu");
+    EXPECT_EQ(frmKundenDetail::offen(), nullptr);
+    EXPECT_TRUE(skript.meldungsTexte().empty());
+    auto ordner = neuerDatenordner();
+    gDBVerbindung.open(ordner + "/data.ypr");
+    ui::setzeNachschlagequelle(&gDBVerbindung, {});
+    klick("mnuDBKundeNeu");
+    frmKundenDetail* f = frmKundenDetail::offen();
+    ASSERT_NE(f, nullptr);
+    bool imHauptfenster = false;
+    for (auto* sub : w->mdiBereich()->subWindowList()) imHauptfenster |= sub->widget() == f;
+    EXPECT_TRUE(imHauptfenster);
+    EXPECT_TRUE(skript.meldungsTexte().empty());
+    w->destroy(f);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frmKundenDetail::offen(), nullptr);
+    ui::setzeNachschlagequelle(nullptr, {});
 }
 
 TEST_F(Optionen, ListSqlTexts) {

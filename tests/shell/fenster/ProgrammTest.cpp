@@ -5,6 +5,10 @@
 #include "beispieldaten/Beispieldaten.h"
 
 #include <QProcess>
+#include <QStringList>
+
+#include <functional>
+#include <unistd.h>
 #include <QProcessEnvironment>
 
 using tembra::test::FensterTest;
@@ -65,12 +69,165 @@ TEST_F(Programm, JobFileRunsHeadlessAndReportsOnStandardError) {
     p.start(QString::fromStdString((ordner / "tembra").string()), {"job.ini"});
     ASSERT_TRUE(p.waitForFinished(60000));
     const auto fehler = QString::fromUtf8(p.readAllStandardError());
-    EXPECT_EQ(p.exitCode(), 0) << fehler.toStdString();
+    EXPECT_EQ(p.exitCode(), 1) << fehler.toStdString(); // the second job was refused
     EXPECT_TRUE(fs::exists(ordner / "Prognosen" / "3.xlsx"));
     EXPECT_FALSE(fs::exists(ordner / "Prognosen" / "OrientierungsPrognose.xlsx"));
     EXPECT_FALSE(fs::exists(wurzel / "ausserhalb.xlsx"));
-    EXPECT_TRUE(fehler.contains(QString::fromUtf8("52=Ungültiger Dateiname"))) << fehler.toStdString();
+    EXPECT_TRUE(fehler.contains(QString::fromUtf8("[Prognose2]: Tembra: 52=Ungültiger Dateiname")))
+        << fehler.toStdString();
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed().toStdString(),
+              fs::canonical(ordner / "Prognosen" / "3.xlsx").string());
     EXPECT_FALSE(fs::exists(ordner / "data.lqz"));
     // A batch run writes no per-user settings.
     EXPECT_FALSE(fs::exists(wurzel / "config" / "Velsarin" / "Tembra.conf"));
+}
+
+namespace {
+
+// A job file run by the real program with the example data folder as its
+// program folder; the job file lies in the working folder.
+struct Lauf {
+    int status = -1;
+    std::string aus, fehler;
+};
+
+Lauf starteProgramm(const fs::path& ordner, const QStringList& argumente, const QProcessEnvironment& env) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(QString::fromStdString(ordner.string()));
+    p.start(QString::fromStdString((ordner / "tembra").string()), argumente);
+    Lauf l;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        l.fehler = "(wartet noch nach 60 s)";
+        return l;
+    }
+    l.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    l.aus = p.readAllStandardOutput().toStdString();
+    l.fehler = p.readAllStandardError().toStdString();
+    return l;
+}
+
+bool enthaelt(const std::string& text, const std::string& teil) { return text.find(teil) != std::string::npos; }
+
+} // namespace
+
+TEST_F(Programm, ExitStatusAndLinesOfJobFilesRunWithoutDisplay) {
+    const auto vorlage = wurzel / "vorlage";
+    tembra::beispieldaten::erzeugeBeispielordner(vorlage.string());
+    fs::copy_file(TEMBRA_PROGRAMM, vorlage / "tembra");
+    const std::string kopf = "[Tembra-Prognose-Batch]\nAnzahl=1\n[Prognose1]\nDateiname=%KID\n";
+    const std::string tage = "Start=05.01.2026\nEnde=07.01.2026\n";
+    struct Fall {
+        const char* name;
+        std::string job;               // empty: no job file is written
+        QStringList argumente;
+        std::function<void(const fs::path&)> vorbereiten;
+        int status;
+        std::vector<std::string> fehlerZeilen; // parts of standard error, each with job file and section
+        std::string ausgabe;                   // workbook expected on standard output (empty: none)
+        bool alsRootSinnlos = false;
+    } faelle[] = {
+        {"gut", kopf + "KID=3\n" + tage, {"job.ini"}, {}, 0, {}, "3.xlsx"},
+        {"Umwandlungsfehler", kopf + "KID=drei\n" + tage, {"job.ini"}, {}, 1,
+         {"job.ini [Prognose1]: Tembra: 13=Typen unverträglich"}, ""},
+        {"Kunde fehlt", kopf + "KID=999\n" + tage, {"job.ini"}, {}, 1,
+         {"job.ini [Prognose1]: Tembra: -2147467259=Kein aktueller Datensatz."}, ""},
+        {"Zeitraum verkehrt", kopf + "KID=3\nStart=07.01.2026\nEnde=05.01.2026\n", {"job.ini"}, {}, 1,
+         {"job.ini [Prognose1]: Tembra: Beginn des Prognosezeitraumes?"}, ""},
+        {"Kundenbereich leer", "[Tembra-Prognose-Batch]\nAnzahl=1\n" + tage +
+                                   "[Prognose1]\nAnzahl=1\nStartKID=5\nEndKID=4\nDateiname=%KID\n",
+         {"job.ini"}, {}, 1, {"job.ini [Prognose1]: Tembra: Kundenbereich 5 bis 4"}, ""},
+        {"Lademodell fehlt", kopf + "KID=3\n" + tage, {"job.ini"},
+         [](const fs::path& o) {
+             for (auto& e : fs::directory_iterator(o / "Lademodelle")) fs::remove(e.path());
+         },
+         1, {"job.ini [Prognose1]: Tembra:  Fehler in ", "job.ini [Prognose1]: 53 - Datei nicht gefunden"}, ""},
+        {"Mappe nicht gespeichert", kopf + "KID=3\n" + tage, {"job.ini"},
+         [](const fs::path& o) {
+             fs::create_directories(o / "Prognosen" / "3.xlsx" / "belegt"); // the name is taken by a folder
+         },
+         1, {"job.ini [Prognose1]: Tembra: 75="}, ""},
+        {"Prognosen schreibgeschützt", kopf + "KID=3\n" + tage, {"job.ini"},
+         [](const fs::path& o) {
+             fs::permissions(o / "Prognosen", fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         1, {"job.ini [Prognose1]: "}, "", true},
+        {"Batchabschnitt unbrauchbar", "[Tembra-Prognose-Batch]\nAnzahl=viele\n", {"job.ini"}, {}, 2,
+         {"job.ini [Tembra-Prognose-Batch]: Tembra: 13=Typen unverträglich"}, ""},
+        {"Batchdatei fehlt", "", {"jop.ini"}, {}, 2, {"Die Batchdatei ", "jop.ini wurde nicht gefunden"}, ""},
+        {"Hilfe", "", {"--help"}, {}, 0, {}, ""},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (f.alsRootSinnlos && ::geteuid() == 0) continue; // permissions do not stop the superuser
+        const auto ordner = wurzel / f.name;
+        fs::copy(vorlage, ordner, fs::copy_options::recursive);
+        if (!f.job.empty()) schreibe(ordner / "job.ini", f.job);
+        if (f.vorbereiten) f.vorbereiten(ordner);
+        auto env = umgebung(wurzel);
+        env.remove("TEMBRA_SCHLIESSEN_NACH_START");
+        env.remove("DISPLAY");
+        env.remove("QT_QPA_PLATFORM"); // as from cron: no display at all
+        env.remove("XDG_RUNTIME_DIR");
+        const Lauf l = starteProgramm(ordner, f.argumente, env);
+        fs::permissions(ordner / "Prognosen", fs::perms::owner_all, fs::perm_options::add);
+        EXPECT_EQ(l.status, f.status) << l.fehler;
+        for (const auto& z : f.fehlerZeilen) EXPECT_TRUE(enthaelt(l.fehler, z)) << z << "\n" << l.fehler;
+        if (f.status == 0) EXPECT_EQ(l.fehler, "");
+        EXPECT_FALSE(enthaelt(l.fehler, "XDG_RUNTIME_DIR")) << l.fehler;
+        if (!f.ausgabe.empty())
+            EXPECT_EQ(l.aus, fs::canonical(ordner / "Prognosen" / f.ausgabe).string() + "\n");
+        else if (f.argumente.front() == "--help")
+            EXPECT_TRUE(enthaelt(l.aus, "/dp:<Ordner>") && enthaelt(l.aus, "<Batchdatei>")) << l.aus;
+        else
+            EXPECT_EQ(l.aus, "");
+        EXPECT_FALSE(fs::exists(ordner / "data.lqz")); // the database was closed
+        EXPECT_FALSE(fs::exists(ordner / "data.ypr-wal"));
+    }
+}
+
+TEST_F(Programm, WithoutDisplayAndWithoutJobFileItEndsInsteadOfWaiting) {
+    auto ordner = neuerDatenordner();
+    auto env = umgebung(wurzel);
+    env.remove("TEMBRA_SCHLIESSEN_NACH_START");
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(TEMBRA_PROGRAMM, {QString::fromStdString("/dp:" + ordner)});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 2);
+    const auto fehler = p.readAllStandardError().toStdString();
+    EXPECT_TRUE(enthaelt(fehler, "/dp:" + ordner + " wurde nicht gefunden")) << fehler;
+    EXPECT_FALSE(fs::exists(ordner + "/data.lqz"));
+}
+
+TEST_F(Programm, StartScriptTwiceKeepsTheUsersWorkbooks) {
+    const auto ordner = wurzel / "beispiel";
+    auto env = umgebung(wurzel);
+    env.remove("TEMBRA_SCHLIESSEN_NACH_START");
+    env.insert("TEMBRA_BAU", TEMBRA_BAUORDNER);
+    env.insert("TEMBRA_BEISPIEL", QString::fromStdString(ordner.string()));
+    auto starte = [&] {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start("bash", {QString(TEMBRA_QUELLORDNER) + "/scripts/start.sh"});
+        EXPECT_TRUE(p.waitForFinished(120000));
+        Lauf l{p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
+        return l;
+    };
+    const Lauf erster = starte();
+    ASSERT_EQ(erster.status, 0) << erster.aus << erster.fehler;
+    const std::string zeile = "Prognose in " + (ordner / "Prognosen" / "Emma.xlsx").string() + " gespeichert.";
+    EXPECT_TRUE(enthaelt(erster.aus, zeile)) << erster.aus;
+    // A workbook made in the window, and one of the job's names the job replaces.
+    schreibe(ordner / "Prognosen" / "Meine Prognose.xlsx", "vom Benutzer");
+    schreibe(ordner / "Prognosen" / "Emma.xlsx", "alt");
+    const Lauf zweiter = starte();
+    EXPECT_EQ(zweiter.status, 0) << zweiter.aus << zweiter.fehler;
+    EXPECT_TRUE(enthaelt(zweiter.aus, zeile)) << zweiter.aus;
+    EXPECT_FALSE(enthaelt(zweiter.aus, "Meine Prognose")) << zweiter.aus;
+    std::ifstream meine(ordner / "Prognosen" / "Meine Prognose.xlsx");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(meine)), {}), "vom Benutzer");
+    EXPECT_GT(fs::file_size(ordner / "Prognosen" / "Emma.xlsx"), 100u);
 }

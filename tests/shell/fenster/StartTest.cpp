@@ -1,7 +1,7 @@
 // Start-up and shut-down on temporary data folders with the real database.
 #include "Umgebung.h"
 
-#include "shell/Kompaktsperre.h"
+#include "platform/os/Kompaktsperre.h"
 #include "shell/MDIZentrale.h"
 #include "shell/Start.h"
 
@@ -31,7 +31,10 @@ protected:
         d.schreibeEinstellung = [this](const std::string& a, const std::string& k, const std::string& v) {
             einstellungen->schreibe(a, k, v);
         };
-        d.fuehreBatchAus = [this](const std::string& job) { batch.push_back(job); };
+        d.fuehreBatchAus = [this](const std::string& job) {
+            batch.push_back(job);
+            return 0;
+        };
         d.warteSekundenSperre = 1;
         d.warteSekundenKompaktierung = 1;
         return d;

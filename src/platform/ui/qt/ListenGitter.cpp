@@ -295,6 +295,7 @@ void ListenGitter::klickeZeilenwaehler(int zeile, Qt::KeyboardModifiers mods) {
     setzeAktuelleZeile(zeile, std::max(aktuelleSpalte(), 0));
     if (verhalten_.bereichsAuswahl) bereichErgaenzen();
     zeigeAuswahl();
+    if (auswahlGeaendert) auswahlGeaendert();
 }
 
 void ListenGitter::bereichErgaenzen() {

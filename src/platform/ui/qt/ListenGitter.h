@@ -87,6 +87,8 @@ public:
     std::function<void()> formatiereSpalten;
     // Run on F5 in the grid; none = F5 does nothing here.
     std::function<void()> aktualisieren;
+    // Run after a click on a record selector has changed the selection.
+    std::function<void()> auswahlGeaendert;
 
     // --- rows ------------------------------------------------------------
     int zeilenAnzahl() const;
