@@ -257,9 +257,10 @@ void schreibeZeile(Laufcache& c, int32_t kid, int32_t gid, double tag, const flo
     if (ueberschreiben() == 0) einfuegen();
 }
 
-// Writes the customer-day's values into the row of the day and keeps the
-// main heater's spill-over into the next morning for the next day.
-void speichereTag(Laufcache& c, Kundentag& kt, int32_t kundenID, int32_t gruppenID, double tag, bool zweiHeizungen) {
+// Writes the customer-day's values into the row of the day (all 96
+// quarters; a row that exists is overwritten, so every key has one row) and
+// keeps the main heater's spill-over into the next morning for the next day.
+void speichereViertelstunden(Laufcache& c, Kundentag& kt, int32_t kundenID, int32_t gruppenID, double tag, bool zweiHeizungen) {
     bereiteAnweisungenVor(c);
     if (zweiHeizungen) kt.gHeizung2->MakeReadyToSave();
     tag = std::floor(tag);
@@ -457,7 +458,7 @@ bool macheKundenTagesPrognose(int32_t kundenID, int32_t gruppenID, double tag) {
     // 12. Save.
     if (!kt.gPrognoseOK) return false;
     const bool zwei = (typ5 || anlagenTyp == 6 || anlagenTyp == 10) && kt.gHeizung2 != nullptr;
-    speichereTag(c, kt, kundenID, gruppenID, tag, zwei);
+    speichereViertelstunden(c, kt, kundenID, gruppenID, tag, zwei);
     return true;
 }
 
@@ -472,10 +473,6 @@ const Kundenzeile& kundenzeile(int32_t kundenID) {
     Kundenzeile zeile{};
     Datenbankarbeit::leseKundenDatensatz(zeile, kundenID);
     return c.kunden.emplace(kundenID, std::move(zeile)).first->second;
-}
-
-void speichereViertelstunden(Kundentag& kt, int32_t kundenID, int32_t gruppenID, double tag, bool zweiHeizungen) {
-    speichereTag(cache(), kt, kundenID, gruppenID, tag, zweiHeizungen);
 }
 
 

@@ -12,11 +12,6 @@
 
 namespace tembra::KundenTagesPrognose {
 
-// Writes the customer-day's heater values into the row of the day (all 96 quarters) and
-// keeps the spill-over into the next morning for the next day. A row that
-// exists is overwritten, so every key has one row.
-void speichereViertelstunden(Kundentag& kt, int32_t kundenID, int32_t gruppenID, double tag, bool zweiHeizungen);
-
 // The day step's transaction was committed: its spill-overs count.
 void tagBestaetigt();
 // The day step was rolled back: its spill-overs are dropped.
