@@ -5,6 +5,7 @@
 #include "customers/ListenSQL.h"
 #include "customers/frmKundenBatchDetail.h"
 #include "customers/frmKundenDetail.h"
+#include "customers/frmKGruppenDetail.h"
 #include "data/Datenbankarbeit.h"
 #include "data/Programmzustand.h"
 #include "engine/PrognoseMachen.h"
@@ -40,6 +41,7 @@ KundenlisteDienste& kundenlisteDienste() {
         s.neuerKunde = [] { frmKundenDetail::Add(); };
         s.bearbeiteKunde = [] { frmKundenDetail::Edit(); };
         s.bearbeiteGruppenKunden = [](int32_t gruppe) { frmKundenBatchDetail::Edit(gruppe); };
+        s.zeigeGruppenDetail = [] { zeigeKGruppenDetail(); };
         s.hauptfensterInnen = [] {
             ui::Hauptfenster* h = ui::hauptfenster();
             QMdiArea* mdi = h ? h->mdiBereich() : nullptr;

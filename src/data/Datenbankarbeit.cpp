@@ -58,10 +58,8 @@ const char* const kEigeneTabellen[] = {
     "Prognose",    "LastPrognosis", "Verlauf",    "VerlaufDetail", "Formfaktoren",
 };
 
-const char* kTextZeichen =
-    "Einige Zeichen in dem von Ihnen gewählten Namen sind nicht gestattet.\r\n"
-    "Bitte beschränken Sie sich auf Buchstaben, Zahlen und Tiefstriche.";
-const char* kTextVorhanden = "Es existiert bereits ein Ort mit diesem Namen.\r\nAktion abgebrochen.";
+const char* kTextZeichen = kTextOrtsNameZeichen;
+const char* kTextVorhanden = kTextOrtsNameVorhanden;
 
 // Why a name cannot become the name of a new weather table ("" when it can),
 // with the engine number of the refusal.
@@ -344,6 +342,13 @@ std::string pruefeNeuenOrtsNamen(const std::string& name) {
     Recordset r(gDBVerbindung, "select OID from WetterPunkte where OrtsName = ? collate nocase", {Wert(name)});
     if (!r.eof()) return kTextVorhanden;
     return {};
+}
+
+bool istNutzbarerOrtsTabellenName(const std::string& name) {
+    if (!db::istSqlBezeichner(name) || konv::klein(name).rfind("sqlite_", 0) == 0) return false;
+    for (const char* t : kEigeneTabellen)
+        if (konv::gleichOhneFall(name, t)) return false;
+    return true;
 }
 
 int32_t legeWetterPunktAn(const std::string& name) {

@@ -76,11 +76,26 @@ bool ordnePrognoseTabelle();
 // Any other Tabelle: nothing.
 void erweitereSchema(const std::string& tabelle, uint8_t flag, const std::string& text);
 
+// The messages of a refused location name: characters outside the rule,
+// and a location or table of that name that exists already.
+inline constexpr const char* kTextOrtsNameZeichen =
+    "Einige Zeichen in dem von Ihnen gewählten Namen sind nicht gestattet.\r\n"
+    "Bitte beschränken Sie sich auf Buchstaben, Zahlen und Tiefstriche.";
+inline constexpr const char* kTextOrtsNameVorhanden =
+    "Es existiert bereits ein Ort mit diesem Namen.\r\nAktion abgebrochen.";
+
 // Checks a name for a new weather location: "" when it may be used, else the
 // German message why not (not a valid name; a keyword or a name of the
 // program's or the engine's own tables; a location or table of that name,
 // in any letter case, exists already).
 std::string pruefeNeuenOrtsNamen(const std::string& name);
+
+// Whether a location name read from WetterPunkte may be used as the name of
+// its weather table: it follows the identifier rule and names neither one
+// of the program's own tables nor one of the engine's ("sqlite_..."). An
+// older file may hold a row whose name breaks this; such a name never
+// reaches a statement.
+bool istNutzbarerOrtsTabellenName(const std::string& name);
 
 // Adds a weather location: checks the name (pruefeNeuenOrtsNamen; a refused
 // name raises DbFehler with that message and writes nothing), then inserts

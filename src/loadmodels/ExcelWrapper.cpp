@@ -130,6 +130,9 @@ void ExcelWrapper::findeOderOeffne(const std::string& modellName) {
         return;
     }
     const auto datei = lademodell::findeLademodellDatei(modellName);
+    // A name that would leave the models folder is never opened: it reads as a missing file.
+    if (!datei && !lademodell::istModellName(modellName))
+        throw Fehler(kDateiNichtGefunden, "Datei nicht gefunden: " + lademodell::lademodellPfad(modellName), "ExcelWrapper");
     setzeAktuelleMappe(anwendung().oeffne(datei ? *datei : lademodell::lademodellPfad(modellName)));
 }
 

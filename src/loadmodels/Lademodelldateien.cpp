@@ -10,12 +10,12 @@ namespace fs = std::filesystem;
 
 namespace tembra::lademodell {
 
-namespace {
-
-bool sichererName(const std::string& n) {
+bool istModellName(const std::string& n) {
     return n.find('/') == std::string::npos && n.find('\\') == std::string::npos && n != "." && n != ".." &&
            n.find('\0') == std::string::npos;
 }
+
+namespace {
 
 // The entry of a folder whose name equals `name` without regard to case.
 std::optional<fs::path> findeOhneFall(const fs::path& ordner, const std::string& name, bool ordnerGesucht) {
@@ -38,7 +38,7 @@ std::string lademodellPfad(const std::string& modellName) {
 }
 
 std::optional<std::string> findeLademodellDatei(const std::string& modellName) {
-    if (!sichererName(modellName)) return std::nullopt;
+    if (!istModellName(modellName)) return std::nullopt;
     std::error_code ec;
     const std::string genau = lademodellPfad(modellName);
     if (fs::is_regular_file(genau, ec)) return genau;

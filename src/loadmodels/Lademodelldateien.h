@@ -15,5 +15,7 @@ std::string lademodellPfad(const std::string& modellName);
 // regard to case. Nothing when there is none, and for a name that holds a
 // path separator or is "." or ".." (a model name never leaves its folder).
 std::optional<std::string> findeLademodellDatei(const std::string& modellName);
+// Whether a model name stays inside the models folder (no path separator, not "." or "..").
+bool istModellName(const std::string& modellName);
 
 } // namespace tembra::lademodell

@@ -12,10 +12,11 @@
 #include "results/Ergebnistexte.h"
 
 #include <array>
-#include <span>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <span>
 #include <system_error>
 #include <unistd.h>
 
@@ -140,6 +141,26 @@ void schreibeIDs(const xl::BlattRef& info, const std::vector<int32_t>& ids) {
     for (size_t i = 0; i < teile.size(); ++i) info->setzeWert(2, static_cast<int32_t>(3 + i), xl::Wert(teile[i]));
 }
 
+// Appends one line to the temporary result file. A line the disk cannot
+// take whole is taken back, so the file never ends in half a line.
+void haengeZeileAn(const std::string& pfad, const std::string& zeile) {
+    int fd = ::open(pfad.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) throw Fehler(kDateiInBenutzung, "Datei " + pfad + " kann nicht geschrieben werden", "Excelarbeit");
+    const off_t vorher = ::lseek(fd, 0, SEEK_END);
+    size_t geschrieben = 0;
+    while (geschrieben < zeile.size()) {
+        ssize_t n = ::write(fd, zeile.data() + geschrieben, zeile.size() - geschrieben);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        geschrieben += static_cast<size_t>(n);
+    }
+    bool ok = geschrieben == zeile.size();
+    // a half line is cut off again (should that fail too, the run still stops below)
+    if (!ok && vorher >= 0) [[maybe_unused]] int r = ::ftruncate(fd, vorher);
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) throw Fehler(kDateiInBenutzung, "Datei " + pfad + " kann nicht geschrieben werden", "Excelarbeit");
+}
+
 void loescheTempDatei() {
     std::error_code ec;
     fs::remove(tempDateiPfad(), ec);
@@ -258,13 +279,7 @@ void schreibePrognoseTag(const std::string& dateiName, const float* werte, doubl
         zeile += i < 95 ? ";" : "\r\n";
     }
     const std::string pfad = tempDateiPfad();
-    {
-        std::ofstream datei(pfad, std::ios::binary | std::ios::app);
-        if (!datei) throw Fehler(kDateiInBenutzung, "Datei " + pfad + " kann nicht geschrieben werden", "Excelarbeit");
-        datei << zeile;
-        datei.flush();
-        if (!datei) throw Fehler(kDateiInBenutzung, "Datei " + pfad + " kann nicht geschrieben werden", "Excelarbeit");
-    }
+    haengeZeileAn(pfad, zeile);
     if (!letzterTag) return;
 
     // Final import: the text opened as a workbook, the block of all lines

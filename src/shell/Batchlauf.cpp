@@ -160,7 +160,10 @@ private:
         bool verschoben = false;
         if (fs::exists(orientierung, ec)) {
             const fs::path ziel = fs::path(d_.prognosePfad) / name;
-            loescheFallsDa(ziel);
+            // The finished workbook replaces the old one in one step: the old
+            // file is never deleted before the new one is in its place.
+            if (fs::exists(ziel, ec) && ::access(ziel.c_str(), W_OK) != 0)
+                throw Fehler(kDateiInBenutzung, "Fehler beim Zugriff auf Pfad/Datei: " + ziel.string());
             fs::rename(orientierung, ziel, ec);
             if (ec) throw Fehler(kDateiInBenutzung, "Fehler beim Zugriff auf Pfad/Datei: " + ziel.string());
             gespeichert(ziel);
@@ -198,7 +201,7 @@ std::string loeseDateinamen(const std::string& eintrag, int32_t kid, const Batch
     else if (eintrag == "%Vorname")
         name = dienste.gibKundenFeld("Vorname", kid) + ".xlsx";
     if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-        name.find("..") != std::string::npos)
+        name.find("..") != std::string::npos || name == ".")
         throw Fehler(52, "Ungültiger Dateiname \"" + name +
                              "\": Ergebnisdateien liegen im Prognoseordner, ein Name darf keinen Ordner und "
                              "kein \"..\" enthalten.");

@@ -15,6 +15,9 @@
 #include "shell/Optionen.h"
 #include "shell/frmHistory.h"
 #include "shell/frmPrognoseStrt.h"
+#include "weather/UmgebungsdatenImport.h"
+#include "weather/frmWetter.h"
+#include "weather/frmWetterDelete.h"
 
 #include <QAction>
 #include <QApplication>
@@ -88,7 +91,7 @@ void MDIZentrale::baueMenues() {
     auto* wetter = mb->addAction("Wetter");
     wetter->setObjectName("mnuWetter");
     aktionen_["mnuWetter"] = wetter;
-    wetter->setEnabled(false); // the weather data editor comes with its own window
+    verbinde(wetter, [this] { mnuWetter_Click(); });
 
     auto* db = mb->addMenu("Datenbank");
     db->setObjectName("mnuDB");
@@ -113,12 +116,13 @@ void MDIZentrale::baueMenues() {
     verbinde(neueAktion(lm, "mnuDBLmImportieren", "importieren"), [] { starteLademodellimport(); });
     auto* wd = db->addMenu("Wetterdaten");
     wd->setObjectName("mnuDBWetter");
-    neueAktion(wd, "mnuDBWetterBearbeiten", "bearbeiten");
-    neueAktion(wd, "mnuDBWetterImport", "importieren");
+    verbinde(neueAktion(wd, "mnuDBWetterBearbeiten", "bearbeiten"), [this] { mnuWetter_Click(); });
+    verbinde(neueAktion(wd, "mnuDBWetterImport", "importieren"), [this] { mnuDBWetterImport_Click(); });
     wd->addSeparator();
-    neueAktion(wd, "mnuDBWetterUmbenennen", "Ort umbenennen");
-    neueAktion(wd, "mnuDBWetterLoeschen", "Ort löschen");
-    neueAktion(wd, "mnuDBWetterKopieren", "Ort kopieren (mit Kunden)");
+    verbinde(neueAktion(wd, "mnuDBWetterUmbenennen", "Ort umbenennen"), [] { frmWetterDelete::Show_Modus_rename(); });
+    verbinde(neueAktion(wd, "mnuDBWetterLoeschen", "Ort löschen"), [] { frmWetterDelete::Show_Modus_delete(); });
+    verbinde(neueAktion(wd, "mnuDBWetterKopieren", "Ort kopieren (mit Kunden)"),
+             [] { frmWetterDelete::Show_Modus_Copy(); });
     db->addSeparator();
     verbinde(neueAktion(db, "mnuDBVerlauf", "Verlauf"), [this] { mnuDBVerlauf_Click(); });
     db->addSeparator();
@@ -159,9 +163,7 @@ void MDIZentrale::baueMenues() {
     verbinde(neueAktion(hilfe, "mnuHilfeKontakt", "Kontaktadressen"), [this] { mnuHilfeKontakt_Click(); });
 
     // Items whose windows are not part of the program yet are shown disabled.
-    for (const char* n : {"mnuDBKundenImport", "mnuDBKundenExport",
-                          "mnuDBWetterBearbeiten", "mnuDBWetterImport", "mnuDBWetterUmbenennen",
-                          "mnuDBWetterLoeschen", "mnuDBWetterKopieren", "mnuOptFF"})
+    for (const char* n : {"mnuDBKundenImport", "mnuDBKundenExport", "mnuOptFF"})
         aktionen_[n]->setEnabled(false);
 }
 
@@ -274,6 +276,14 @@ void MDIZentrale::mnuDBKundenKopieren_Click() {
     if (!f) f = new frmKunden; // an open window keeps its mode
     zeigeKindfenster(f);
     f->setzeKopiermodus();
+}
+
+void MDIZentrale::mnuWetter_Click() { zeigeWettereditor(); }
+
+void MDIZentrale::mnuDBWetterImport_Click() {
+    wendeImportregelAn();
+    Umgebungsdaten::importiereAusMenue();
+    if (frmWetter* f = offenerWettereditor()) f->refreshAfterAddOrEdit();
 }
 
 void MDIZentrale::mnuDBcomp_Click() {

@@ -57,6 +57,9 @@ public:
     void mnuDBKundenliste_Click(bool gruppen);
     void mnuDBKundenKopieren_Click();
     void mnuDBVerlauf_Click();
+    // "Wetter" and "Wetterdaten / bearbeiten"; "Wetterdaten / importieren".
+    void mnuWetter_Click();
+    void mnuDBWetterImport_Click();
 
     // Whether the shut-down ran already (it runs once).
     bool entladen() const { return entladen_; }

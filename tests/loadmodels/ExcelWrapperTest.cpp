@@ -1,7 +1,9 @@
 #include "Testumgebung.h"
 
+#include "loadmodels/Lademodelldateien.h"
 #include "platform/core/Fehler.h"
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -358,6 +360,22 @@ TEST_F(ExcelWrapperTest, ZelldiensteDesImports) {
     } catch (const Fehler& fe) {
         EXPECT_EQ(fe.nummer(), 53);
     }
+}
+
+TEST_F(ExcelWrapperTest, NameAusserhalbDesModellordnersWirdNieGeoeffnet) {
+    registriere(beispiel("Speicher_TM"));
+    // a readable model outside the models folder
+    std::filesystem::create_directories(gDatenPfad + "x");
+    std::filesystem::copy_file(lademodell::lademodellPfad("Speicher_TM"), gDatenPfad + "x/M.xlsx");
+    for (const char* name : {"../x/M", "..", "."}) {
+        try {
+            Excelarbeit::leseLademodellZelle(name, 5, 2);
+            ADD_FAILURE() << name;
+        } catch (const Fehler& fe) {
+            EXPECT_EQ(fe.nummer(), 53) << name;
+        }
+    }
+    EXPECT_EQ(gExcelApp->anzahlMappen(), 0);
 }
 
 TEST_F(ExcelWrapperTest, DateinameOhneRuecksichtAufSchreibung) {

@@ -1,4 +1,6 @@
 #include "beispieldaten/Beispieldaten.h"
+#include "beispieldaten/Wettermappe.h"
+#include "platform/xl/Anwendung.h"
 
 #include "data/Datenbankarbeit.h"
 #include "data/Programmzustand.h"
@@ -48,6 +50,20 @@ TEST(Beispieldaten, FolderHoldsWhatTheExampleJobNeeds) {
     const auto job = IniDatei::lade((ordner / beispieldaten::kJobDatei).string());
     EXPECT_EQ(INIfilefunc::leseEintrag(job, "Tembra-Prognose-Batch", "Anzahl"), "4");
     EXPECT_EQ(INIfilefunc::leseEintrag(job, "Prognose3", "Dateiname"), "%Vorname");
+    // The weather workbook: a heading row, then two weeks the database does not hold yet.
+    {
+        xl::Anwendung app;
+        auto mappe = app.oeffne((ordner / beispieldaten::kWettermappe).string());
+        auto blatt = mappe->blatt(1);
+        EXPECT_EQ(blatt->wert(1, 1).alsText(), "Datum");
+        EXPECT_EQ(blatt->wert(1, 2).alsText(), "TMittel_p");
+        EXPECT_EQ(blatt->wert(2, 1).alsText(), "01.01." + std::to_string(beispieldaten::kJahr + 1));
+        EXPECT_EQ(blatt->letzteZeile(), 15);
+        db::Recordset spaeter(gDBVerbindung, "select count(*) from Nordstadt where Datum>=?",
+                              {db::Wert::datum(blatt->wert(2, 1).zahl())});
+        EXPECT_EQ(spaeter.field(0).alsLong(), 0);
+        mappe->schliessen(false);
+    }
     gDBVerbindung.close();
     fs::remove_all(ordner);
 }

@@ -62,6 +62,10 @@ protected:
                 EXPECT_NEAR(w.zahl(), f.erwartet.zahl(), 1e-9 * std::max(1.0, std::fabs(f.erwartet.zahl()))) << f.formel;
             else
                 EXPECT_EQ(w, f.erwartet) << f.formel << " gave " << w.alsText();
+            // the printed formula reads back as the same formula
+            const std::string gedruckt = b->formel(20, 10);
+            b->setzeFormel(20, 11, gedruckt);
+            EXPECT_EQ(b->formel(20, 11), gedruckt) << f.formel;
         }
     }
 };
@@ -305,7 +309,8 @@ TEST_F(FormelTabelle, DatumUndZeit) {
         {"YEAR(1E+300)", F(FehlerCode::Zahl)},
         {"WEEKDAY(3000000)", F(FehlerCode::Zahl)},
         {"EDATE(1E+300,1)", F(FehlerCode::Zahl)},
-        {"TEXT(1E+300,\"[h]:mm\")", Wert("#WERT!")},
+        {"TEXT(1E+300,\"[h]:mm\")", F(FehlerCode::Wert)},       // no date: the error value, not its text
+        {"ISERROR(TEXT(-1,\"dd.mm.yyyy\"))", B(true)},
         {"CHOOSE(1E+300,1,2)", F(FehlerCode::Wert)},
         {"INDEX(A1:A5,1E+300)", F(FehlerCode::Bezug)},
         {"REPT(\"\",1E+300)", F(FehlerCode::Wert)},
@@ -378,6 +383,16 @@ TEST_F(FormelTabelle, Texte) {
         {"SEARCH(\"B\",\"abc\")", 2.0},
         {"SEARCH(\"b?d\",\"abcd\")", 2.0},
         {"SEARCH(\"x\",\"abc\")", F(FehlerCode::Wert)},
+        {"SEARCH(\"c*b\",\"abcab\")", 3.0},
+        {"SEARCH(\"*b\",\"abcab\",3)", 3.0},
+        {"SEARCH(\"b~*\",\"ab*b\")", 2.0},
+        {"SEARCH(\"ä?\",\"xÄö\")", 2.0},
+        {"SEARCH(\"a*c*d\",\"abcabc\")", F(FehlerCode::Wert)},
+        {"FIND(\"ö\",\"äöü\")", 2.0},
+        {"LEN(REPT(\"ab\",16383)&\"c\")", 32767.0},
+        {"REPT(\"ab\",16384)", F(FehlerCode::Wert)},
+        {"LEN(REPT(\"ab\",16383)&\"cd\")", F(FehlerCode::Wert)},      // longer than a cell may hold
+        {"ISERROR(CONCATENATE(REPT(\"a\",30000),REPT(\"b\",3000)))", B(true)},
         {"SUBSTITUTE(\"a-b-c\",\"-\",\"+\")", Wert("a+b+c")},
         {"SUBSTITUTE(\"a-b-c\",\"-\",\"+\",2)", Wert("a-b+c")},
     });
@@ -466,7 +481,13 @@ TEST(XlFormel, SyntaxfehlerWerdenAbgewiesen) {
     Anwendung app;
     auto b = app.neueMappe()->blatt(1);
     b->setzeWert(1, 1, 7.0);
-    for (const char* f : {"1+", "(1", "SUM(1,2", "\"abc", "1 2", "A1)", "#FOO", "{1,2;3}", "'Blatt"}) {
+    std::string zuLang = "1";
+    while (zuLang.size() <= kMaxFormelLaenge) zuLang += "+1";
+    const std::string zuTief = std::string(kMaxEbenen + 1, '(') + "1" + std::string(kMaxEbenen + 1, ')');
+    std::string zuTiefeFunktionen = "1";
+    for (int i = 0; i <= kMaxEbenen; ++i) zuTiefeFunktionen = "ABS(" + zuTiefeFunktionen + ")";
+    for (std::string f : {"1+", "(1", "SUM(1,2", "\"abc", "1 2", "A1)", "#FOO", "{1,2;3}", "'Blatt", "14:33333332",
+                          "1.:5", "A1 :B2", "A: A", "$$25:30", "\"a\":\"b\"", "SUM(1:A1)"}) {
         try {
             b->setzeFormel(1, 1, f);
             ADD_FAILURE() << f;
@@ -475,6 +496,24 @@ TEST(XlFormel, SyntaxfehlerWerdenAbgewiesen) {
         }
         EXPECT_EQ(b->wert(1, 1), Wert(7.0)) << f; // cell unchanged
     }
+    // a spreadsheet program's limits of length and depth
+    for (const std::string& f : {zuLang, zuTief, zuTiefeFunktionen, std::string(kMaxEbenen + 1, '-') + "1"}) {
+        try {
+            b->setzeFormel(1, 1, f);
+            ADD_FAILURE() << f.substr(0, 40);
+        } catch (const Fehler& e) {
+            EXPECT_EQ(e.nummer(), kAnwendungsFehler);
+        }
+    }
+    // just inside the limits
+    std::string tief = "1";
+    for (int i = 1; i < kMaxEbenen; ++i) tief = "ABS(" + tief + ")";
+    b->setzeFormel(2, 1, tief);
+    EXPECT_EQ(b->wert(2, 1), Wert(1.0));
+    std::string lang = "1";
+    while (lang.size() + 2 <= kMaxFormelLaenge) lang += "+1";
+    b->setzeFormel(3, 1, lang);
+    EXPECT_EQ(b->wert(3, 1), Wert(static_cast<double>((lang.size() + 1) / 2)));
 }
 
 TEST(XlFormel, DruckenUndWiederEinlesen) {
@@ -483,10 +522,20 @@ TEST(XlFormel, DruckenUndWiederEinlesen) {
     m->blatt(2)->setzeName("Mein Blatt");
     auto b = m->blatt(1);
     for (const char* f : {"=SUM($A$1:B2)*-3%", "='Mein Blatt'!$C$4&\"x\"\"y\"", "=IF(A1<>1,,2)", "=A:A", "=1:3",
-                          "={1,2;3,4}", "=1.5E-20+0.1", "=IFERROR(1/0,#N/A)"}) {
+                          "={1,2;3,4}", "=1.5E-20+0.1", "=IFERROR(1/0,#N/A)", "=$25:30", "=SUM(A1:B2:C3)"}) {
         b->setzeFormel(5, 5, f);
         EXPECT_EQ(b->formel(5, 5), f);
     }
+    // texts that print differently but mean the same
+    for (auto [f, gedruckt] : std::vector<std::pair<const char*, const char*>>{
+             {"3E444", "=#NUM!"}, {"$25:$30", "=$25:$30"}, {"1.+A00000001", "=1+A1"}}) {
+        b->setzeFormel(5, 5, f);
+        EXPECT_EQ(b->formel(5, 5), gedruckt) << f;
+        b->setzeFormel(6, 5, gedruckt);
+        EXPECT_EQ(b->formel(6, 5), gedruckt) << f;
+    }
+    b->setzeFormel(5, 5, "ISERROR(3E444)");
+    EXPECT_EQ(b->wert(5, 5), Wert::wahrheit(true));
 }
 
 TEST(XlFormel, DefinierteNamen) {

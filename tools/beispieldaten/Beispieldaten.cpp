@@ -1,4 +1,5 @@
 #include "beispieldaten/Beispieldaten.h"
+#include "beispieldaten/Wettermappe.h"
 
 #include "data/Datenbankarbeit.h"
 #include "data/Datenordner.h"
@@ -149,6 +150,7 @@ void legeBeispielinhaltAn(db::Verbindung& v, const std::string& ordner) {
 
     std::ofstream job(ordner + kJobDatei, std::ios::binary);
     job << jobText();
+    legeWettermappeAn(v, ordner);
 }
 
 void erzeugeBeispielordner(const std::string& ordnerEin) {

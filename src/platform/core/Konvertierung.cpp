@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace tembra::konv {
@@ -101,6 +102,37 @@ double fuehrendeZahl(std::string_view text) {
 double rundeHalbGerade(double x, int stellen) {
     const double p = std::pow(10.0, stellen);
     return rundeHalbGerade(x * p) / p;
+}
+
+double rundeWieZahlenformat(double x, int stellen) {
+    if (!std::isfinite(x) || x == 0.0) return x;
+    // The 15 significant digits d0.d1...d14 and the exponent of |x|.
+    char b[40];
+    std::snprintf(b, sizeof b, "%.14e", std::fabs(x));
+    const char* e = std::strchr(b, 'e');
+    const int exponent = std::atoi(e + 1);
+    std::string ziffern;
+    for (const char* c = b; c < e; ++c)
+        if (istZiffer(*c)) ziffern += *c;
+    // Digits standing before the cut.
+    const int k = exponent + 1 + stellen;
+    if (k >= static_cast<int>(ziffern.size())) return x;
+    long long n = 0;
+    for (int i = 0; i < k; ++i) n = n * 10 + (ziffern[static_cast<size_t>(i)] - '0');
+    if (k >= 0 && ziffern[static_cast<size_t>(k)] >= '5') ++n;
+    const double r = static_cast<double>(n) / std::pow(10.0, stellen);
+    return x < 0 ? -r : r;
+}
+
+std::string festeStellen(double x, int stellen, char dezimal) {
+    double r = rundeWieZahlenformat(x, stellen);
+    if (r == 0.0) r = 0.0; // no "-0,0"
+    char b[400];
+    std::snprintf(b, sizeof b, "%.*f", stellen, r);
+    std::string s = b;
+    for (char& c : s)
+        if (c == '.') c = dezimal;
+    return s;
 }
 
 double fix(double x) { return std::trunc(x); }

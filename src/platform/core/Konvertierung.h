@@ -33,6 +33,13 @@ inline double rundeHalbGerade(double x) {
 // Rounds to n decimal places, halves to even (as the spreadsheet-free
 // rounding of the program does); n >= 0.
 double rundeHalbGerade(double x, int stellen);
+// Rounds to n decimal places as a number format such as "0.0" does: the
+// number is taken with its 15 significant digits, and a half goes away from
+// zero (3.45 -> 3.5, 1.15 -> 1.2, -2.25 -> -2.3); n >= 0.
+double rundeWieZahlenformat(double x, int stellen);
+// The number with exactly n decimal places after that rounding ("3,5",
+// "-12,0"); a result of zero has no sign.
+std::string festeStellen(double x, int stellen, char dezimal = ',');
 // Cuts the fraction toward zero: Fix(-2.7) = -2.
 double fix(double x);
 // Floor: Int(-2.7) = -3.

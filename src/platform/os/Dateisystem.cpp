@@ -1,5 +1,6 @@
 #include "platform/os/Dateisystem.h"
 
+#include "platform/core/Dateiersatz.h"
 #include "platform/core/Fehler.h"
 #include "platform/os/Codepage.h"
 
@@ -99,11 +100,17 @@ void Dateisystem::verschiebeDatei(const std::string& von, const std::string& nac
     fs::rename(fs::path(von), ziel, ec);
     if (!ec) return;
     if (ec == std::errc::cross_device_link) {
-        // Another file system: copy, then remove the source.
+        // Another file system: copy beside the target, move the complete copy
+        // over it, then remove the source.
         std::error_code ec2;
-        fs::copy_file(fs::path(von), ziel,
-                      ueberschreiben ? fs::copy_options::overwrite_existing : fs::copy_options::none, ec2);
-        if (ec2) wirfAus(ec2, nach);
+        const fs::path tmp = datei::tempPfad(ziel);
+        fs::copy_file(fs::path(von), tmp, fs::copy_options::overwrite_existing, ec2);
+        if (ec2) {
+            std::error_code ec3;
+            fs::remove(tmp, ec3);
+            wirfAus(ec2, nach);
+        }
+        datei::ersetze(tmp, ziel);
         fs::remove(fs::path(von), ec2);
         if (ec2) wirfAus(ec2, von);
         return;

@@ -302,7 +302,7 @@ Bereich Bereich::ende(int richtung) const {
         s += ds;
         if (gefuellt(d.finde(z, s))) return Bereich(blatt_, z, s, z, s);
         if (dz > 0 && z > grenzeZ) { z = kMaxZeilen; break; }
-        if (ds > 0 && (z > grenzeZ || static_cast<size_t>(s) > d.zeilen[static_cast<size_t>(z - 1)].size())) {
+        if (ds > 0 && (z > grenzeZ || s > d.zeilen[static_cast<size_t>(z - 1)].letzte())) {
             s = kMaxSpalten;
             break;
         }
@@ -576,26 +576,52 @@ void Blatt::aktiviere() {
     m.kern->aktiv = m.selbst->shared_from_this();
 }
 
+namespace {
+bool belegt(const Zelle& c) { return c.typ != WertTyp::Leer || c.formel >= 0 || c.format != 0; }
+} // namespace
+
 int32_t Blatt::letzteZeile() const {
     d_->pruefe();
-    for (size_t z = d_->zeilen.size(); z > 0; --z)
-        for (const auto& c : d_->zeilen[z - 1])
-            if (c.typ != WertTyp::Leer || c.formel >= 0 || c.format != 0) return static_cast<int32_t>(z);
+    for (size_t z = d_->zeilen.size(); z > 0; --z) {
+        bool ja = false;
+        d_->zeilen[z - 1].jede(1, kMaxSpalten, [&](int32_t, const Zelle& c) { ja = ja || belegt(c); });
+        if (ja) return static_cast<int32_t>(z);
+    }
     return 0;
 }
 
 int32_t Blatt::letzteSpalte() const {
     d_->pruefe();
-    size_t m = 0;
+    int32_t m = 0;
     for (const auto& r : d_->zeilen)
-        for (size_t s = r.size(); s > m; --s) {
-            const auto& c = r[s - 1];
-            if (c.typ != WertTyp::Leer || c.formel >= 0 || c.format != 0) {
-                m = s;
-                break;
-            }
-        }
-    return static_cast<int32_t>(m);
+        r.jede(m + 1, kMaxSpalten, [&](int32_t s, const Zelle& c) {
+            if (belegt(c)) m = std::max(m, s);
+        });
+    return m;
+}
+
+int32_t BlattDaten::letzteSpalte() const {
+    int32_t m = 0;
+    for (const auto& r : zeilen) m = std::max(m, r.letzte());
+    return m;
+}
+
+Zelle& Zeile::hole(int32_t s) {
+    auto n = static_cast<int32_t>(dicht.size());
+    if (s <= n) return dicht[static_cast<size_t>(s - 1)];
+    // grow the dense part while the row stays about half filled
+    auto belegte = n + static_cast<int32_t>(fern.size());
+    if (s <= n + 32 || s <= 2 * belegte + 32) {
+        dicht.resize(static_cast<size_t>(s));
+        size_t weg = 0;
+        for (; weg < fern.size() && fern[weg].first <= s; ++weg)
+            dicht[static_cast<size_t>(fern[weg].first - 1)] = fern[weg].second;
+        fern.erase(fern.begin(), fern.begin() + static_cast<std::ptrdiff_t>(weg));
+        return dicht[static_cast<size_t>(s - 1)];
+    }
+    auto it = std::lower_bound(fern.begin(), fern.end(), s, [](const auto& e, int32_t k) { return e.first < k; });
+    if (it != fern.end() && it->first == s) return it->second;
+    return fern.insert(it, {s, Zelle{}})->second;
 }
 
 // --- Mappe ------------------------------------------------------------------------

@@ -57,6 +57,11 @@ inline constexpr long kAnwendungsFehler = 1004;
 
 inline constexpr int32_t kMaxZeilen = 1048576;
 inline constexpr int32_t kMaxSpalten = 16384;
+// A spreadsheet program's limits: a longer or deeper formula does not parse
+// (1004); a text result longer than kMaxTextLaenge characters is #VALUE!.
+inline constexpr size_t kMaxFormelLaenge = 8192;
+inline constexpr int kMaxEbenen = 64;
+inline constexpr size_t kMaxTextLaenge = 32767;
 
 class Anwendung;
 class Mappe;

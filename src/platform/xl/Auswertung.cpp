@@ -44,7 +44,8 @@ uint16_t funktionsNummer(const std::string& g) {
     return it == namen.end() ? static_cast<uint16_t>(F_UNBEKANNT) : it->second;
 }
 
-std::string formatiereZahl(double x, std::string_view format);
+// The number as the format shows it; none for a day number outside the calendar.
+std::optional<std::string> formatiereZahl(double x, std::string_view format);
 
 namespace {
 
@@ -108,7 +109,20 @@ struct Ktx {
     BlattDaten* blatt;
     int32_t zeile, spalte;
     bool matrix = false;
+    // Whole-column blocks end at this row when set (see SUMPRODUCT); counts the blocks cut.
+    int32_t zeilenGrenze = 0;
+    int geschnitten = 0;
 };
+
+// A text longer than a cell may hold is #VALUE!.
+EW begrenzt(EW e) {
+    if (e.t == EW::Text && e.s.size() > kMaxTextLaenge) {
+        size_t n = 0;
+        for (char c : e.s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        if (n > kMaxTextLaenge) return EW::fehler(FehlerCode::Wert);
+    }
+    return e;
+}
 
 // Depth of nested formula computations. A chain of formulas deeper than
 // kMaxTiefe is computed in pieces (see berechne), so the stack stays small.
@@ -177,6 +191,24 @@ struct Feld {
         if (q && q->t == EW::Ref) return std::min(gespeicherteZeilen(*q), zeilen);
         return zeilen;
     }
+    // Adds the column offsets (below `bis`) of row i that may hold a value:
+    // the stored cells of a block, every column of an array.
+    void gespeicherteSpalten(int32_t i, int32_t bis, std::vector<int32_t>& aus) const {
+        bis = std::min(bis, spalten);
+        if (!q || q->t != EW::Ref) {
+            for (int32_t j = 0; j < bis; ++j) aus.push_back(j);
+            return;
+        }
+        int32_t z = q->z1 + i;
+        if (i >= zeilen || z > static_cast<int32_t>(q->b->zeilen.size()) || bis <= 0) return;
+        q->b->zeilen[static_cast<size_t>(z - 1)].jede(q->s1, q->s1 + bis - 1,
+                                                       [&](int32_t s, const Zelle&) { aus.push_back(s - q->s1); });
+    }
+    // Columns up to the last stored one of the sheet (the rest is empty).
+    int32_t genutzteSpalten() const {
+        if (q && q->t == EW::Ref) return std::min(spalten, std::max(0, q->b->letzteSpalte() - q->s1 + 1));
+        return spalten;
+    }
 };
 
 
@@ -206,6 +238,18 @@ EW skalarWert(const Knoten& k, Ktx& x) {
     return skalar(wert(k, x), x);
 }
 
+// The most values an array of a computation may hold (one whole column);
+// a larger one is #VALUE!, as a spreadsheet program runs out of resources.
+constexpr double kMaxFeldWerte = kMaxZeilen;
+
+EW fehlerFeld(FehlerCode c) {
+    EW m;
+    m.t = EW::Mat;
+    m.mz = m.ms = 1;
+    m.m = std::make_shared<std::vector<EW>>(1, EW::fehler(c));
+    return m;
+}
+
 EW matrixAus(const EW& e) {
     if (e.t == EW::Mat) return e;
     EW m;
@@ -213,6 +257,7 @@ EW matrixAus(const EW& e) {
     m.m = std::make_shared<std::vector<EW>>();
     if (e.t == EW::Ref) {
         Feld f(e);
+        if (static_cast<double>(f.zeilen) * f.spalten > kMaxFeldWerte) return fehlerFeld(FehlerCode::Wert);
         m.mz = f.zeilen;
         m.ms = f.spalten;
         m.m->reserve(static_cast<size_t>(m.mz) * static_cast<size_t>(m.ms));
@@ -389,7 +434,7 @@ EW binaerSkalar(Op op, const EW& l, const EW& r) {
         std::string a, b;
         EW f;
         if (!alsText(l, a, f) || !alsText(r, b, f)) return f;
-        return EW::text(a + b);
+        return begrenzt(EW::text(a + b));
     }
     double a, b;
     EW f;
@@ -414,6 +459,7 @@ EW binaerSkalar(Op op, const EW& l, const EW& r) {
 EW elementweise(const EW& l, const EW& r, const std::function<EW(const EW&, const EW&)>& f) {
     EW a = matrixAus(l), b = matrixAus(r);
     int32_t mz = std::max(a.mz, b.mz), ms = std::max(a.ms, b.ms);
+    if (static_cast<double>(mz) * ms > kMaxFeldWerte) return fehlerFeld(FehlerCode::Wert);
     EW m;
     m.t = EW::Mat;
     m.mz = mz;
@@ -447,6 +493,10 @@ EW aufloesen(const RefTeil& a, const RefTeil& b, const Knoten& k, const Ktx& x, 
         return EW::fehler(FehlerCode::Bezug);
     e.z1 = std::min(za, zb);
     e.z2 = std::max(za, zb);
+    if (x.zeilenGrenze && block && e.z1 == 1 && e.z2 == kMaxZeilen) {
+        e.z2 = x.zeilenGrenze;
+        ++const_cast<Ktx&>(x).geschnitten;
+    }
     e.s1 = std::min(sa, sb);
     e.s2 = std::max(sa, sb);
     return e;
@@ -770,7 +820,7 @@ EW wert(const Knoten& k, Ktx& x) {
             return elementweise(l, r, [&](const EW& a, const EW& b) { return binaerSkalar(k.op, a, b); });
         return binaerSkalar(k.op, skalar(std::move(l), x), skalar(std::move(r), x));
     }
-    case Art::Funktion: return funktion(k, x);
+    case Art::Funktion: return begrenzt(funktion(k, x));
     }
     return EW::fehler(FehlerCode::Wert);
 }
@@ -807,13 +857,15 @@ bool jederWert(const Args& a, F&& besuch) {
         EW v = a.roh(i);
         if (v.t == EW::Ref) {
             int32_t zEnde = std::min(v.z2, static_cast<int32_t>(v.b->zeilen.size()));
+            // the columns of a row are listed first, as computing a formula stores into its row
+            std::vector<int32_t> spalten;
             for (int32_t z = v.z1; z <= zEnde; ++z) {
-                auto sEnde = std::min(v.s2, static_cast<int32_t>(v.b->zeilen[static_cast<size_t>(z - 1)].size()));
-                for (int32_t s = v.s1; s <= sEnde; ++s) {
-                    const Zelle* c = v.b->finde(z, s);
-                    if (c->typ == WertTyp::Leer && c->formel < 0) continue;
+                spalten.clear();
+                v.b->zeilen[static_cast<size_t>(z - 1)].jede(v.s1, v.s2, [&](int32_t s, const Zelle& c) {
+                    if (c.typ != WertTyp::Leer || c.formel >= 0) spalten.push_back(s);
+                });
+                for (int32_t s : spalten)
                     if (!besuch(zellWert(v.b, z, s), true)) return false;
-                }
             }
         } else if (v.t == EW::Mat) {
             for (const auto& e : *v.m)
@@ -926,6 +978,63 @@ std::string teilText(const std::string& s, size_t von, size_t anzahl) {
 }
 size_t zeichenZahl(const std::string& s) { return zeichenAnfaenge(s).size(); }
 
+// The characters of a UTF-8 text as code points (a stray byte stands for itself).
+std::vector<char32_t> zeichen(const std::string& s) {
+    std::vector<char32_t> r;
+    r.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        int n = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        char32_t v = n ? (c & (0x3F >> n)) : c;
+        size_t j = i + 1;
+        for (int k = 0; k < n && j < s.size() && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80; ++k, ++j)
+            v = (v << 6) | (static_cast<unsigned char>(s[j]) & 0x3F);
+        r.push_back(v);
+        i = j;
+    }
+    return r;
+}
+
+// SEARCH: the first character position (from 0) at or after `start` where
+// the pattern ("*", "?", "~" escapes; case ignored) matches, or -1. The
+// pattern's pieces between "*" are found one after the other, each at its
+// leftmost place: a later start of the first piece cannot help the others,
+// so one pass over the positions of the first piece suffices.
+long sucheMuster(const std::string& muster, const std::string& text, size_t start) {
+    struct Z {
+        char32_t c;
+        bool beliebig;
+    };
+    std::vector<std::vector<Z>> stuecke(1);
+    auto m = zeichen(konv::klein(muster));
+    for (size_t i = 0; i < m.size(); ++i) {
+        if (m[i] == U'~' && i + 1 < m.size()) stuecke.back().push_back({m[++i], false});
+        else if (m[i] == U'*') stuecke.emplace_back();
+        else stuecke.back().push_back({m[i], m[i] == U'?'});
+    }
+    auto t = zeichen(konv::klein(text));
+    auto passtBei = [&](const std::vector<Z>& st, size_t p) {
+        if (p + st.size() > t.size()) return false;
+        for (size_t k = 0; k < st.size(); ++k)
+            if (!st[k].beliebig && st[k].c != t[p + k]) return false;
+        return true;
+    };
+    auto finde = [&](const std::vector<Z>& st, size_t ab) -> long {
+        for (size_t p = ab; p + st.size() <= t.size(); ++p)
+            if (passtBei(st, p)) return static_cast<long>(p);
+        return -1;
+    };
+    long erste = finde(stuecke[0], start);
+    if (erste < 0) return -1;
+    size_t weiter = static_cast<size_t>(erste) + stuecke[0].size();
+    for (size_t i = 1; i < stuecke.size(); ++i) {
+        long p = finde(stuecke[i], weiter);
+        if (p < 0) return -1;
+        weiter = static_cast<size_t>(p) + stuecke[i].size();
+    }
+    return erste;
+}
+
 EW datumsTeil(const Args& a, int teil) {
     double z;
     EW f;
@@ -1022,7 +1131,9 @@ EW textFunktion(const Knoten& k, Ktx& x) {
             v = EW::zahl(z);
         }
         if (!alsZahl(v, z1, f)) return f;
-        return EW::text(formatiereZahl(z1, t2));
+        auto text = formatiereZahl(z1, t2);
+        if (!text) return EW::fehler(FehlerCode::Wert);
+        return EW::text(std::move(*text));
     }
     case F_LEFT: case F_RIGHT: {
         if (!anzahl(1, 2)) return EW::fehler(FehlerCode::Wert);
@@ -1071,6 +1182,10 @@ EW textFunktion(const Knoten& k, Ktx& x) {
                 std::string s;
                 if (!alsText(v, s, fehler)) return false;
                 r += s;
+                if (r.size() > 4 * kMaxTextLaenge) {
+                    fehler = EW::fehler(FehlerCode::Wert);
+                    return false;
+                }
                 return true;
             });
             if (!ok) return fehler;
@@ -1096,20 +1211,13 @@ EW textFunktion(const Knoten& k, Ktx& x) {
         if (z1 < 1 || z1 > static_cast<double>(anf.size()) + (t1.empty() ? 1 : 0)) return EW::fehler(FehlerCode::Wert);
         auto start = static_cast<size_t>(z1) - 1;
         if (t1.empty()) return EW::zahl(z1);
-        for (size_t i = start; i < anf.size(); ++i) {
-            std::string rest = t2.substr(anf[i]);
-            if (k.funktion == F_FIND) {
-                if (rest.compare(0, t1.size(), t1) == 0) return EW::zahl(static_cast<double>(i + 1));
-            } else {
-                // the pattern at this position, with wildcards
-                auto ra = zeichenAnfaenge(rest);
-                for (size_t len = 0; len <= ra.size(); ++len) {
-                    std::string stueck = teilText(rest, 0, len);
-                    if (passt(t1, stueck)) return EW::zahl(static_cast<double>(i + 1));
-                }
-            }
+        if (k.funktion == F_SEARCH) {
+            long p = sucheMuster(t1, t2, start);
+            return p < 0 ? EW::fehler(FehlerCode::Wert) : EW::zahl(static_cast<double>(p + 1));
         }
-        return EW::fehler(FehlerCode::Wert);
+        size_t b = t2.find(t1, anf[start]);
+        if (b == std::string::npos) return EW::fehler(FehlerCode::Wert);
+        return EW::zahl(static_cast<double>(std::upper_bound(anf.begin(), anf.end(), b) - anf.begin()));
     }
     case F_REPT: {
         if (!anzahl(2, 2)) return EW::fehler(FehlerCode::Wert);
@@ -1143,6 +1251,30 @@ EW textFunktion(const Knoten& k, Ktx& x) {
     }
     default: return EW::fehler(FehlerCode::Name);
     }
+}
+
+// Whether an argument computes each row of whole-column blocks from that
+// row alone, and gives the same for a whole column cut below its stored
+// rows: no function that counts or finds rows or empty cells, no other
+// block than whole columns.
+bool nurSpaltenweise(const Knoten& k) {
+    switch (k.art) {
+    case Art::Funktion:
+        switch (k.funktion) {
+        case F_ROW: case F_ROWS: case F_COUNTBLANK: case F_COUNTIF: case F_COUNTIFS: case F_INDEX: case F_OFFSET:
+        case F_LOOKUP: case F_VLOOKUP: case F_HLOOKUP: case F_MATCH: case F_CHOOSE: case F_SUMPRODUCT: return false;
+        default: break;
+        }
+        break;
+    case Art::Matrix: return false;
+    case Art::Bezug:
+        return !k.istBlock || k.ganzeSpalten ||
+               (k.a.absZ && k.b.absZ && k.a.zeile == 1 && k.b.zeile == kMaxZeilen);
+    default: break;
+    }
+    for (const auto& c : k.kinder)
+        if (!nurSpaltenweise(*c)) return false;
+    return true;
 }
 
 EW funktion(const Knoten& k, Ktx& x) {
@@ -1334,11 +1466,21 @@ EW funktion(const Knoten& k, Ktx& x) {
         Feld fs(summen);
         double summe = 0;
         long n = 0;
-        // an empty-cell criterion needs every row, else the stored ones suffice
-        int32_t zeilen = (kr.leerText || kr.op == Op::Ungleich || (kr.w.t == EW::Zahl && kr.w.d == 0)) ? fb.zeilen
-                                                                                                     : fb.genutzteZeilen();
-        for (int32_t i = 0; i < zeilen; ++i)
-            for (int32_t j = 0; j < fb.spalten; ++j) {
+        // Cells beyond the stored rows and columns of both blocks are empty:
+        // they are counted at once, not visited one by one.
+        int32_t zeilen = std::min(fb.zeilen, std::max(fb.genutzteZeilen(), fs.genutzteZeilen()));
+        double besucht = 0;
+        std::vector<int32_t> spalten;
+        for (int32_t i = 0; i < zeilen; ++i) {
+            spalten.clear();
+            fb.gespeicherteSpalten(i, fb.spalten, spalten);
+            if (k.funktion != F_COUNTIF) {
+                fs.gespeicherteSpalten(i, fb.spalten, spalten);
+                std::sort(spalten.begin(), spalten.end());
+                spalten.erase(std::unique(spalten.begin(), spalten.end()), spalten.end());
+            }
+            besucht += static_cast<double>(spalten.size());
+            for (int32_t j : spalten) {
                 if (!kr.trifft(fb.at(i, j))) continue;
                 if (k.funktion == F_COUNTIF) { ++n; continue; }
                 if (i >= fs.zeilen || j >= fs.spalten) continue;
@@ -1346,21 +1488,43 @@ EW funktion(const Knoten& k, Ktx& x) {
                 if (v.istFehler()) return v;
                 if (v.t == EW::Zahl) { summe += v.d; ++n; }
             }
+        }
+        // the cells not visited are empty
+        if (k.funktion == F_COUNTIF && kr.trifft(EW{}))
+            n += static_cast<long>(static_cast<double>(fb.zeilen) * fb.spalten - besucht);
         if (k.funktion == F_COUNTIF) return EW::zahl(static_cast<double>(n));
         if (k.funktion == F_AVERAGEIF) return n ? EW::zahl(summe / static_cast<double>(n)) : EW::fehler(FehlerCode::Div0);
         return EW::zahl(summe);
     }
     case F_SUMPRODUCT: {
         if (a.n() < 1) return EW::fehler(FehlerCode::Wert);
+        // Over whole columns only the rows up to one past the last stored row
+        // of the workbook are computed; the empty row stands for all rows below.
+        int32_t grenze = 0;
+        bool schneidbar = true;
+        for (const auto& c : k.kinder) schneidbar = schneidbar && nurSpaltenweise(*c);
+        if (schneidbar) {
+            for (const auto& bl : x.blatt->mappe->blaetter)
+                grenze = std::max(grenze, static_cast<int32_t>(bl->daten().zeilen.size()) + 1);
+            if (grenze >= kMaxZeilen) grenze = 0;
+        }
         bool alt = x.matrix;
+        int32_t altGrenze = x.zeilenGrenze;
+        int altGeschnitten = x.geschnitten;
         x.matrix = true;
+        x.zeilenGrenze = grenze;
+        x.geschnitten = 0;
         std::vector<EW> felder;
         for (size_t i = 0; i < a.n(); ++i) felder.push_back(matrixAus(a.roh(i)));
+        bool geschnitten = x.geschnitten > 0;
         x.matrix = alt;
+        x.zeilenGrenze = altGrenze;
+        x.geschnitten = altGeschnitten;
         for (const auto& m : felder)
             if (m.mz != felder[0].mz || m.ms != felder[0].ms) return EW::fehler(FehlerCode::Wert);
-        double summe = 0;
+        double summe = 0, letzteZeile = 0;
         size_t n = felder[0].m->size();
+        size_t letzteAb = n - std::min(n, static_cast<size_t>(felder[0].ms));
         for (size_t e = 0; e < n; ++e) {
             double p = 1;
             for (const auto& m : felder) {
@@ -1369,7 +1533,9 @@ EW funktion(const Knoten& k, Ktx& x) {
                 p *= v.t == EW::Zahl ? v.d : 0;
             }
             summe += p;
+            if (e >= letzteAb) letzteZeile += p;
         }
+        if (geschnitten && felder[0].mz == grenze) summe += letzteZeile * static_cast<double>(kMaxZeilen - grenze);
         return zahlOderFehler(summe);
     }
     case F_CHOOSE: {
@@ -1675,19 +1841,20 @@ EW funktion(const Knoten& k, Ktx& x) {
         for (const auto& b : bloecke) felder.emplace_back(b);
         for (const auto& fe : felder)
             if (fe.zeilen != felder[0].zeilen || fe.spalten != felder[0].spalten) return EW::fehler(FehlerCode::Wert);
-        int32_t zeilen = felder[0].zeilen;
-        bool alleZeilen = false;
-        for (const auto& kr : kriterien)
-            alleZeilen = alleZeilen || kr.leerText || kr.op == Op::Ungleich || (kr.w.t == EW::Zahl && kr.w.d == 0);
-        if (!alleZeilen) {
-            int32_t genutzt = 0;
-            for (size_t i = 0; i < kriterien.size(); ++i) genutzt = std::max(genutzt, felder[i].genutzteZeilen());
-            zeilen = std::min(zeilen, genutzt);
-        }
-        double summe = 0;
+        // only cells stored in some block are visited; the others are empty in every block
+        int32_t zeilen = 0;
+        for (const auto& fe : felder) zeilen = std::max(zeilen, fe.genutzteZeilen());
+        zeilen = std::min(zeilen, felder[0].zeilen);
+        double summe = 0, besucht = 0;
         long n = 0;
-        for (int32_t i = 0; i < zeilen; ++i)
-            for (int32_t j = 0; j < felder[0].spalten; ++j) {
+        std::vector<int32_t> spalten;
+        for (int32_t i = 0; i < zeilen; ++i) {
+            spalten.clear();
+            for (const auto& fe : felder) fe.gespeicherteSpalten(i, felder[0].spalten, spalten);
+            std::sort(spalten.begin(), spalten.end());
+            spalten.erase(std::unique(spalten.begin(), spalten.end()), spalten.end());
+            besucht += static_cast<double>(spalten.size());
+            for (int32_t j : spalten) {
                 bool ok = true;
                 for (size_t c = 0; c < kriterien.size() && ok; ++c) ok = kriterien[c].trifft(felder[c].at(i, j));
                 if (!ok) continue;
@@ -1698,6 +1865,10 @@ EW funktion(const Knoten& k, Ktx& x) {
                     if (v.t == EW::Zahl) summe += v.d;
                 }
             }
+        }
+        bool leereTreffen = true;
+        for (const auto& kr : kriterien) leereTreffen = leereTreffen && kr.trifft(EW{});
+        if (leereTreffen) n += static_cast<long>(static_cast<double>(felder[0].zeilen) * felder[0].spalten - besucht);
         return EW::zahl(erstes ? summe : static_cast<double>(n));
     }
     default: return EW::fehler(FehlerCode::Name);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace tembra::xl {
@@ -341,7 +342,7 @@ std::string zahlFormat(double x, const std::string& f, bool ohneVorzeichen) {
 
 } // namespace
 
-std::string formatiereZahl(double x, std::string_view format) {
+std::optional<std::string> formatiereZahl(double x, std::string_view format) {
     auto teile = abschnitte(format);
     std::string f = teile[0];
     bool ohneVorzeichen = false;
@@ -355,7 +356,7 @@ std::string formatiereZahl(double x, std::string_view format) {
     for (char c : f) k += kleinAscii(c);
     if (k.empty() || k == "general" || k == "standard" || k == "@") return konv::zahlZuText(x, 10, ',');
     if (istDatumsFormat(f)) {
-        if (x < 0 || x >= 2958466) return "#WERT!"; // before 1900 or after 9999
+        if (x < 0 || x >= 2958466) return std::nullopt; // before 1900 or after 9999: no date to show
         return datumFormat(x, f);
     }
     return zahlFormat(x, f, ohneVorzeichen);

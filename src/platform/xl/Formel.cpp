@@ -33,6 +33,8 @@ public:
         : t_(t), blatt_(blatt), zeile_(zeile), spalte_(spalte) {}
 
     KnotenPtr parse() {
+        if (t_.size() > kMaxFormelLaenge)
+            syntaxFehler(t_.substr(0, 40), "sie ist länger als " + std::to_string(kMaxFormelLaenge) + " Zeichen");
         leer();
         if (pos_ < t_.size() && t_[pos_] == '=') ++pos_;
         auto k = vergleich();
@@ -47,6 +49,17 @@ private:
     int32_t zeile_, spalte_;
     size_t pos_ = 0;
     int tiefe_ = 0; // names inside names
+    int ebene_ = 0; // nested parentheses, function calls and signs
+
+    // One level deeper for the lifetime of the object; too deep a formula is refused.
+    struct Ebene {
+        Parser& p;
+        explicit Ebene(Parser& q) : p(q) {
+            if (++p.ebene_ > kMaxEbenen)
+                syntaxFehler(p.t_.substr(0, 40), "sie ist tiefer als " + std::to_string(kMaxEbenen) + " Ebenen verschachtelt");
+        }
+        ~Ebene() { --p.ebene_; }
+    };
 
     void leer() {
         while (pos_ < t_.size() && (t_[pos_] == ' ' || t_[pos_] == '\n' || t_[pos_] == '\r' || t_[pos_] == '\t'))
@@ -126,6 +139,13 @@ private:
         return k;
     }
     KnotenPtr unaer() {
+        if (ist('-') || ist('+')) {
+            Ebene e(*this);
+            return vorzeichen();
+        }
+        return bereich();
+    }
+    KnotenPtr vorzeichen() {
         if (nimm('-')) {
             auto k = std::make_unique<Knoten>();
             k->art = Art::Negation;
@@ -140,11 +160,22 @@ private:
         }
         return bereich();
     }
+    // Operands of ":" are references (or what gives one); a blank on either
+    // side of it is not part of a range.
+    void pruefeBereichsTeil(const Knoten& k) {
+        if (k.art == Art::Zahl || k.art == Art::Text || k.art == Art::Wahrheit || k.art == Art::Matrix ||
+            k.art == Art::Fehlt)
+            syntaxFehler(t_, "\":\" verbindet nur Bezüge");
+    }
     KnotenPtr bereich() {
         auto l = primaer();
-        while (ist(':')) {
+        while (pos_ < t_.size() && t_[pos_] == ':') {
             ++pos_;
+            if (pos_ >= t_.size() || t_[pos_] == ' ' || t_[pos_] == '\n' || t_[pos_] == '\r' || t_[pos_] == '\t')
+                syntaxFehler(t_, "nach \":\" fehlt ein Bezug");
             auto r = primaer();
+            pruefeBereichsTeil(*l);
+            pruefeBereichsTeil(*r);
             // A1:B2 written as two cell references becomes one block.
             if (l->art == Art::Bezug && r->art == Art::Bezug && !l->istBlock && !r->istBlock &&
                 (!r->fremdesBlatt || r->blatt == l->blatt)) {
@@ -212,6 +243,8 @@ private:
         }
         // whole rows "1:3"
         if (!s && p == b0 && hatZiffern && q < t_.size() && t_[q] == ':') {
+            if (teil.absS && zAbs) return false; // "$$1"
+            zAbs = zAbs || teil.absS;
             size_t r = q + 1;
             bool abs2 = false;
             if (r < t_.size() && t_[r] == '$') { abs2 = true; ++r; }
@@ -249,6 +282,7 @@ private:
         char c = t_[pos_];
         if (c == '(') {
             ++pos_;
+            Ebene e(*this);
             auto k = std::make_unique<Knoten>();
             k->art = Art::Klammer;
             k->kinder.push_back(vergleich());
@@ -313,6 +347,7 @@ private:
                     try {
                         Parser inner(dn->bezug, blatt_, 1, 1);
                         inner.tiefe_ = tiefe_ + 1;
+                        inner.ebene_ = ebene_;
                         auto k = std::make_unique<Knoten>();
                         k->art = Art::Name;
                         k->text = name;
@@ -388,6 +423,11 @@ private:
         auto k = std::make_unique<Knoten>();
         k->art = Art::Zahl;
         k->zahl = *z;
+        if (!std::isfinite(*z)) {
+            // beyond the largest number: the error value, which prints and reads back as such
+            k->art = Art::Fehler;
+            k->fehler = FehlerCode::Zahl;
+        }
         return k;
     }
 
@@ -445,6 +485,7 @@ private:
     }
 
     KnotenPtr funktion(std::string name) {
+        Ebene e(*this);
         auto k = std::make_unique<Knoten>();
         k->art = Art::Funktion;
         std::string gross = konv::gross(name);

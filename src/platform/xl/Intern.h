@@ -3,6 +3,7 @@
 // formula engine and the file readers/writers. Not for use outside xl.
 #include "platform/xl/Anwendung.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,12 +30,42 @@ struct FormelZelle {
     bool frei = false;
 };
 
+// One row: the cells from column A on held densely while the row is
+// filled densely, cells far to the right held sparsely (by column), so a
+// single cell in column XFD costs one cell, not a whole row.
+struct Zeile {
+    std::vector<Zelle> dicht;                    // columns 1 .. dicht.size()
+    std::vector<std::pair<int32_t, Zelle>> fern; // beyond dicht, ordered by column
+
+    const Zelle* finde(int32_t s) const {
+        if (s < 1) return nullptr;
+        if (static_cast<size_t>(s) <= dicht.size()) return &dicht[static_cast<size_t>(s - 1)];
+        if (fern.empty() || s > fern.back().first) return nullptr;
+        auto it = std::lower_bound(fern.begin(), fern.end(), s, [](const auto& e, int32_t k) { return e.first < k; });
+        return it != fern.end() && it->first == s ? &it->second : nullptr;
+    }
+    Zelle& hole(int32_t s);
+    // Highest stored column (0 when the row is empty).
+    int32_t letzte() const {
+        return fern.empty() ? static_cast<int32_t>(dicht.size()) : fern.back().first;
+    }
+    // Every stored cell of columns s1..s2, in column order: f(column, cell).
+    template <class F>
+    void jede(int32_t s1, int32_t s2, F&& f) const {
+        auto ende = std::min(s2, static_cast<int32_t>(dicht.size()));
+        for (int32_t s = std::max(s1, 1); s <= ende; ++s) f(s, dicht[static_cast<size_t>(s - 1)]);
+        if (fern.empty() || s2 < fern.front().first) return;
+        auto it = std::lower_bound(fern.begin(), fern.end(), s1, [](const auto& e, int32_t k) { return e.first < k; });
+        for (; it != fern.end() && it->first <= s2; ++it) f(it->first, it->second);
+    }
+};
+
 struct BlattDaten {
     MappenDaten* mappe = nullptr; // null after the workbook was closed
     Blatt* selbst = nullptr;
     std::string name;
     bool beendet = false;         // the application quit
-    std::vector<std::vector<Zelle>> zeilen; // [row-1][col-1]
+    std::vector<Zeile> zeilen;    // [row-1]
     std::vector<std::string> texte;
     std::vector<uint32_t> freieTexte;
     std::vector<FormelZelle> formeln;
@@ -42,16 +73,14 @@ struct BlattDaten {
 
     const Zelle* finde(int32_t z, int32_t s) const {
         if (z < 1 || static_cast<size_t>(z) > zeilen.size()) return nullptr;
-        const auto& r = zeilen[static_cast<size_t>(z - 1)];
-        if (s < 1 || static_cast<size_t>(s) > r.size()) return nullptr;
-        return &r[static_cast<size_t>(s - 1)];
+        return zeilen[static_cast<size_t>(z - 1)].finde(s);
     }
     Zelle& hole(int32_t z, int32_t s) {
         if (static_cast<size_t>(z) > zeilen.size()) zeilen.resize(static_cast<size_t>(z));
-        auto& r = zeilen[static_cast<size_t>(z - 1)];
-        if (static_cast<size_t>(s) > r.size()) r.resize(static_cast<size_t>(s));
-        return r[static_cast<size_t>(s - 1)];
+        return zeilen[static_cast<size_t>(z - 1)].hole(s);
     }
+    // Highest stored column of all rows (0 for an empty sheet).
+    int32_t letzteSpalte() const;
     // Sets a plain value (not touching formula or format).
     void setzeInhalt(Zelle& c, const Wert& w);
     void setzeText(Zelle& c, std::string_view t);

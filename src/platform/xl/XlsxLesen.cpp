@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -25,32 +26,55 @@ namespace {
 }
 
 constexpr zip_uint64_t kMaxTeil = 1ull << 31; // 2 GB per part
+// A part may inflate to this many times its packed size before it counts as
+// out of all proportion (XML of real workbooks packs about 5 to 50 times).
+constexpr zip_uint64_t kMaxVerhaeltnis = 250;
+constexpr zip_uint64_t kFreiGross = 16u << 20; // small parts are never refused
 
 struct Archiv {
     zip_t* z = nullptr;
     std::string pfad;
+    zip_uint64_t dateiGroesse = 0;
     ~Archiv() {
         if (z) zip_discard(z);
     }
     bool hat(const std::string& name) const { return zip_name_locate(z, name.c_str(), 0) >= 0; }
-    std::string lies(const std::string& name) const {
+    // The inflated size of a part, refused when it is out of all proportion
+    // to its packed size (a small file that would take all memory).
+    zip_uint64_t groesse(const std::string& name) const {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat(z, name.c_str(), 0, &st) != 0) keineMappe(pfad, "der Teil " + name + " fehlt.");
         if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxTeil) keineMappe(pfad, "der Teil " + name + " ist zu groß.");
+        zip_uint64_t gepackt = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : st.size;
+        if (gepackt > dateiGroesse) keineMappe(pfad, "der Teil " + name + " ist beschädigt.");
+        if (st.size > kFreiGross && st.size / std::max<zip_uint64_t>(gepackt, 1) > kMaxVerhaeltnis)
+            keineMappe(pfad, "der Teil " + name + " wäre entpackt " + std::to_string(st.size >> 20) + " MB groß, aus nur " +
+                                 std::to_string(gepackt >> 10) + " kB gepackten Daten; das ist unverhältnismäßig.");
+        return st.size;
+    }
+    std::string lies(const std::string& name) const {
+        zip_uint64_t n0 = groesse(name);
         zip_file_t* f = zip_fopen(z, name.c_str(), 0);
         if (!f) keineMappe(pfad, "der Teil " + name + " lässt sich nicht lesen.");
-        std::string daten(static_cast<size_t>(st.size), '\0');
-        zip_int64_t n = zip_fread(f, daten.data(), st.size);
+        // read in blocks: the string grows with what really comes, not with a recorded size
+        std::string daten;
+        std::vector<char> block(1 << 16);
+        zip_int64_t n;
+        while ((n = zip_fread(f, block.data(), block.size())) > 0) {
+            daten.append(block.data(), static_cast<size_t>(n));
+            if (daten.size() > n0) break;
+        }
         zip_fclose(f);
-        if (n < 0 || static_cast<zip_uint64_t>(n) != st.size) keineMappe(pfad, "der Teil " + name + " ist beschädigt.");
+        if (n < 0 || daten.size() != n0) keineMappe(pfad, "der Teil " + name + " ist beschädigt.");
         return daten;
     }
-    // The rows of a worksheet part, streamed: the part is read in blocks and
-    // its rows are parsed a few megabytes at a time, so a large worksheet is
-    // never held as one document.
+    // The elements `element` inside the element `behaelter` of a part,
+    // streamed: the part is read in blocks and parsed a few megabytes at a
+    // time, so a large worksheet is never held as one document. Every byte
+    // is searched once, so reading takes time in proportion to the part.
     template <class F>
-    void zeilen(const std::string& name, F&& zeile) const;
+    void elemente(const std::string& name, const std::string& behaelter, const std::string& element, F&& f) const;
 
     void xml(const std::string& name, pugi::xml_document& doc) const {
         std::string d = lies(name);
@@ -62,66 +86,106 @@ struct Archiv {
 template <class F>
 void jedesKind(pugi::xml_node n, const char* name, F&& f);
 
+// Whether `name` at p in s is an element name: after "<" or "<prefix:",
+// before a blank, ">" or "/".
+bool istElementName(const std::string& s, size_t p, size_t laenge) {
+    size_t e = p + laenge;
+    if (e < s.size() && !(s[e] == '>' || s[e] == '/' || s[e] == ' ' || s[e] == '\t' || s[e] == '\r' || s[e] == '\n'))
+        return false;
+    if (p == 0) return false;
+    if (s[p - 1] == '<') return true;
+    if (s[p - 1] != ':') return false;
+    size_t q = p - 1;
+    while (q > 0 && s[q - 1] != '<') {
+        char c = s[q - 1];
+        if (c == ' ' || c == '>' || c == '/' || c == '"' || c == '\'' || c == '=') return false;
+        --q;
+    }
+    return q > 0;
+}
+
 template <class F>
-void Archiv::zeilen(const std::string& name, F&& zeile) const {
-    zip_file_t* f = zip_fopen(z, name.c_str(), 0);
-    if (!f) keineMappe(pfad, "der Teil " + name + " fehlt.");
+void Archiv::elemente(const std::string& name, const std::string& behaelter, const std::string& element, F&& f) const {
+    zip_uint64_t gesamt = groesse(name);
+    zip_file_t* zf = zip_fopen(z, name.c_str(), 0);
+    if (!zf) keineMappe(pfad, "der Teil " + name + " fehlt.");
     struct Schliesser {
         zip_file_t* f;
         ~Schliesser() { zip_fclose(f); }
-    } schliesser{f};
-    std::string puffer, praefix, zeilenEnde, datenEnde;
-    bool imBlatt = false, fertig = false;
+    } schliesser{zf};
+    std::string puffer, elementEnde, behaelterEnde;
+    bool innen = false, fertig = false;
+    size_t gesucht = 0;                   // bytes of puffer already searched
+    size_t letztesEnde = std::string::npos; // end of the last complete element in puffer
+    zip_uint64_t gelesen = 0;
     std::vector<char> block(1 << 16);
     auto verarbeite = [&](size_t ende) {
         pugi::xml_document frag;
         auto r = frag.load_buffer(puffer.data(), ende, pugi::parse_default | pugi::parse_fragment | pugi::parse_ws_pcdata_single);
         if (!r) keineMappe(pfad, "der Teil " + name + " ist kein gültiges XML (" + r.description() + ").");
-        jedesKind(frag, "row", zeile);
+        jedesKind(frag, element.c_str(), f);
         puffer.erase(0, ende);
+        gesucht = gesucht > ende ? gesucht - ende : 0;
+        letztesEnde = std::string::npos;
     };
     for (;;) {
-        zip_int64_t n = zip_fread(f, block.data(), block.size());
+        zip_int64_t n = zip_fread(zf, block.data(), block.size());
         if (n < 0) keineMappe(pfad, "der Teil " + name + " ist beschädigt.");
         if (n == 0) break;
-        size_t alt = puffer.size();
+        gelesen += static_cast<zip_uint64_t>(n);
+        if (gelesen > gesamt) keineMappe(pfad, "der Teil " + name + " ist beschädigt.");
         puffer.append(block.data(), static_cast<size_t>(n));
-        if (!imBlatt) {
-            alt = 0;
-            size_t p = puffer.find("sheetData");
+        if (!innen) {
+            // the start tag of the container, searched in the new text only
+            size_t p = gesucht;
+            for (;;) {
+                p = puffer.find(behaelter, p);
+                if (p == std::string::npos || istElementName(puffer, p, behaelter.size()) || p + behaelter.size() >= puffer.size())
+                    break;
+                ++p;
+            }
             if (p == std::string::npos) {
-                if (puffer.size() > (64u << 20)) keineMappe(pfad, "der Teil " + name + " enthält keine Zellen.");
+                // keep a tail that may hold the beginning of the tag
+                if (puffer.size() > 4096) {
+                    puffer.erase(0, puffer.size() - 1024);
+                }
+                gesucht = puffer.size() > behaelter.size() ? puffer.size() - behaelter.size() : 0;
+                continue;
+            }
+            size_t gt = puffer.find('>', p);
+            if (gt == std::string::npos || p + behaelter.size() >= puffer.size()) {
+                gesucht = p; // the tag goes on in the next block
+                if (puffer.size() - p > (1u << 20)) keineMappe(pfad, "der Teil " + name + " ist kein gültiges XML.");
                 continue;
             }
             size_t lt = puffer.rfind('<', p);
-            size_t gt = puffer.find('>', p);
-            if (lt == std::string::npos) keineMappe(pfad, "der Teil " + name + " ist kein gültiges XML.");
-            if (gt == std::string::npos) continue; // the tag goes on in the next block
-            praefix = puffer.substr(lt + 1, p - lt - 1);
-            if (!praefix.empty() && (praefix.back() != ':' || praefix.find_first_of("/ ") != std::string::npos))
-                keineMappe(pfad, "der Teil " + name + " ist kein gültiges XML.");
-            zeilenEnde = "</" + praefix + "row>";
-            datenEnde = "</" + praefix + "sheetData>";
-            imBlatt = true;
+            std::string praefix = puffer.substr(lt + 1, p - lt - 1);
+            elementEnde = "</" + praefix + element + ">";
+            behaelterEnde = "</" + praefix + behaelter + ">";
+            innen = true;
             bool leer = gt > 0 && puffer[gt - 1] == '/';
             puffer.erase(0, gt + 1);
+            gesucht = 0;
             if (leer) {
                 fertig = true;
                 break;
             }
         }
-        // only the new text can hold the end tags (minus a tag's length)
-        size_t ab = alt > datenEnde.size() ? alt - datenEnde.size() : 0;
-        size_t e = puffer.find(datenEnde, ab);
+        // only the new text can hold end tags (minus a tag's length)
+        size_t ab = gesucht > behaelterEnde.size() ? gesucht - behaelterEnde.size() : 0;
+        size_t e = puffer.find(behaelterEnde, ab);
         if (e != std::string::npos) {
             verarbeite(e);
             fertig = true;
             break;
         }
-        size_t letzte = puffer.rfind(zeilenEnde);
-        if (letzte != std::string::npos && letzte > (4u << 20)) verarbeite(letzte + zeilenEnde.size());
+        for (size_t q = ab; (q = puffer.find(elementEnde, q)) != std::string::npos; q += elementEnde.size())
+            letztesEnde = q + elementEnde.size();
+        gesucht = puffer.size();
+        if (letztesEnde != std::string::npos && letztesEnde > (4u << 20)) verarbeite(letztesEnde);
+        else if (puffer.size() > (256u << 20)) keineMappe(pfad, "der Teil " + name + " enthält ein zu großes Element.");
     }
-    if (imBlatt && !fertig) keineMappe(pfad, "der Teil " + name + " ist unvollständig.");
+    if (innen && !fertig) keineMappe(pfad, "der Teil " + name + " ist unvollständig.");
 }
 
 // Local name of an element or attribute ("x:sheet" -> "sheet").
@@ -262,6 +326,10 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
     int fehler = 0;
     a.z = zip_open(pfad.c_str(), ZIP_RDONLY, &fehler);
     if (!a.z) keineMappe(pfad, "sie ist kein ZIP-Archiv.");
+    {
+        std::error_code ec;
+        a.dateiGroesse = static_cast<zip_uint64_t>(std::filesystem::file_size(pfad, ec));
+    }
 
     // main part from the package relationships
     std::string haupt = "xl/workbook.xml";
@@ -278,6 +346,19 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
     bool datum1904 = attribut(kind(wb, "workbookPr"), "date1904").as_bool();
 
     MappenDaten& md = mappe.daten();
+    // Texts placed in cells may not grow out of all proportion to the file
+    // (one long shared text referred to by every cell).
+    std::error_code ec;
+    const auto dateiGroesse = static_cast<uint64_t>(std::filesystem::file_size(pfad, ec));
+    const uint64_t textGrenze = (64ull << 20) + kMaxVerhaeltnis * (ec ? 0 : dateiGroesse);
+    uint64_t textSumme = 0;
+    auto textBudget = [&](size_t n) {
+        textSumme += n;
+        if (textSumme > textGrenze)
+            keineMappe(pfad, "ihre Zellen enthielten " + std::to_string(textSumme >> 20) +
+                                 " MB Text, unverhältnismäßig viel für eine Datei von " + std::to_string(dateiGroesse >> 10) +
+                                 " kB.");
+    };
 
     // shared strings
     std::vector<std::string> texte;
@@ -286,9 +367,7 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
     for (const auto& [id, rel] : wbRels) {
         (void)id;
         if (endetMit(rel.first, "/sharedStrings") && a.hat(rel.second)) {
-            pugi::xml_document d;
-            a.xml(rel.second, d);
-            jedesKind(kind(d, "sst"), "si", [&](pugi::xml_node si) { texte.push_back(textVon(si)); });
+            a.elemente(rel.second, "sst", "si", [&](pugi::xml_node si) { texte.push_back(textVon(si)); });
         } else if (endetMit(rel.first, "/styles") && a.hat(rel.second)) {
             pugi::xml_document d;
             a.xml(rel.second, d);
@@ -378,10 +457,14 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
                 const char* vt = v.text().get();
                 if (typ == "s") {
                     long i = std::strtol(vt, nullptr, 10);
-                    if (i >= 0 && static_cast<size_t>(i) < texte.size()) d.setzeText(zelle, texte[static_cast<size_t>(i)]);
+                    if (i >= 0 && static_cast<size_t>(i) < texte.size()) {
+                        textBudget(texte[static_cast<size_t>(i)].size());
+                        d.setzeText(zelle, texte[static_cast<size_t>(i)]);
+                    }
                 } else if (typ == "inlineStr") {
                     d.setzeText(zelle, textVon(kind(c, "is")));
                 } else if (typ == "str") {
+                    textBudget(std::strlen(vt));
                     d.setzeText(zelle, vt);
                 } else if (typ == "b") {
                     zelle.typ = WertTyp::Wahrheit;
@@ -436,7 +519,7 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
                 zelle.formel = idx;
             });
         };
-        a.zeilen(t.teil, zeileLesen);
+        a.elemente(t.teil, "sheetData", "row", zeileLesen);
     }
     ++md.stand;
 }

@@ -1,14 +1,18 @@
 // Writing a workbook as .xlsx with libxlsxwriter. Rows are streamed in
 // order (the library's constant-memory mode), so a large worksheet is never
-// held twice. The file is written beside the target under a temporary name
-// and moved into place only when it is complete.
+// held twice. The file is written beside the target under a temporary name,
+// read back whole (every part's checksum) and moved into place only when it
+// is complete; a failed save leaves the old file and no temporary file.
+#include "platform/core/Dateiersatz.h"
 #include "platform/xl/Formel.h"
 #include "platform/xl/Intern.h"
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <filesystem>
-#include <unistd.h>
+#include <cstdlib>
+#include <string_view>
 #include <unordered_map>
 
 namespace fs = std::filesystem;
@@ -42,6 +46,50 @@ struct Schreiber {
     }
 };
 
+// Whether the written file reads back whole: a consistent archive whose
+// every part inflates to its recorded size and checksum (a write lost to a
+// full disk leaves a hole that fails here).
+// `zeilen` holds the number of rows written per worksheet: the rows pass
+// through a temporary file of the library whose writes it cannot check, so
+// every row must be found again.
+bool vollstaendig(const fs::path& p, const std::vector<size_t>& zeilen) {
+    int fehler = 0;
+    zip_t* z = zip_open(p.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &fehler);
+    if (!z) return false;
+    bool ok = true;
+    std::vector<char> block(1 << 16);
+    zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; ok && i < n; ++i) {
+        zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
+        if (!f) {
+            ok = false;
+            break;
+        }
+        const char* name = zip_get_name(z, static_cast<zip_uint64_t>(i), 0);
+        std::string teil = name ? name : "";
+        // "xl/worksheets/sheet<n>.xml"
+        long blatt = -1;
+        if (teil.starts_with("xl/worksheets/sheet") && teil.ends_with(".xml"))
+            blatt = std::strtol(teil.c_str() + 19, nullptr, 10) - 1;
+        constexpr std::string_view ende = "</row>";
+        size_t gefunden = 0;
+        std::string rest;
+        zip_int64_t r;
+        while ((r = zip_fread(f, block.data(), block.size())) > 0) {
+            if (blatt < 0) continue;
+            rest.append(block.data(), static_cast<size_t>(r));
+            for (size_t q = 0; (q = rest.find(ende, q)) != std::string::npos; q += ende.size()) ++gefunden;
+            rest.erase(0, rest.size() > ende.size() ? rest.size() - (ende.size() - 1) : 0);
+        }
+        ok = r == 0;
+        if (blatt >= 0 && (static_cast<size_t>(blatt) >= zeilen.size() || gefunden != zeilen[static_cast<size_t>(blatt)]))
+            ok = false;
+        ok = zip_fclose(f) == 0 && ok;
+    }
+    zip_discard(z);
+    return ok;
+}
+
 } // namespace
 
 void schreibeXlsx(const std::string& pfad, const Mappe& mappe) {
@@ -50,7 +98,18 @@ void schreibeXlsx(const std::string& pfad, const Mappe& mappe) {
     std::error_code ec;
     if (!ziel.has_parent_path() || !fs::is_directory(ziel.parent_path(), ec))
         schreibFehler(pfad, "der Ordner existiert nicht.");
-    fs::path tmp = ziel.parent_path() / (".tembra-" + std::to_string(::getpid()) + "-" + ziel.filename().string());
+    if (datei::istKeinDateiname(ziel.filename().string())) schreibFehler(pfad, "das ist kein Dateiname.");
+    datei::entferneReste(ziel);
+    fs::path tmp = datei::tempPfad(ziel);
+    // whatever fails from here on, the temporary file does not stay
+    struct Aufraeumer {
+        fs::path p;
+        bool aktiv = true;
+        ~Aufraeumer() {
+            std::error_code e;
+            if (aktiv) fs::remove(p, e);
+        }
+    } aufraeumer{tmp};
 
     // formula values are computed before the file is written
     for (const auto& b : m.blaetter) {
@@ -62,7 +121,6 @@ void schreibeXlsx(const std::string& pfad, const Mappe& mappe) {
     Schreiber s(m);
     lxw_workbook_options opt{};
     opt.constant_memory = LXW_TRUE;
-    std::string tmpdir = ziel.parent_path().string();
     opt.tmpdir = nullptr;
     s.wb = workbook_new_opt(tmp.c_str(), &opt);
     if (!s.wb) schreibFehler(pfad, "die Datei lässt sich nicht anlegen.");
@@ -86,14 +144,16 @@ void schreibeXlsx(const std::string& pfad, const Mappe& mappe) {
     if (m.aktivesBlatt >= 1 && static_cast<size_t>(m.aktivesBlatt) <= blaetter.size())
         worksheet_activate(blaetter[static_cast<size_t>(m.aktivesBlatt - 1)]);
 
+    std::vector<size_t> geschriebeneZeilen; // rows with cells, per worksheet
     for (size_t bi = 0; bi < m.blaetter.size(); ++bi) {
         const BlattDaten& d = m.blaetter[bi]->daten();
         lxw_worksheet* ws = blaetter[bi];
+        size_t& zeilenZahl = geschriebeneZeilen.emplace_back(0);
         for (size_t zi = 0; zi < d.zeilen.size(); ++zi) {
-            const auto& zeile = d.zeilen[zi];
             auto r = static_cast<lxw_row_t>(zi);
-            for (size_t si = 0; si < zeile.size(); ++si) {
-                const Zelle& c = zeile[si];
+            bool geschrieben = false;
+            d.zeilen[zi].jede(1, kMaxSpalten, [&](int32_t spalte, const Zelle& c) {
+                auto si = static_cast<size_t>(spalte - 1);
                 auto col = static_cast<lxw_col_t>(si);
                 lxw_format* fmt = s.format(c.format);
                 lxw_error e = LXW_NO_ERROR;
@@ -132,20 +192,24 @@ void schreibeXlsx(const std::string& pfad, const Mappe& mappe) {
                     }
                 }
                 if (e != LXW_NO_ERROR) schreibFehler(pfad, lxw_strerror(e));
-            }
+                // an empty text without format writes no cell
+                bool leererText = c.formel < 0 && c.typ == WertTyp::Text && d.texte[static_cast<uint32_t>(c.zahl)].empty();
+                geschrieben = geschrieben || fmt || (c.typ != WertTyp::Leer && !leererText) || c.formel >= 0;
+            });
+            if (geschrieben) ++zeilenZahl;
         }
     }
     lxw_error e = workbook_close(s.wb);
     s.wb = nullptr;
-    if (e != LXW_NO_ERROR) {
-        fs::remove(tmp, ec);
-        schreibFehler(pfad, lxw_strerror(e));
-    }
-    fs::rename(tmp, ziel, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        schreibFehler(pfad, "die Datei lässt sich nicht ersetzen.");
-    }
+    if (e != LXW_NO_ERROR)
+        throw Fehler(kDateiInBenutzung, "Fehler beim Zugriff auf Pfad/Datei: " + pfad + " (" + lxw_strerror(e) + ")",
+                     "Tembra.Tabelle");
+    if (!vollstaendig(tmp, geschriebeneZeilen))
+        throw Fehler(kDateiInBenutzung,
+                     "Fehler beim Zugriff auf Pfad/Datei: " + pfad + " (die Datei wurde nicht vollständig geschrieben)",
+                     "Tembra.Tabelle");
+    aufraeumer.aktiv = false;
+    datei::ersetze(tmp, ziel);
 }
 
 } // namespace tembra::xl

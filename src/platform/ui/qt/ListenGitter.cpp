@@ -158,12 +158,19 @@ QComboBox* ListenGitter::neueBox() {
     auto* box = new QComboBox(leiste_);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert); // the history is kept on leaving the box
-    box->setObjectName(QStringLiteral("cmbFilter%1").arg(boxen_.size()));
+    box->setObjectName(boxPraefix_ + QString::number(boxen_.size()));
     box->setFixedHeight(twips(333));
     box->installEventFilter(this);
     if (box->lineEdit()) box->lineEdit()->installEventFilter(this);
     boxen_.push_back(box);
     return box;
+}
+
+void ListenGitter::benenneFilterleiste(const QString& leiste, const QString& knopf, const QString& boxPraefix) {
+    leiste_->setObjectName(leiste);
+    knopf_->setObjectName(knopf);
+    boxPraefix_ = boxPraefix;
+    for (size_t i = 0; i < boxen_.size(); ++i) boxen_[i]->setObjectName(boxPraefix_ + QString::number(i));
 }
 
 // --- binding -------------------------------------------------------------------
@@ -277,14 +284,14 @@ void ListenGitter::klickeZeilenwaehler(int zeile, Qt::KeyboardModifiers mods) {
     if (!satz()) return;
     const int lz = satz()->lesezeichen(zeile);
     if (lz < 0) return;
-    // The anchor as the mouse movement before the click leaves it.
-    if (verhalten_.bereichsAuswahl) {
-        const auto m = mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        if (m == Qt::ShiftModifier)
-            setzeAuswahlAnker(auswahl_.empty() ? aktuellesLesezeichen() : auswahl_.front());
-        else
-            setzeAuswahlAnker(-1);
-    }
+    const bool nurShift = (mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == Qt::ShiftModifier;
+    const bool nachZeilen = verhalten_.bereichsAuswahl && verhalten_.bereichNachZeilen;
+    // The anchor as the mouse movement before the click leaves it: by rows,
+    // the row that was current; else the first selected bookmark.
+    if (nachZeilen)
+        setzeAuswahlAnker(nurShift ? aktuelleZeile() : -1);
+    else if (verhalten_.bereichsAuswahl)
+        setzeAuswahlAnker(nurShift ? (auswahl_.empty() ? aktuellesLesezeichen() : auswahl_.front()) : -1);
     if (mods & Qt::ControlModifier) {
         auto it = std::find(auswahl_.begin(), auswahl_.end(), lz);
         if (it != auswahl_.end()) auswahl_.erase(it);
@@ -293,9 +300,19 @@ void ListenGitter::klickeZeilenwaehler(int zeile, Qt::KeyboardModifiers mods) {
         auswahl_.assign(1, lz);
     }
     setzeAktuelleZeile(zeile, std::max(aktuelleSpalte(), 0));
-    if (verhalten_.bereichsAuswahl) bereichErgaenzen();
+    if (nachZeilen) zeilenBereich();
+    else if (verhalten_.bereichsAuswahl) bereichErgaenzen();
     zeigeAuswahl();
     if (auswahlGeaendert) auswahlGeaendert();
+}
+
+void ListenGitter::zeilenBereich() {
+    const int32_t anker = auswahlAnker();
+    const int aktuell = aktuelleZeile();
+    if (anker < 0 || aktuell < 0 || !satz()) return;
+    auswahl_.clear();
+    const int von = std::min<int>(anker, aktuell), bis = std::max<int>(anker, aktuell);
+    for (int z = von; z <= bis && z < zeilenAnzahl(); ++z) fuegeAuswahlHinzu(satz()->lesezeichen(z));
 }
 
 void ListenGitter::bereichErgaenzen() {

@@ -57,12 +57,19 @@ public:
         bool nurEineSpalteSortiert = true; // a drag over several headers sorts nothing
         bool ersteSpalteNachSortierung = true; // the first visible column is restored after a sort
         bool bereichsAuswahl = true;       // Shift extends the selection by bookmarks
+        // With bereichsAuswahl: Shift selects the shown rows from the row
+        // that was current to the clicked one, in place of the selection
+        // (the anchor is then a shown row, not a bookmark).
+        bool bereichNachZeilen = false;
     };
 
     explicit ListenGitter(QWidget* parent = nullptr);
     ~ListenGitter() override;
 
     void setzeVerhalten(const Verhalten& v) { verhalten_ = v; }
+    // Object names of the filter strip, its toggle and its boxes (the
+    // boxes are named prefix + index), for a window with two grids.
+    void benenneFilterleiste(const QString& leiste, const QString& knopf, const QString& boxPraefix);
 
     // --- binding ---------------------------------------------------------
     // Binds the grid to the list (nullptr unbinds). After a reset of the
@@ -158,6 +165,7 @@ private:
     void neuBinden();
     void zeigeAuswahl();
     void bereichErgaenzen();
+    void zeilenBereich();
     void ordneAn();
     int boxUrsprung() const;
     QComboBox* neueBox();
@@ -177,6 +185,7 @@ private:
     bool leisteSichtbar_ = true;
     int kopfGedrueckt_ = -1;
     int kopfLetzte_ = -1;
+    QString boxPraefix_ = QStringLiteral("cmbFilter");
 };
 
 } // namespace tembra
