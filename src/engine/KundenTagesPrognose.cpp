@@ -23,8 +23,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <tuple>
 #include <vector>
 #include <unordered_map>
@@ -43,6 +47,103 @@ struct Modelltag {
     float direktLAbges = 0;
     uint8_t spKapZeit = 0;
     double absenkBeginn = 0, absenkEnde = 0;
+};
+
+struct Laufcache;
+void schreibeInTabelle(Laufcache& c, int32_t kid, int32_t gid, double tag, const float* werte, int anzahl);
+
+// The thread that writes a day step's 96-value rows (see Tagesschreiber).
+class Zeilenschreiber {
+public:
+    explicit Zeilenschreiber(Laufcache& c) : c_(c), faden_([this] { lauf(); }) {}
+    ~Zeilenschreiber() {
+        try {
+            warte();
+        } catch (...) {
+        }
+        {
+            std::lock_guard<std::mutex> l(m_);
+            ende_ = true;
+        }
+        arbeit_.notify_one();
+        faden_.join();
+    }
+    Zeilenschreiber(const Zeilenschreiber&) = delete;
+    Zeilenschreiber& operator=(const Zeilenschreiber&) = delete;
+
+    void schreibe(int32_t kid, int32_t gid, double tag, const float* werte) {
+        std::unique_lock<std::mutex> l(m_);
+        wirfFehler();
+        auto& z = schlange_.emplace_back();
+        z.kid = kid;
+        z.gid = gid;
+        z.tag = tag;
+        std::copy(werte, werte + 96, z.werte.begin());
+        // A busy writer takes the row when its batch is done.
+        if (!beschaeftigt_) {
+            l.unlock();
+            arbeit_.notify_one();
+        }
+    }
+
+    void warte() {
+        std::unique_lock<std::mutex> l(m_);
+        leer_.wait(l, [&] { return schlange_.empty() && !beschaeftigt_; });
+        wirfFehler();
+    }
+
+private:
+    struct Zeile {
+        int32_t kid = 0, gid = 0;
+        double tag = 0;
+        std::array<float, 96> werte{};
+    };
+
+    void wirfFehler() {
+        if (!fehler_) return;
+        std::exception_ptr f = fehler_;
+        fehler_ = nullptr;
+        std::rethrow_exception(f);
+    }
+
+    void lauf() {
+        std::vector<Zeile> stapel;
+        std::unique_lock<std::mutex> l(m_);
+        for (;;) {
+            arbeit_.wait(l, [&] { return ende_ || !schlange_.empty(); });
+            if (schlange_.empty()) return;
+            stapel.swap(schlange_);
+            beschaeftigt_ = true;
+            const bool gescheitert = fehler_ != nullptr;
+            l.unlock();
+            std::exception_ptr f;
+            // After a failed write the rest of the rows is dropped: the
+            // day step fails and rolls back.
+            for (size_t i = 0; i < stapel.size() && !gescheitert && !f; ++i) {
+                const Zeile& z = stapel[i];
+                try {
+                    auto zugriff = gDBVerbindung.zugriff();
+                    schreibeInTabelle(c_, z.kid, z.gid, z.tag, z.werte.data(), 96);
+                } catch (...) {
+                    f = std::current_exception();
+                }
+            }
+            stapel.clear();
+            l.lock();
+            if (f && !fehler_) fehler_ = f;
+            beschaeftigt_ = false;
+            leer_.notify_all();
+        }
+    }
+
+    Laufcache& c_;
+    std::mutex m_;
+    std::condition_variable arbeit_, leer_;
+    std::vector<Zeile> schlange_;
+    bool beschaeftigt_ = false;
+    bool ende_ = false;
+    std::exception_ptr fehler_;
+    std::thread faden_;
 };
 
 struct Laufcache {
@@ -88,6 +189,9 @@ struct Laufcache {
     std::vector<OffeneZeile> offeneZeilen;
     // The day sums of the committed day steps.
     std::map<Tagesschluessel, Datenbankarbeit::Tagessummen> summen;
+    // The writer of the day step under way (while a Tagesschreiber lives);
+    // last, so it ends before the statements it uses.
+    std::unique_ptr<Zeilenschreiber> schreiber;
 };
 
 // The run object of the forecast under way. A new one begins with every
@@ -227,11 +331,19 @@ void schreibeZeile(Laufcache& c, int32_t kid, int32_t gid, double tag, const flo
         z.tag = tag;
         z.kid = kid;
         std::copy(werte, werte + 96, z.werte.begin());
+        if (c.schreiber) {
+            c.schreiber->schreibe(kid, gid, tag, werte);
+            return;
+        }
     } else {
         // Rows of the day written otherwise: its sums come from the table.
         std::erase_if(c.offeneZeilen, [&](const auto& z) { return z.gid == gid && z.tag == tag; });
         c.summen.erase({gid, tag});
     }
+    schreibeInTabelle(c, kid, gid, tag, werte, anzahl);
+}
+
+void schreibeInTabelle(Laufcache& c, int32_t kid, int32_t gid, double tag, const float* werte, int anzahl) {
     db::Anweisung& aendere = anzahl == 96 ? c.schreibeTag : c.schreibeFolgetag;
     db::Anweisung& neu = anzahl == 96 ? c.neuerTag : c.neuerFolgetag;
     auto einfuegen = [&] {
@@ -392,6 +504,8 @@ bool macheKundenTagesPrognose(int32_t kundenID, int32_t gruppenID, double tag) {
             std::copy(u->second.werte.begin(), u->second.werte.end(), werte.begin());
             kt.gSpeicherheizung->setzeTageswerte(werte);
         } else {
+            // The stored row may be one the writer still holds.
+            if (c.schreiber) c.schreiber->warte();
             db::Recordset rs = c.leseZeile.query({db::Wert(kundenID), db::Wert(gruppenID), db::Wert(tag)});
             if (!rs.eof()) {
                 std::array<float, kViertelstundenTag> werte{};
@@ -465,6 +579,22 @@ bool macheKundenTagesPrognose(int32_t kundenID, int32_t gruppenID, double tag) {
 } // namespace PrognoseMachen
 
 namespace KundenTagesPrognose {
+
+Tagesschreiber::Tagesschreiber() {
+    Laufcache& c = cache();
+    bereiteAnweisungenVor(c);
+    c.schreiber = std::make_unique<Zeilenschreiber>(c);
+}
+
+Tagesschreiber::~Tagesschreiber() {
+    auto& c = laufObjekt();
+    if (c) c->schreiber.reset();
+}
+
+void Tagesschreiber::warte() {
+    auto& c = laufObjekt();
+    if (c && c->schreiber) c->schreiber->warte();
+}
 
 const Kundenzeile& kundenzeile(int32_t kundenID) {
     Laufcache& c = cache();

@@ -12,6 +12,21 @@
 
 namespace tembra::KundenTagesPrognose {
 
+// While it lives, the day step's rows are written into table Prognose on a
+// thread of their own, in the order they are computed, while the computing
+// thread goes on with the next customer-day. warte() returns when every row
+// handed over is written and raises the failure of a write; a failure also
+// shows at the next row handed over. Call warte() before the day step is
+// committed. The object ends the thread (after its rows are written).
+class Tagesschreiber {
+public:
+    Tagesschreiber();
+    ~Tagesschreiber();
+    Tagesschreiber(const Tagesschreiber&) = delete;
+    Tagesschreiber& operator=(const Tagesschreiber&) = delete;
+    void warte();
+};
+
 // The day step's transaction was committed: its spill-overs count.
 void tagBestaetigt();
 // The day step was rolled back: its spill-overs are dropped.

@@ -197,12 +197,16 @@ TagesErgebnis prognostiziereTagAllerKunden(const IDListe& kunden, int32_t gruppe
         }
     } verwerfen;
     db::Transaktion transaktion(gDBVerbindung);
+    // Ends before the transaction: a failed day's rows are written (or
+    // dropped) before it rolls back.
+    KundenTagesPrognose::Tagesschreiber schreiber;
     for (int32_t i = 1; i <= n; ++i) {
         bool ok = PrognoseMachen::macheKundenTagesPrognose(kunden[static_cast<size_t>(i)], gruppenID, tag);
         if (gruppenID != 0) ui::frmPrognoseFortschritt().einSchritt();
         ui::dialoge().ereignisseVerarbeiten();
         if (!ok) return TagesErgebnis::Fehlgeschlagen; // the transaction rolls back
     }
+    schreiber.warte();
     transaktion.commit();
     verwerfen.aktiv = false;
     KundenTagesPrognose::tagBestaetigt();

@@ -150,10 +150,21 @@ struct Verbindung::Impl {
     uint64_t oeffnungen = 0;
     std::unordered_map<std::string, std::unique_ptr<Anweisung>> abfragen;
     std::unordered_set<Anweisung*> anweisungen; // statements alive on this connection
+    mutable std::recursive_mutex zugriff;
 };
 
-void Verbindung::melde(Anweisung* a) { impl_->anweisungen.insert(a); }
-void Verbindung::melde_ab(Anweisung* a) noexcept { impl_->anweisungen.erase(a); }
+std::unique_lock<std::recursive_mutex> Verbindung::zugriff() const {
+    return std::unique_lock<std::recursive_mutex>(impl_->zugriff);
+}
+
+void Verbindung::melde(Anweisung* a) {
+    auto zugriffHalten = zugriff();
+    impl_->anweisungen.insert(a);
+}
+void Verbindung::melde_ab(Anweisung* a) noexcept {
+    auto zugriffHalten = zugriff();
+    impl_->anweisungen.erase(a);
+}
 
 Verbindung::Verbindung() : impl_(std::make_unique<Impl>()) {}
 Verbindung::~Verbindung() {
@@ -178,6 +189,7 @@ bool istDatei(const std::string& pfad) {
 } // namespace
 
 void Verbindung::open(const std::string& datei) {
+    auto zugriffHalten = zugriff();
     close();
     if (!istDatei(datei))
         throw DbFehler(kProviderFehler, kEngineDateiFehlt, "Could not find file '" + datei + "'.");
@@ -237,6 +249,7 @@ void Verbindung::open(const std::string& datei) {
 uint64_t Verbindung::oeffnungsNummer() const noexcept { return impl_->oeffnungen; }
 
 void Verbindung::close() {
+    auto zugriffHalten = zugriff();
     if (!impl_->db) return;
     impl_->abfragen.clear();
     // Statements still held elsewhere are released, so the file is free.
@@ -270,6 +283,7 @@ sqlite3* Verbindung::roh() const {
 }
 
 long Verbindung::execute(std::string_view sqlText) {
+    auto zugriffHalten = zugriff();
     sqlite3* db = roh();
     std::string sql = intern::jetSql(sqlText);
     const char* rest = sql.c_str();
@@ -293,11 +307,13 @@ long Verbindung::execute(std::string_view sqlText) {
 }
 
 long Verbindung::execute(std::string_view sql, const std::vector<Wert>& werte) {
+    auto zugriffHalten = zugriff();
     Anweisung a = prepare(sql);
     return a.execute(werte);
 }
 
 Anweisung Verbindung::prepare(std::string_view sqlText) {
+    auto zugriffHalten = zugriff();
     sqlite3* db = roh();
     std::string sql = intern::jetSql(sqlText);
     sqlite3_stmt* s = nullptr;
@@ -308,11 +324,13 @@ Anweisung Verbindung::prepare(std::string_view sqlText) {
 }
 
 void Verbindung::beginTrans() {
+    auto zugriffHalten = zugriff();
     execute("SAVEPOINT tembra_" + std::to_string(impl_->tiefe + 1));
     ++impl_->tiefe;
 }
 
 void Verbindung::commitTrans() {
+    auto zugriffHalten = zugriff();
     if (impl_->tiefe <= 0)
         throw DbFehler(kProviderFehler, kEngineAllgemein, "No transaction is active.");
     execute("RELEASE tembra_" + std::to_string(impl_->tiefe));
@@ -320,6 +338,7 @@ void Verbindung::commitTrans() {
 }
 
 void Verbindung::rollbackTrans() {
+    auto zugriffHalten = zugriff();
     if (impl_->tiefe <= 0)
         throw DbFehler(kProviderFehler, kEngineAllgemein, "No transaction is active.");
     std::string n = std::to_string(impl_->tiefe);
@@ -329,9 +348,13 @@ void Verbindung::rollbackTrans() {
 
 int Verbindung::transaktionsTiefe() const noexcept { return impl_->tiefe; }
 
-int64_t Verbindung::letzteId() const { return sqlite3_last_insert_rowid(roh()); }
+int64_t Verbindung::letzteId() const {
+    auto zugriffHalten = zugriff();
+    return sqlite3_last_insert_rowid(roh());
+}
 
 bool Verbindung::hatTabelle(std::string_view name) const {
+    auto zugriffHalten = zugriff();
     sqlite3* db = roh();
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(
@@ -345,6 +368,7 @@ bool Verbindung::hatTabelle(std::string_view name) const {
 }
 
 std::vector<std::string> Verbindung::spaltenNamen(std::string_view tabelle) const {
+    auto zugriffHalten = zugriff();
     if (!hatTabelle(tabelle))
         throw DbFehler(kTabelleFehlt, kEngineObjektFehlt, "no such table: " + std::string(tabelle));
     sqlite3* db = roh();
@@ -360,6 +384,7 @@ std::vector<std::string> Verbindung::spaltenNamen(std::string_view tabelle) cons
 }
 
 Recordset Verbindung::abfrage(std::string_view sql, const std::vector<Wert>& werte) {
+    auto zugriffHalten = zugriff();
     auto& cache = impl_->abfragen;
     std::string schluessel(sql);
     auto it = cache.find(schluessel);
@@ -372,6 +397,7 @@ Recordset Verbindung::abfrage(std::string_view sql, const std::vector<Wert>& wer
 }
 
 Wert Verbindung::skalar(std::string_view sql, const std::vector<Wert>& werte) {
+    auto zugriffHalten = zugriff();
     Anweisung a = prepare(sql);
     Recordset r = a.query(werte);
     if (r.eof() || r.fieldCount() == 0) return {};
@@ -379,6 +405,7 @@ Wert Verbindung::skalar(std::string_view sql, const std::vector<Wert>& werte) {
 }
 
 void Verbindung::kopiereTabelle(std::string_view quelle, std::string_view ziel) {
+    auto zugriffHalten = zugriff();
     std::string q = sqlBezeichner(quelle);
     std::string z = sqlBezeichner(ziel);
     if (!hatTabelle(q)) throw DbFehler(kTabelleFehlt, kEngineObjektFehlt, "no such table: " + q);
@@ -427,7 +454,12 @@ Anweisung::Anweisung(Verbindung* v, uint64_t oeffnung, sqlite3_stmt* s, std::str
     verbindung_->melde(this);
 }
 
+std::unique_lock<std::recursive_mutex> Anweisung::zugriff() const {
+    return verbindung_ ? verbindung_->zugriff() : std::unique_lock<std::recursive_mutex>();
+}
+
 Anweisung::~Anweisung() {
+    auto zugriffHalten = zugriff();
     if (stmt_) sqlite3_finalize(stmt_);
     if (verbindung_) verbindung_->melde_ab(this);
 }
@@ -444,6 +476,7 @@ Anweisung::Anweisung(Anweisung&& o) noexcept
 
 Anweisung& Anweisung::operator=(Anweisung&& o) noexcept {
     if (this != &o) {
+        auto zugriffHalten = zugriff();
         if (stmt_) sqlite3_finalize(stmt_);
         if (verbindung_) verbindung_->melde_ab(this);
         verbindung_ = o.verbindung_;
@@ -472,6 +505,7 @@ sqlite3* Anweisung::pruefe() const {
 }
 
 void Anweisung::binde(const std::vector<Wert>& werte) {
+    auto zugriffHalten = zugriff();
     sqlite3* db = pruefe();
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
@@ -484,6 +518,7 @@ void Anweisung::binde(const std::vector<Wert>& werte) {
 }
 
 long Anweisung::schritt(sqlite3* db) {
+    auto zugriffHalten = zugriff();
     int rc;
     while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE) {
@@ -496,29 +531,37 @@ long Anweisung::schritt(sqlite3* db) {
 }
 
 long Anweisung::execute(const std::vector<Wert>& werte) {
+    auto zugriffHalten = zugriff();
     binde(werte);
     return schritt(verbindung_->roh());
 }
 
 void Anweisung::bindeDouble(int i, double wert) {
+    auto zugriffHalten = zugriff();
     sqlite3* db = pruefe();
     if (int rc = sqlite3_bind_double(stmt_, i, wert); rc != SQLITE_OK) wirfFehler(db, rc);
 }
 
 void Anweisung::bindeLong(int i, int64_t wert) {
+    auto zugriffHalten = zugriff();
     sqlite3* db = pruefe();
     if (int rc = sqlite3_bind_int64(stmt_, i, wert); rc != SQLITE_OK) wirfFehler(db, rc);
 }
 
 void Anweisung::bindeSingles(int ab, const float* werte, int anzahl) {
+    auto zugriffHalten = zugriff();
     sqlite3* db = pruefe();
     for (int k = 0; k < anzahl; ++k)
         if (int rc = sqlite3_bind_double(stmt_, ab + k, werte[k]); rc != SQLITE_OK) wirfFehler(db, rc);
 }
 
-long Anweisung::ausfuehren() { return schritt(pruefe()); }
+long Anweisung::ausfuehren() {
+    auto zugriffHalten = zugriff();
+    return schritt(pruefe());
+}
 
 Recordset Anweisung::query(const std::vector<Wert>& werte) {
+    auto zugriffHalten = zugriff();
     binde(werte);
     Recordset r;
     r.lese(stmt_, verbindung_, sql_, werte);

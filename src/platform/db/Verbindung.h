@@ -28,12 +28,17 @@
 //   write-ahead-log mode then, and back in rollback-journal mode once
 //   closed); a lock another program holds is waited for up to
 //   kSperrWartezeitMs before the statement fails.
+// - One connection may be used from two threads (a forecast writes its rows
+//   on a thread of its own while the day is computed): every call that talks
+//   to the file holds zugriff() for its duration, so calls run one at a time
+//   and a sequence of calls held under one zugriff() is not interleaved.
 //
 // Table and column names compare without regard to ASCII case.
 #include "platform/db/Wert.h"
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,6 +120,9 @@ public:
     // when the file exists. The program itself never calls it.
     static void legeDateiAn(const std::string& datei);
 
+    // Held while a call talks to the file (recursive: a holder may call on).
+    std::unique_lock<std::recursive_mutex> zugriff() const;
+
     // For the database layer itself.
     sqlite3* roh() const;
     // Counts the opens of this connection (statements check it).
@@ -166,6 +174,8 @@ private:
     // belongs to its open file.
     sqlite3* pruefe() const;
     long schritt(sqlite3* db);
+    // The connection's zugriff(), or none for a statement without one.
+    std::unique_lock<std::recursive_mutex> zugriff() const;
     Verbindung* verbindung_ = nullptr;
     uint64_t oeffnung_ = 0; // the connection's open the statement was compiled on
     sqlite3_stmt* stmt_ = nullptr;
