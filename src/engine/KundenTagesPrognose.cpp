@@ -612,9 +612,9 @@ void tagBestaetigt() {
     c.offen.clear();
     // In the order of the key; of a customer written twice its last row.
     auto& zeilen = c.offeneZeilen;
-    std::stable_sort(zeilen.begin(), zeilen.end(), [](const auto& a, const auto& b) {
-        return std::tie(a.gid, a.tag, a.kid) < std::tie(b.gid, b.tag, b.kid);
-    });
+    auto vor = [](const auto& a, const auto& b) { return std::tie(a.gid, a.tag, a.kid) < std::tie(b.gid, b.tag, b.kid); };
+    // A list in the order of its IDs needs no sort (moving its rows costs).
+    if (!std::is_sorted(zeilen.begin(), zeilen.end(), vor)) std::stable_sort(zeilen.begin(), zeilen.end(), vor);
     for (size_t i = 0; i < zeilen.size();) {
         Datenbankarbeit::Tagessummen s;
         size_t j = i;
