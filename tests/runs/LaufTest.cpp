@@ -7,6 +7,7 @@
 #include "engine/KundenTagesPrognose.h"
 #include "engine/PrognosenDaten.h"
 #include "engine/PrognosenLauf.h"
+#include "platform/db/DbFehler.h"
 #include "platform/ui/SkriptDialoge.h"
 #include "results/Excelarbeit.h"
 
@@ -410,6 +411,31 @@ TEST_F(LaufTest, FehlgeschlagenerTagWirdZurueckgerollt) {
     EXPECT_DOUBLE_EQ(d->wert(1, 2).zahl(), kErster);
     EXPECT_TRUE(d->wert(1, 3).istLeer());
     EXPECT_EQ(zahl("select QuitCode from Verlauf"), 1);
+}
+
+TEST_F(LaufTest, FehlgeschlagenesSchreibenBeendetDenLaufUndRolltDenTagZurueck) {
+    // The row of the third customer on the third day cannot be stored: the
+    // failure reaches the caller, that day keeps no row of any customer, and
+    // the days before stay as computed.
+    const double d = kErster + 2;
+    gDBVerbindung.execute("create trigger sperre before insert on Prognose when new.kid=" + std::to_string(k3_) +
+                          " and new.Datum=" + tag(d) + " begin select raise(abort, 'Zeile gesperrt'); end");
+    const IDListe kunden = liste({k1_, k2_, k3_, k4_, k5_, k6_});
+    try {
+        Prognosen::starteKundenPrognose(kunden, kErster, kErster + 4, "");
+        ADD_FAILURE() << "kein Fehler";
+    } catch (const db::DbFehler& f) {
+        EXPECT_NE(std::string(f.what()).find("Zeile gesperrt"), std::string::npos) << f.what();
+    }
+    EXPECT_EQ(zahl("select count(*) from Prognose where Datum>=" + tag(d)), 0);
+    for (int32_t k : {k1_, k2_, k3_, k4_, k5_, k6_})
+        EXPECT_GT(zahl("select p01+p20+p40+p60+p80+p96 from Prognose where gid=0 and kid=" + std::to_string(k) +
+                       " and Datum=" + tag(d - 1)), 0) << k;
+    EXPECT_EQ(doppelteZeilen(), 0);
+    // The next run on the same connection writes as before.
+    gDBVerbindung.execute("drop trigger sperre");
+    Prognosen::starteKundenPrognose(kunden, kErster, kErster + 4, "");
+    EXPECT_EQ(zahl("select count(*) from Prognose where gid=0"), 6 * 7);
 }
 
 TEST_F(LaufTest, FahrplanSpeichernAufgebenBeendetDenLauf) {
