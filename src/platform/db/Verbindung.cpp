@@ -239,6 +239,10 @@ void Verbindung::open(const std::string& datei) {
     // those pages are read from the file again each day and spilled (with an
     // extra sync) before the commit. Durability is unchanged.
     sqlite3_exec(db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
+    // The log is copied back into the file every 10,000 pages (40 MB)
+    // instead of every 1,000: a forecast year then syncs the file a few
+    // times instead of every few days. Each commit is synced as before.
+    sqlite3_exec(db, "PRAGMA wal_autocheckpoint=10000", nullptr, nullptr, nullptr);
     impl_->db = db;
     impl_->datei = datei;
     impl_->sperre = std::move(sperre);
