@@ -6,7 +6,10 @@
 // Beside it the limit: the same number of rows of table Prognose, in the
 // same table of the same database settings, one transaction per day,
 // written by a plain prepared-statement loop without any engine. The
-// forecast's speed is quoted as its ratio to that.
+// forecast's speed is quoted as its ratio to that. BM_Schreibgrenze writes
+// rows of made-up values (fewer of them non-zero than a forecast's, so its
+// rows are shorter); BM_SchreibgrenzeProgrammzeilen writes exactly the
+// rows a forecast stored, and is the limit to quote.
 #include "Laufdaten.h"
 
 #include "engine/Prognosen.h"
@@ -16,7 +19,9 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -86,6 +91,32 @@ void legeModelleAn(laufdaten::Datenordner& d, bool zweiEingaben) {
     }
 }
 
+// The customers of the benchmark, mixed by heating type, in data folder d.
+IDListe legeKundenAn(laufdaten::Datenordner& d, bool zweiEingaben, int kunden) {
+    legeModelleAn(d, zweiEingaben);
+    const std::string speicher = zweiEingaben ? "Speicher_Wind" : "Speicher_Fest";
+    const std::string geh = zweiEingaben ? "GEH_Direkt_2" : "GEH_Direkt_0";
+    const std::string wp = zweiEingaben ? "WP_Sperren_2" : "WP_Standard";
+    IDListe liste{0};
+    db::Transaktion t(gDBVerbindung);
+    for (int i = 0; i < kunden; ++i) {
+        laufdaten::Kunde k;
+        switch (i % 6) {
+        case 0: k = {1, 10.0 + i % 5, 1 + i % 3, speicher, 2 + i % 2}; break;
+        case 1: k = {2, 12.0, 1 + i % 3, speicher, 3}; break;
+        case 2: k = {5, 15.0, 1, geh, 2 + i % 2}; break;
+        case 3: k = {7, 8.0, 1, wp, 3}; break;
+        case 4: k = {6, 9.0, 2, wp, 3}; break;
+        default: k = {12, 7.0, 1, wp, 2}; break;
+        }
+        liste.push_back(d.kunde(k));
+    }
+    t.commit();
+    liste[0] = kunden;
+    gF4S = gF5S = gF6S = true;
+    return liste;
+}
+
 void BM_Kundenprognose(benchmark::State& state) {
     const bool zweiEingaben = state.range(0) != 0;
     const int tage = static_cast<int>(state.range(1));
@@ -93,33 +124,11 @@ void BM_Kundenprognose(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         laufdaten::Datenordner d(kErster, tage + 5, "bench");
-        legeModelleAn(d, zweiEingaben);
         ui::SkriptDialoge dialoge;
         dialoge.setzeBeiLeererWarteschlange(ui::SkriptDialoge::BeiLeererWarteschlange::Standardantwort);
         ui::DialogeWaechter w(dialoge);
         gBatchModus = true;
-        const std::string speicher = zweiEingaben ? "Speicher_Wind" : "Speicher_Fest";
-        const std::string geh = zweiEingaben ? "GEH_Direkt_2" : "GEH_Direkt_0";
-        const std::string wp = zweiEingaben ? "WP_Sperren_2" : "WP_Standard";
-        IDListe liste{0};
-        {
-            db::Transaktion t(gDBVerbindung);
-            for (int i = 0; i < kunden; ++i) {
-                laufdaten::Kunde k;
-                switch (i % 6) {
-                case 0: k = {1, 10.0 + i % 5, 1 + i % 3, speicher, 2 + i % 2}; break;
-                case 1: k = {2, 12.0, 1 + i % 3, speicher, 3}; break;
-                case 2: k = {5, 15.0, 1, geh, 2 + i % 2}; break;
-                case 3: k = {7, 8.0, 1, wp, 3}; break;
-                case 4: k = {6, 9.0, 2, wp, 3}; break;
-                default: k = {12, 7.0, 1, wp, 2}; break;
-                }
-                liste.push_back(d.kunde(k));
-            }
-            t.commit();
-        }
-        liste[0] = kunden;
-        gF4S = gF5S = gF6S = true;
+        const IDListe liste = legeKundenAn(d, zweiEingaben, kunden);
         state.ResumeTiming();
         Prognosen::starteKundenPrognose(liste, kErster, kErster + tage - 1, "");
         state.PauseTiming();
@@ -179,6 +188,103 @@ void BM_Schreibgrenze(benchmark::State& state) {
     }
 }
 
+// The limit for exactly the rows of the forecast: BM_Kundenprognose's run
+// (weather inputs none, days, customers) is computed first, untimed; a fresh
+// data folder then gets its rows of table Prognose from the plain loop, day
+// by day in the forecast's order, one transaction per day. Only the loop is
+// timed (each day's rows are read from the forecast's file before it).
+void BM_SchreibgrenzeProgrammzeilen(benchmark::State& state) {
+    const int tage = static_cast<int>(state.range(0));
+    const int kunden = static_cast<int>(state.range(1));
+    const std::string quelle = (std::filesystem::temp_directory_path() / "tembra-grenze-quelle.ypr").string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            laufdaten::Datenordner d(kErster, tage + 5, "bench");
+            ui::SkriptDialoge dialoge;
+            dialoge.setzeBeiLeererWarteschlange(ui::SkriptDialoge::BeiLeererWarteschlange::Standardantwort);
+            ui::DialogeWaechter w(dialoge);
+            gBatchModus = true;
+            const IDListe liste = legeKundenAn(d, false, kunden);
+            Prognosen::starteKundenPrognose(liste, kErster, kErster + tage - 1, "");
+            const std::string datei = gDBVerbindung.datei();
+            gDBVerbindung.close();
+            std::filesystem::copy_file(datei, quelle, std::filesystem::copy_options::overwrite_existing);
+        }
+        laufdaten::Datenordner d(kErster, 5, "grenze");
+        sqlite3* q = nullptr;
+        sqlite3_open_v2(quelle.c_str(), &q, SQLITE_OPEN_READONLY, nullptr);
+        std::string spalten = "Datum,kid,gid";
+        for (int k = 1; k <= 96; ++k) spalten += std::string(",p") + (k < 10 ? "0" : "") + std::to_string(k);
+        sqlite3_stmt* tageS = nullptr;
+        sqlite3_stmt* lies = nullptr;
+        sqlite3_prepare_v2(q, "select distinct Datum from Prognose order by Datum", -1, &tageS, nullptr);
+        sqlite3_prepare_v2(q, ("select " + spalten + " from Prognose where Datum=? order by kid").c_str(), -1, &lies,
+                           nullptr);
+        std::vector<double> datumListe;
+        while (sqlite3_step(tageS) == SQLITE_ROW) datumListe.push_back(sqlite3_column_double(tageS, 0));
+        sqlite3_finalize(tageS);
+        sqlite3* db = gDBVerbindung.roh();
+        std::string sql = "insert into Prognose (" + spalten + ") values (?,?,?";
+        for (int k = 1; k <= 96; ++k) sql += ",?";
+        sql += ")";
+        sqlite3_stmt* s = nullptr;
+        if (!lies || sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+            state.SkipWithError("prepare");
+            return;
+        }
+        // A row as read: day, customer, group, the 96 values (NaN for null).
+        struct Zeile {
+            double datum;
+            int kid, gid;
+            std::array<double, 96> werte;
+        };
+        std::vector<Zeile> zeilen;
+        long anzahl = 0;
+        for (double datum : datumListe) {
+            zeilen.clear();
+            sqlite3_bind_double(lies, 1, datum);
+            while (sqlite3_step(lies) == SQLITE_ROW) {
+                auto& z = zeilen.emplace_back();
+                z.datum = sqlite3_column_double(lies, 0);
+                z.kid = sqlite3_column_int(lies, 1);
+                z.gid = sqlite3_column_int(lies, 2);
+                for (int k = 0; k < 96; ++k)
+                    z.werte[static_cast<size_t>(k)] = sqlite3_column_type(lies, k + 3) == SQLITE_NULL
+                                                          ? std::nan("")
+                                                          : sqlite3_column_double(lies, k + 3);
+            }
+            sqlite3_reset(lies);
+            state.ResumeTiming();
+            sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+            for (const Zeile& z : zeilen) {
+                sqlite3_bind_double(s, 1, z.datum);
+                sqlite3_bind_int(s, 2, z.kid);
+                sqlite3_bind_int(s, 3, z.gid);
+                for (int k = 0; k < 96; ++k) {
+                    const double v = z.werte[static_cast<size_t>(k)];
+                    if (std::isnan(v)) sqlite3_bind_null(s, k + 4);
+                    else sqlite3_bind_double(s, k + 4, v);
+                }
+                if (sqlite3_step(s) != SQLITE_DONE) state.SkipWithError("step");
+                sqlite3_reset(s);
+            }
+            sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+            state.PauseTiming();
+            anzahl += static_cast<long>(zeilen.size());
+        }
+        sqlite3_finalize(s);
+        sqlite3_finalize(lies);
+        sqlite3_close_v2(q);
+        std::filesystem::remove(quelle);
+        const double kundentage = static_cast<double>(kunden) * (tage + 1);
+        state.counters["Kundentage"] = kundentage;
+        state.counters["Kundentage/s"] = benchmark::Counter(kundentage, benchmark::Counter::kIsRate);
+        state.counters["Zeilen"] = static_cast<double>(anzahl);
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 // (two weather inputs, days, customers)
@@ -201,6 +307,14 @@ BENCHMARK(BM_Schreibgrenze)
     ->Args({90, 1000})
     ->Args({30, 1000})
     ->Args({30, 10000})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// (days, customers)
+BENCHMARK(BM_SchreibgrenzeProgrammzeilen)
+    ->Args({365, 1000})
+    ->Args({30, 1000})
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);
