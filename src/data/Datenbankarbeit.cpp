@@ -504,7 +504,7 @@ namespace {
 void verwerfeTagessummen(std::span<float> werte) {
     const size_t n = std::min<size_t>(werte.size(), 96);
     for (size_t k = 0; k < n; ++k) werte[k] = 0.0f;
-    schreibeDatenMeldung(kMeldungUnvollstaendig);
+    schreibeMeldung(kMeldungUnvollstaendig);
 }
 
 // Takes a day's 96 sums into werte: a null sum reads 0 and makes the day
@@ -526,7 +526,7 @@ void uebertrageTagessummen(bool vollstaendig, std::span<float> werte, Summe&& su
         verwerfeTagessummen(werte);
         return;
     }
-    if (!vollstaendig) schreibeDatenMeldung(kMeldungUnvollstaendig);
+    if (!vollstaendig) schreibeMeldung(kMeldungUnvollstaendig);
 }
 } // namespace
 
@@ -558,6 +558,20 @@ void leseLastPrognose(double datum, std::span<float> werte) {
     for (size_t k = 0; k < 3 && k < werte.size(); ++k) {
         const Wert& w = r.field(namen[k]);
         if (!w.istNull()) werte[k] = w.alsSingle();
+    }
+}
+
+void loescheListenPrognosen(const std::function<void(int32_t schritte)>& vorher,
+                            const std::function<void()>& nachSchritt) {
+    std::vector<Wert> gruppen;
+    for (Recordset r(gDBVerbindung, "select GruppenID from kgruppen where fahrplangr=False"); !r.eof(); r.moveNext())
+        gruppen.push_back(r.field(0));
+    vorher(static_cast<int32_t>(gruppen.size()) + 1);
+    gDBVerbindung.execute("delete from prognose where gid=0");
+    nachSchritt();
+    for (const Wert& gid : gruppen) {
+        gDBVerbindung.execute("delete from prognose where gid=?", {gid});
+        nachSchritt();
     }
 }
 

@@ -16,7 +16,7 @@
 #include "loadmodels/ExcelWrapper.h"
 #include "loadmodels/Excelarbeit.h"
 #include "loadmodels/Lademodelldaten.h"
-#include "loadmodels/Meldungen.h"
+#include "data/Meldungszeilen.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/db/DbFehler.h"
 #include "platform/db/SqlText.h"

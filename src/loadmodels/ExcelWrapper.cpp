@@ -6,7 +6,7 @@
 #include "loadmodels/Excelarbeit.h"
 #include "loadmodels/Lademodelldaten.h"
 #include "loadmodels/Lademodelldateien.h"
-#include "loadmodels/Meldungen.h"
+#include "data/Meldungszeilen.h"
 #include "loadmodels/Platzierung.h"
 #include "loadmodels/Zellwerte.h"
 #include "platform/core/Fehler.h"

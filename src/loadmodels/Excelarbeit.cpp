@@ -5,7 +5,7 @@
 #include "loadmodels/ExcelGlobal.h"
 #include "loadmodels/ExcelWrapper.h"
 #include "loadmodels/Lademodelldateien.h"
-#include "loadmodels/Meldungen.h"
+#include "data/Meldungszeilen.h"
 #include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/db/Recordset.h"

@@ -35,9 +35,4 @@ bool istVollerPfad(std::string_view dateiName);
 // " 12 13 14"; an empty list gives "".
 std::string idText(const int32_t* ids, int anzahl);
 
-// UTF-8 to the single-byte code page (Windows-1252); characters that it
-// cannot hold become "?".
-std::string zuEinzelbyte(std::string_view utf8);
-std::string ausEinzelbyte(std::string_view bytes);
-
 } // namespace tembra::ergebnis

@@ -1,6 +1,6 @@
 #include "engine/Lastverteilung.h"
 #include "engine/Motorzustand.h"
-#include "loadmodels/Meldungen.h"
+#include "data/Meldungszeilen.h"
 
 #include <string>
 #include <vector>
