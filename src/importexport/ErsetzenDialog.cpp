@@ -2,6 +2,7 @@
 
 #include "platform/ui/Twips.h"
 #include "platform/ui/qt/Hauptfenster.h"
+#include "platform/ui/qt/Passform.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -121,6 +122,9 @@ void ErsatzRahmen::passeGroesseAn(int hoehe) {
         unten = std::max(unten, c->geometry().bottom() + px(this, 105));
     }
     setFixedSize(rechts, unten);
+    // Captions fit this platform's font by the rule of every window, also
+    // after fuelle() has set the problem's texts (again when shown).
+    ui::passeFortlaufendAn(this);
 }
 
 void ErsatzRahmen::keyPressEvent(QKeyEvent* e) {

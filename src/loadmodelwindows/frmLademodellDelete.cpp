@@ -13,6 +13,7 @@
 #include "platform/ui/qt/ComboBoxVerwaltung.h"
 #include "platform/ui/qt/Dateiarbeit.h"
 #include "platform/ui/qt/ListenGitter.h"
+#include "platform/ui/qt/Passform.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -122,6 +123,7 @@ void frmLademodellDelete::Form_Resize() {
 void frmLademodellDelete::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     Form_Resize();
+    ui::passeAn(this);
 }
 
 } // namespace tembra

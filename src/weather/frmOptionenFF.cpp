@@ -7,6 +7,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/qt/Fokuswache.h"
 #include "platform/ui/qt/Hauptfenster.h"
+#include "platform/ui/qt/Passform.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -578,6 +579,7 @@ void frmOptionenFF::VScroll1_Change() {
 void frmOptionenFF::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     Form_Resize();
+    ui::passeAn(this);
 }
 
 void frmOptionenFF::Form_Resize() {
