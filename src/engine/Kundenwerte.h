@@ -10,10 +10,10 @@ namespace tembra {
 // The positions are those of the customer row itself.
 namespace kunde = KundenSpalte;
 
-// The customer's switching offset in minutes (gKundenzeile position 21);
+// The customer's switching offset in minutes (kt.gKundenzeile position 21);
 // a null value raises error 94.
-inline double kundenViertelStundenAbweichung() {
-    return gKundenzeile[kunde::ViertelStundenAbweichung].alsDouble();
+inline double kundenViertelStundenAbweichung(const Kundentag& kt) {
+    return kt.gKundenzeile[kunde::ViertelStundenAbweichung].alsDouble();
 }
 
 } // namespace tembra

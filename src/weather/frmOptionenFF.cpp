@@ -106,6 +106,8 @@ frmOptionenFF::frmOptionenFF(QWidget* parent) : QWidget(parent) {
     okay_->setDefault(true);
     standard_ = new QPushButton(u("zurück auf Standard"), this);
     standard_->setObjectName("cmdDefault");
+    // Enter on this button, when it has the focus, presses it (not OK).
+    standard_->setAutoDefault(true);
     wache_->schuetze(okay_);
     wache_->schuetze(standard_);
     connect(okay_, &QPushButton::clicked, this, [this] { ui::zeigeFehlerAn([&] { cmdOkay_Click(); }); });
