@@ -28,11 +28,8 @@ const auto* kUmgebung = ::testing::AddGlobalTestEnvironment(new QtUmgebung);
 } // namespace
 
 void ImportTest::SetUp() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    ordner = fs::temp_directory_path() /
-             ("tembra_import_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + std::to_string(::getpid()));
-    fs::remove_all(ordner);
-    fs::create_directories(ordner);
+    platz = std::make_unique<test::TempOrdner>("import");
+    ordner = platz->pfad();
     setzeProgrammzustandZurueck();
     setzeImportzustandZurueck();
     erzeugeDatenordner(ordner.string() + "/");
@@ -61,8 +58,7 @@ void ImportTest::TearDown() {
     gExcelApp = nullptr;
     app.reset();
     gDBVerbindung.close();
-    std::error_code ec;
-    fs::remove_all(ordner, ec);
+    platz.reset();
 }
 
 std::vector<xl::Wert> ImportTest::zeile(const std::string& nummer, std::map<int, xl::Wert> aenderungen) {

@@ -13,6 +13,7 @@
 #include "platform/db/Verbindung.h"
 #include "platform/ui/SkriptDialoge.h"
 #include "platform/xl/Anwendung.h"
+#include "testhilfe/Ordner.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,7 @@ public:
     long zahl(const std::string& sql, const std::vector<db::Wert>& werte = {});
     std::string text(const std::string& sql, const std::vector<db::Wert>& werte = {});
 
+    std::unique_ptr<test::TempOrdner> platz;
     fs::path ordner;
     std::unique_ptr<xl::Anwendung> app;
     ui::SkriptDialoge skript;

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 
-#include <random>
 
 namespace tembra::test {
 namespace {
@@ -31,9 +30,8 @@ void Formfaktordaten::SetUp() {
     setzeDatenbankarbeitZurueck();
     setzeProgrammzustandZurueck();
     setzeFormfaktorenZurueck();
-    std::random_device rd;
-    ordner = std::filesystem::temp_directory_path() / ("tembra_formfaktoren_" + std::to_string(rd()));
-    erzeugeDatenordner(ordner.string() + "/");
+    platz = std::make_unique<test::TestDatenordner>("formfaktoren");
+    ordner = platz->pfad();
     gDBVerbindung.open(ordner.string() + "/data.ypr");
     Datenbankarbeit::leseFormfaktoren(0);
     skript.setzeBeiLeererWarteschlange(ui::SkriptDialoge::BeiLeererWarteschlange::Standardantwort);
@@ -45,8 +43,7 @@ void Formfaktordaten::TearDown() {
     setzeDatenbankarbeitZurueck();
     setzeProgrammzustandZurueck();
     setzeFormfaktorenZurueck();
-    std::error_code ec;
-    std::filesystem::remove_all(ordner, ec);
+    platz.reset();
 }
 
 db::Wert Formfaktordaten::spalte(const std::string& name, const std::string& wo) {

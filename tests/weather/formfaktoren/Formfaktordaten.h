@@ -7,6 +7,7 @@
 #include "data/Formfaktoren.h"
 #include "data/Programmzustand.h"
 #include "platform/ui/SkriptDialoge.h"
+#include "testhilfe/Ordner.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ protected:
     void schnappschuss(double key, const std::string& aenderungen);
 
     ui::SkriptDialoge skript;
+    std::unique_ptr<test::TestDatenordner> platz;
     std::filesystem::path ordner;
 
 private:
