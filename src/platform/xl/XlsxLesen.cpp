@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 namespace tembra::xl {
 
@@ -376,13 +377,20 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
             jedesKind(kind(st, "numFmts"), "numFmt", [&](pugi::xml_node n) {
                 eigene[n.attribute("numFmtId").as_int()] = n.attribute("formatCode").as_string();
             });
+            // each number format is looked up once, however many cell formats use it
+            std::unordered_map<int, uint16_t> jeId;
             jedesKind(kind(st, "cellXfs"), "xf", [&](pugi::xml_node xf) {
                 int id = xf.attribute("numFmtId").as_int();
+                auto bekannt = jeId.find(id);
+                if (bekannt != jeId.end()) {
+                    xfFormat.push_back(bekannt->second);
+                    return;
+                }
                 auto it = eigene.find(id);
                 std::string code = it != eigene.end() ? it->second : eingebautesFormat(id);
                 // ids 27-36 and 50-58 are locale date formats of East Asian versions
                 if (it == eigene.end() && ((id >= 27 && id <= 36) || (id >= 50 && id <= 58))) code = "dd.mm.yyyy";
-                xfFormat.push_back(md.format(code));
+                xfFormat.push_back(jeId[id] = md.format(code));
             });
         }
     }
