@@ -2,6 +2,7 @@
 
 #include "platform/ui/Twips.h"
 #include "platform/ui/qt/Hauptfenster.h"
+#include "platform/ui/qt/Passform.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -80,7 +81,8 @@ ErsatzRahmen::ErsatzRahmen(QWidget* parent, bool zweiter, const char* name, cons
     auto knopf = [&](const char* name, const QString& text) {
         auto* k = new QPushButton(text, dialog);
         k->setObjectName(name);
-        k->setAutoDefault(false);
+        // Enter presses the button that has the focus; elsewhere it is OK.
+        k->setAutoDefault(true);
         return k;
     };
     OKButton = knopf("OKButton", QStringLiteral("OK"));
@@ -121,6 +123,9 @@ void ErsatzRahmen::passeGroesseAn(int hoehe) {
         unten = std::max(unten, c->geometry().bottom() + px(this, 105));
     }
     setFixedSize(rechts, unten);
+    // Captions fit this platform's font by the rule of every window, also
+    // after fuelle() has set the problem's texts (again when shown).
+    ui::passeFortlaufendAn(this);
 }
 
 void ErsatzRahmen::keyPressEvent(QKeyEvent* e) {
@@ -158,6 +163,7 @@ void ErsetzenDialog::fuelle(const ErsatzProblem& p, const std::vector<ErsatzEint
         item->setData(Qt::UserRole, e.id);
     }
     abbrechen_ = geschlossen_ = false;
+    List1->setFocus(); // the arrow keys choose at once
 }
 
 int32_t ErsetzenDialog::antwort() const {
@@ -208,6 +214,9 @@ void ErsetzenDialog2::fuelle(const ErsatzProblem& p, const std::string& anweisun
     setze(p);
     lblAnweisung->setText(QString::fromStdString(anweisung));
     Text1->setText(QString::fromStdString(vorgabe));
+    // What the user types replaces the refused value.
+    Text1->selectAll();
+    Text1->setFocus();
 }
 
 std::string ErsetzenDialog2::antwortText() const { return Text1->text().toStdString(); }

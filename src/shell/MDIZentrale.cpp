@@ -13,6 +13,7 @@
 #include "data/Datenbankarbeit.h"
 #include "importexport/Kundenimport.h"
 #include "importexport/Kundenmappe.h"
+#include "platform/ui/qt/Passform.h"
 #include "results/Ergebniszustand.h"
 #include "shell/Infofenster.h"
 #include "shell/Optionen.h"
@@ -29,6 +30,8 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <algorithm>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -38,6 +41,7 @@ namespace tembra::shell {
 MDIZentrale::MDIZentrale(QWidget* parent) : QMainWindow(parent) {
     setObjectName("MDIZentrale");
     setWindowTitle("Tembra");
+    setWindowIcon(programmSymbol());
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName("MDIBereich");
     mdi_->setBackground(palette().brush(QPalette::Dark)); // the application-workspace colour
@@ -207,13 +211,31 @@ void MDIZentrale::zeigeKindfenster(QWidget* w) {
         }
     }
     const QSize groesse = w->size(); // the window's own design size
-    auto* sub = mdi_->addSubWindow(w);
+    // A window that names its title-bar buttons (CustomizeWindowHint) gets
+    // only those in its frame; the others get the frame's usual buttons.
+    Qt::WindowFlags rahmenArt;
+    if (w->windowFlags() & Qt::CustomizeWindowHint)
+        rahmenArt = Qt::SubWindow | (w->windowFlags() & (Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                                         Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
+    auto* sub = mdi_->addSubWindow(w, rahmenArt);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     w->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
     w->show();
-    const QSize rahmen = sub->size() - w->size();
+    // The frame around the window: its title bar and borders (the frame's
+    // own size is not yet laid out here, so it is no measure).
+    const QMargins r = sub->contentsMargins();
+    const QSize rahmen = r.isNull() ? (sub->size() - w->size()).expandedTo(QSize(0, 0))
+                                    : QSize(r.left() + r.right(), r.top() + r.bottom());
     sub->resize(groesse + rahmen);
+    // Every caption fits in this platform's font (the window grows if it must).
+    ui::passeFortlaufendAn(w);
+    // A frame that sticks out of the inner area moves back into it (as far as it fits).
+    const QSize innen = mdi_->viewport()->size();
+    const QPoint ort(std::max(0, std::min(sub->x(), innen.width() - sub->width())),
+                     std::max(0, std::min(sub->y(), innen.height() - sub->height())));
+    if (ort != sub->pos()) sub->move(ort);
     mdi_->setActiveSubWindow(sub);
 }
 
@@ -367,7 +389,10 @@ void MDIZentrale::setzeFenstergroesse() {
     const QRect g = s->geometry();
     if (static_cast<float>(g.height()) >= 768.0f) {
         setWindowState(windowState() & ~Qt::WindowMaximized);
-        setGeometry(0, 0, static_cast<int>(g.width() * 0.8), static_cast<int>(g.height() * 0.8));
+        // The frame, title bar included, goes to the position (setGeometry
+        // would put the inner area there and the title bar off the screen).
+        resize(static_cast<int>(g.width() * 0.8), static_cast<int>(g.height() * 0.8));
+        move(g.topLeft());
     } else {
         setWindowState(windowState() | Qt::WindowMaximized);
     }
@@ -380,6 +405,8 @@ StartAusgang MDIZentrale::MDIForm_Load(const StartParameter& p, const StartDiens
     gestartet_ = true;
     auto aus = shell::MDIForm_Load(p, dienste_);
     spiegleOptionen();
+    // Which data folder the window works on, in its title.
+    if (!gDatenPfad.empty()) setWindowTitle(QString::fromStdString("Tembra – " + gDatenPfad));
     if (aus.beenden) entladen_ = true; // ending at once runs no shut-down
     return aus;
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/Fensterfehler.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/qt/Hauptfenster.h"
+#include "platform/ui/qt/Passform.h"
 #include "shell/Laufverlauf.h"
 
 #include <QEvent>
@@ -192,6 +193,7 @@ bool frmHistory::eventFilter(QObject* o, QEvent* e) {
 void frmHistory::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     Form_Resize();
+    ui::passeAn(this);
 }
 
 void frmHistory::Form_Resize() {

@@ -7,6 +7,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/qt/Fokuswache.h"
 #include "platform/ui/qt/Hauptfenster.h"
+#include "platform/ui/qt/Passform.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -105,6 +106,8 @@ frmOptionenFF::frmOptionenFF(QWidget* parent) : QWidget(parent) {
     okay_->setDefault(true);
     standard_ = new QPushButton(u("zurück auf Standard"), this);
     standard_->setObjectName("cmdDefault");
+    // Enter on this button, when it has the focus, presses it (not OK).
+    standard_->setAutoDefault(true);
     wache_->schuetze(okay_);
     wache_->schuetze(standard_);
     connect(okay_, &QPushButton::clicked, this, [this] { ui::zeigeFehlerAn([&] { cmdOkay_Click(); }); });
@@ -578,6 +581,7 @@ void frmOptionenFF::VScroll1_Change() {
 void frmOptionenFF::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     Form_Resize();
+    ui::passeAn(this);
 }
 
 void frmOptionenFF::Form_Resize() {

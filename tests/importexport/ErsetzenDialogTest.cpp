@@ -23,6 +23,9 @@ void klicke(ErsatzRahmen& d, const std::string& knopf) {
     else if (knopf == "Kunde") d.CancelButton->click();
     else if (knopf == "Abbrechen") d.CancelAllButton->click();
     else if (knopf == "Escape") QTest::keyClick(&d, Qt::Key_Escape);
+    // Enter on a button that has the focus presses that button, not OK.
+    else if (knopf == "Enter auf Kunde") QTest::keyClick(d.CancelButton, Qt::Key_Return);
+    else if (knopf == "Enter auf Abbrechen") QTest::keyClick(d.CancelAllButton, Qt::Key_Return);
     else d.close();
 }
 
@@ -43,6 +46,8 @@ TEST(ErsetzenDialog, ListAnswers) {
         {"stop", 0, "Abbrechen", false, kImportAbbrechen},
         {"close box", 1, "Schliessen", false, kKundeUebergehen},
         {"Escape", 1, "Escape", false, kKundeUebergehen},
+        {"Enter on skip after a selection", 1, "Enter auf Kunde", false, kKundeUebergehen},
+        {"Enter on stop after a selection", 1, "Enter auf Abbrechen", false, kImportAbbrechen},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -84,6 +89,8 @@ TEST(ErsetzenDialog, ValueAnswers) {
         {"Anlagenleistung", "12", "Abbrechen", false, "-2"},
         {"Anlagenleistung", "12", "Schliessen", false, "-1"},
         {"Anlagenleistung", "12", "Escape", false, "-1"},
+        {"Anlagenleistung", "12", "Enter auf Kunde", false, "-1"},
+        {"Anlagenleistung", "12", "Enter auf Abbrechen", false, "-2"},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(std::string(f.feld) + " " + f.text + " " + f.knopf);
@@ -130,4 +137,32 @@ TEST_F(Dialogfluss, TheProgramsDialogsAnswerTheImport) {
     });
     frageFehlendenWert(e, "Die fehlende Temperatur-Maßzahl bitte eingeben.", "Temperatur-Maßzahl", "0", "K", "N");
     EXPECT_EQ(e.alsLong(), 14);
+}
+
+TEST_F(Dialogfluss, TypingGoesIntoTheValueBoxAndTheListHasTheFocus) {
+    setzeErsatzdialoge(nullptr);
+    // Typed at once, without a click into the box: the pre-filled value is replaced.
+    QTimer::singleShot(0, [] {
+        auto* d = dynamic_cast<ErsetzenDialog2*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        QWidget* fokus = QApplication::focusWidget();
+        ASSERT_TRUE(fokus);
+        QTest::keyClicks(fokus, "12");
+        QTest::keyClick(fokus, Qt::Key_Return);
+        if (d->isVisible()) d->CancelAllButton->click();
+    });
+    db::Wert e;
+    frageFehlendenWert(e, "Bitte geben Sie ein el.Leistung in kW an.", "Anlagenleistung", "0", "K", "N");
+    EXPECT_EQ(e.alsLong(), 12);
+
+    QTimer::singleShot(0, [] {
+        auto* d = dynamic_cast<ErsetzenDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        EXPECT_EQ(QApplication::focusWidget(), d->List1);
+        d->CancelAllButton->click();
+    });
+    waehleErsatz(e, "SteuerungsTyp", "Anlagensteuerung", "x", "K", "N");
+    EXPECT_EQ(e.alsLong(), kImportAbbrechen);
 }

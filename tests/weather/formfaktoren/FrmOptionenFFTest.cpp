@@ -105,6 +105,15 @@ TEST_F(Dialog, EnterChecksTheBoxBeforeOk) {
     QTest::keyClick(g->Check(4), Qt::Key_Return);
     EXPECT_EQ(spalte("F4S").alsLong(), 0);
     EXPECT_FALSE(g->isVisible());
+
+    // Except on "zurück auf Standard" with the focus: Enter resets, stores nothing.
+    auto h = offen("Text1", 0);
+    tippe(h->box("Text1"), "33");
+    h->cmdDefault()->setFocus();
+    QTest::keyClick(h->cmdDefault(), Qt::Key_Return);
+    EXPECT_EQ(h->box("Text1")->text(), "50");
+    EXPECT_EQ(spalte("F1").alsLong(), 50);
+    EXPECT_TRUE(h->isVisible());
 }
 
 TEST_F(Dialog, OkPutsAnOutOfRangeWholeNumberBack) {
