@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -167,6 +169,35 @@ private slots:
         QCOMPARE(f.pruefungen, 1);
         QCOMPARE(zweite, 0);
         QVERIFY(f.feld->hasFocus());
+    }
+
+    void tabUeberDenRahmenEinesKindfensters() {
+        // In a child window of a multi-document area, Tab from the last
+        // field passes the child window's frame on its way to the first one.
+        QMdiArea bereich;
+        auto* w = new QWidget;
+        auto* knopf = new QPushButton("OK", w);
+        auto* feld = new QLineEdit(w);
+        feld->move(0, 40);
+        Fokuswache wache(w);
+        int pruefungen = 0;
+        wache.beobachte(feld, [&](bool& cancel) {
+            ++pruefungen;
+            cancel = feld->text() == "falsch";
+        });
+        bereich.addSubWindow(w)->show();
+        bereich.show();
+        QVERIFY(QTest::qWaitForWindowActive(&bereich));
+        feld->setFocus();
+        QTRY_VERIFY(feld->hasFocus());
+        feld->setText("falsch");
+        QTest::keyClick(feld, Qt::Key_Tab);
+        QCOMPARE(pruefungen, 1);
+        QVERIFY(feld->hasFocus());
+        feld->setText("gut");
+        QTest::keyClick(feld, Qt::Key_Tab);
+        QCOMPARE(pruefungen, 2);
+        QVERIFY(knopf->hasFocus());
     }
 };
 

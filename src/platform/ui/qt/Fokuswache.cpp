@@ -60,7 +60,16 @@ bool Fokuswache::pruefe(Feld& f) {
 }
 
 void Fokuswache::fokusGewechselt(QWidget* alt, QWidget* neu) {
+    QPointer<QWidget> verlassen = unterwegs_;
+    unterwegs_ = nullptr;
     if (ausgesetzt_ || inPruefung_ || !fenster_) return;
+    // Tab in a child window passes the child window's frame on its way to the
+    // next widget: the field left is checked once the focus is back inside.
+    if (neu && neu != fenster_ && neu->isAncestorOf(fenster_.data()) && imFenster(alt)) {
+        if (feldZu(alt)) unterwegs_ = alt;
+        return;
+    }
+    if (verlassen && alt && alt->isAncestorOf(fenster_.data()) && imFenster(neu)) alt = verlassen;
     if (!imFenster(neu) || !imFenster(alt)) return;
     Feld* f = feldZu(alt);
     if (!f || f == feldZu(neu)) return;

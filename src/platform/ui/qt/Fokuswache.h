@@ -64,6 +64,8 @@ private:
     // The field that passed on a button press: a handler's pruefeJetzt()
     // right after it does not ask again.
     QPointer<QWidget> geradeBestanden_;
+    // The field the focus left for the frame around the window.
+    QPointer<QWidget> unterwegs_;
 };
 
 } // namespace tembra::ui
