@@ -3,7 +3,7 @@
 set -euo pipefail
 pakete=(cmake ninja-build g++ pkg-config qt6-base-dev libsqlite3-dev libzip-dev
         libpugixml-dev libxlsxwriter-dev googletest libgtest-dev libbenchmark-dev
-        libreoffice-calc-nogui fonts-dejavu-core sqlite3)
+        libreoffice-calc-nogui fonts-dejavu-core sqlite3 qt6-translations-l10n ghostscript)
 fehlt=()
 for p in "${pakete[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || fehlt+=("$p")

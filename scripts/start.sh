@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 bau="${TEMBRA_BAU:-}"
 if [ -z "$bau" ]; then
   bash scripts/abhaengigkeiten.sh
-  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTEMBRA_BENCH=OFF > /dev/null
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTEMBRA_TESTS=OFF -DTEMBRA_BENCH=OFF > /dev/null
   cmake --build build/release
   bau="$PWD/build/release"
 fi

@@ -11,6 +11,7 @@
 #include "platform/ui/Dialoge.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/qt/Hauptfenster.h"
+#include "platform/ui/qt/Passform.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -361,6 +362,7 @@ void frmKGruppenDetail::ordneAn() {
 void frmKGruppenDetail::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     ordneAn();
+    ui::passeAn(this);
 }
 
 } // namespace tembra

@@ -16,6 +16,7 @@
 #include "platform/ui/Dialoge.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/qt/Hauptfenster.h"
+#include "platform/ui/qt/Passform.h"
 
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -401,6 +402,7 @@ void frmKunden::ordneAn() {
     for (int i = 0; i < 6; ++i)
         knoepfe_[static_cast<size_t>(i)]->setGeometry(w - px(i * 1054 + 60 + kKnopfBreite), px(30), px(kKnopfBreite),
                                                       px(kKnopfHoehe));
+    ui::passeAn(this);
 }
 
 void frmKunden::resizeEvent(QResizeEvent* e) {

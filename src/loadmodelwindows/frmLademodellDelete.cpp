@@ -12,6 +12,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/qt/ComboBoxVerwaltung.h"
 #include "platform/ui/qt/ListenGitter.h"
+#include "platform/ui/qt/Passform.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -121,6 +122,7 @@ void frmLademodellDelete::Form_Resize() {
 void frmLademodellDelete::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     Form_Resize();
+    ui::passeAn(this);
 }
 
 } // namespace tembra

@@ -12,6 +12,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/qt/Hauptfenster.h"
 #include "platform/ui/qt/ListenGitter.h"
+#include "platform/ui/qt/Passform.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -155,6 +156,7 @@ void frmLademodelle::Form_Resize() {
 void frmLademodelle::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     Form_Resize();
+    ui::passeAn(this);
 }
 
 void frmLademodelle::keyPressEvent(QKeyEvent* e) {

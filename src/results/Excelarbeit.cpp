@@ -11,6 +11,7 @@
 #include "platform/ui/Dialoge.h"
 #include "results/Ergebnistexte.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -178,6 +179,12 @@ std::string findeVorlage(const std::string& name) {
     return {};
 }
 
+namespace {
+// Column widths (characters of the standard font) of workbooks made without a template.
+constexpr double kBreiteTag = 11.5;            // "dd.mm.yyyy" as date or text
+constexpr double kBreiteViertelstunde = 12.5;  // "00:00-00:15"
+} // namespace
+
 void legeErgebnisMappeAn(double first, const std::string& dateiName, const std::vector<int32_t>& ids,
                          double last) {
     const bool zeile = zeilenweise();
@@ -221,6 +228,17 @@ void legeErgebnisMappeAn(double first, const std::string& dateiName, const std::
             }
             if (zeile) daten->setzeWert(2, o + 1, xl::Wert(ergebnis::tagText(first)));
             else daten->setzeWert(o + 1, 2, xl::Wert(ergebnis::tagText(first)));
+            // Without a template the columns get widths that show the labels
+            // whole: "00:00-00:15" and the day "dd.mm.yyyy" (a date too narrow
+            // for its column shows as "###").
+            const int32_t tage = static_cast<int32_t>(std::clamp(last - first + 1, 1.0, 16000.0));
+            if (zeile) {
+                daten->setzeSpaltenbreite(o + 1, o + 1, kBreiteTag);
+                daten->setzeSpaltenbreite(o + 2, o + 97, kBreiteViertelstunde);
+            } else {
+                daten->setzeSpaltenbreite(1, 1, kBreiteViertelstunde);
+                daten->setzeSpaltenbreite(2, std::min(xl::kMaxSpalten, tage + 1), kBreiteTag);
+            }
             mappe->blatt(2)->setzeWert(2, 1, xl::Wert(last == 0 ? "Prognostizierte Verbraucher:" : "enthaltene Kunden:"));
         });
     }
@@ -313,6 +331,8 @@ void schreibePrognoseTag(const std::string& dateiName, const float* werte, doubl
 void oeffneFahrplanMappe(const std::vector<int32_t>& ids) {
     std::string vorlage = findeVorlage(zeilenweise() ? "Z-Prognose Leer.xlsx" : "Prognose Leer.xlsx");
     auto mappe = vorlage.empty() ? app().neueMappe() : app().oeffne(vorlage);
+    // A schedule made without a template: its day column shows "dd.mm.yyyy" whole.
+    if (vorlage.empty()) mappe->blatt(1)->setzeSpaltenbreite(1, 1, kBreiteTag);
     gErgebnisMappe = mappe;
     gErgebnisPfad.clear();
     gMeldungsMappe = nullptr;

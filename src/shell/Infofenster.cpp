@@ -8,12 +8,47 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tembra::shell {
+
+QIcon programmSymbol() {
+    QIcon symbol;
+    for (int n : {16, 24, 32, 48, 64, 128}) {
+        QPixmap bild(n, n);
+        bild.fill(Qt::transparent);
+        QPainter p(&bild);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double e = n / 64.0;
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x1f, 0x4e, 0x79));
+        p.drawRoundedRect(QRectF(2 * e, 2 * e, 60 * e, 60 * e), 10 * e, 10 * e);
+        // A load curve in warm orange along the bottom.
+        QPainterPath kurve;
+        kurve.moveTo(8 * e, 50 * e);
+        kurve.cubicTo(20 * e, 30 * e, 30 * e, 58 * e, 42 * e, 40 * e);
+        kurve.cubicTo(48 * e, 32 * e, 52 * e, 36 * e, 56 * e, 30 * e);
+        p.setPen(QPen(QColor(0xf2, 0x8c, 0x28), std::max(1.5, 5 * e), Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(kurve);
+        // The "T".
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(14 * e, 10 * e, 36 * e, 8 * e));
+        p.drawRect(QRectF(28 * e, 10 * e, 8 * e, 30 * e));
+        p.end();
+        symbol.addPixmap(bild);
+    }
+    return symbol;
+}
 
 using ui::twipsZuPixel;
 
@@ -84,6 +119,9 @@ void frmSplash::mousePressEvent(QMouseEvent* e) {
 frmAbout::frmAbout(QWidget* parent) : QWidget(parent) {
     setObjectName("frmAbout");
     setWindowTitle("Tembra v" + versionText());
+    // A fixed dialog border: a close button, no minimise or maximise button.
+    setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(twipsZuPixel(4800), twipsZuPixel(5205));
     auto* lay = new QVBoxLayout(this);
     auto* text = new QLabel(QString::fromUtf8(
@@ -123,7 +161,8 @@ frmTembraInfo::frmTembraInfo(QWidget* parent) : QDialog(parent) {
     setObjectName("frmTembraInfo");
     setWindowTitle("Info Tembra");
     setModal(true);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(twipsZuPixel(7815), twipsZuPixel(7530));
     text_ = new QTextBrowser(this);
     text_->setObjectName("rtbInfo");

@@ -2,6 +2,7 @@
 // The three windows that only inform: the splash window shown at every
 // start, the about box and the import-rules window.
 #include <QDialog>
+#include <QIcon>
 #include <QWidget>
 
 class QLabel;
@@ -13,6 +14,9 @@ namespace tembra::shell {
 
 // "Version 1.0.0" and "Tembra v1.0.0" use the same three numbers.
 QString versionText();
+
+// The program's own icon (title bars, task bar): a "T" over a heat wave.
+QIcon programmSymbol();
 
 class frmSplash : public QDialog {
 public:

@@ -11,6 +11,10 @@
 #include "loadmodelwindows/frmLademodelle.h"
 #include "loadmodelwindows/frmLademodellDetail.h"
 #include "data/Datenbankarbeit.h"
+#include "importexport/Kundenimport.h"
+#include "importexport/Kundenmappe.h"
+#include "platform/ui/qt/Passform.h"
+#include "results/Ergebniszustand.h"
 #include "shell/Infofenster.h"
 #include "shell/Optionen.h"
 #include "shell/frmHistory.h"
@@ -18,6 +22,7 @@
 #include "weather/UmgebungsdatenImport.h"
 #include "weather/frmWetter.h"
 #include "weather/frmWetterDelete.h"
+#include "weather/frmOptionenFF.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +30,8 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <algorithm>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -34,6 +41,7 @@ namespace tembra::shell {
 MDIZentrale::MDIZentrale(QWidget* parent) : QMainWindow(parent) {
     setObjectName("MDIZentrale");
     setWindowTitle("Tembra");
+    setWindowIcon(programmSymbol());
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName("MDIBereich");
     mdi_->setBackground(palette().brush(QPalette::Dark)); // the application-workspace colour
@@ -46,6 +54,8 @@ MDIZentrale::MDIZentrale(QWidget* parent) : QMainWindow(parent) {
     kd.gibSQLCode = [](const std::string& ziel) { return std::string(shell::gibSQLCode(ziel.c_str())); };
     kd.hauptfensterInnen = [this] { return mdi_->viewport()->size(); };
     kd.hauptfensterMinimiert = [this] { return isMinimized(); };
+    // The history window's "Formfaktoren" opens a view of the run's settings.
+    frmHistory::setzeSatzAnsicht([](double lauf) { frmOptionenFF::zeigeLauf(lauf); });
 }
 
 MDIZentrale::~MDIZentrale() {
@@ -53,6 +63,7 @@ MDIZentrale::~MDIZentrale() {
     auto& kd = kundenlisteDienste();
     kd.hauptfensterInnen = nullptr;
     kd.hauptfensterMinimiert = nullptr;
+    frmHistory::setzeSatzAnsicht(nullptr);
 }
 
 QAction* MDIZentrale::neueAktion(QMenu* menue, const char* name, const QString& text, bool pruefbar) {
@@ -107,8 +118,8 @@ void MDIZentrale::baueMenues() {
     });
     verbinde(neueAktion(kunden, "mnuDBKundenKopieren", "Kunden kopieren"), [this] { mnuDBKundenKopieren_Click(); });
     kunden->addSeparator();
-    neueAktion(kunden, "mnuDBKundenImport", "importieren");
-    neueAktion(kunden, "mnuDBKundenExport", "exportieren");
+    verbinde(neueAktion(kunden, "mnuDBKundenImport", "importieren"), [this] { mnuDBKundenImport_Click(); });
+    verbinde(neueAktion(kunden, "mnuDBKundenExport", "exportieren"), [] { mnuDBKundenExport_Click(); });
     verbinde(neueAktion(db, "mnuDBKundengruppen", "Kundengruppen"), [this] { mnuDBKundenliste_Click(true); });
     auto* lm = db->addMenu("Lademodelle");
     lm->setObjectName("mnuDBLm");
@@ -131,7 +142,7 @@ void MDIZentrale::baueMenues() {
 
     auto* opt = mb->addMenu("Optionen");
     opt->setObjectName("mnuOpt");
-    neueAktion(opt, "mnuOptFF", "Formfaktoren");
+    verbinde(neueAktion(opt, "mnuOptFF", "Formfaktoren"), [] { frmOptionenFF::zeigeBearbeitung(); });
     auto* heb = opt->addMenu("Heizenergiebedarf");
     heb->setObjectName("mnuOptHEB");
     const char* hebTexte[4] = {"Voreinstellung", "Eingabe", "5171-Modell", "Ypr/Qal Temperatur-Modell"};
@@ -161,10 +172,6 @@ void MDIZentrale::baueMenues() {
     hilfe->setObjectName("mnuHilfe");
     verbinde(neueAktion(hilfe, "mnuHilfeInfo", "Importinformationen"), [this] { mnuHilfeInfo_Click(); });
     verbinde(neueAktion(hilfe, "mnuHilfeKontakt", "Kontaktadressen"), [this] { mnuHilfeKontakt_Click(); });
-
-    // Items whose windows are not part of the program yet are shown disabled.
-    for (const char* n : {"mnuDBKundenImport", "mnuDBKundenExport", "mnuOptFF"})
-        aktionen_[n]->setEnabled(false);
 }
 
 void MDIZentrale::spiegleOptionen() {
@@ -204,13 +211,31 @@ void MDIZentrale::zeigeKindfenster(QWidget* w) {
         }
     }
     const QSize groesse = w->size(); // the window's own design size
-    auto* sub = mdi_->addSubWindow(w);
+    // A window that names its title-bar buttons (CustomizeWindowHint) gets
+    // only those in its frame; the others get the frame's usual buttons.
+    Qt::WindowFlags rahmenArt;
+    if (w->windowFlags() & Qt::CustomizeWindowHint)
+        rahmenArt = Qt::SubWindow | (w->windowFlags() & (Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                                         Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
+    auto* sub = mdi_->addSubWindow(w, rahmenArt);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     w->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
     w->show();
-    const QSize rahmen = sub->size() - w->size();
+    // The frame around the window: its title bar and borders (the frame's
+    // own size is not yet laid out here, so it is no measure).
+    const QMargins r = sub->contentsMargins();
+    const QSize rahmen = r.isNull() ? (sub->size() - w->size()).expandedTo(QSize(0, 0))
+                                    : QSize(r.left() + r.right(), r.top() + r.bottom());
     sub->resize(groesse + rahmen);
+    // Every caption fits in this platform's font (the window grows if it must).
+    ui::passeFortlaufendAn(w);
+    // A frame that sticks out of the inner area moves back into it (as far as it fits).
+    const QSize innen = mdi_->viewport()->size();
+    const QPoint ort(std::max(0, std::min(sub->x(), innen.width() - sub->width())),
+                     std::max(0, std::min(sub->y(), innen.height() - sub->height())));
+    if (ort != sub->pos()) sub->move(ort);
     mdi_->setActiveSubWindow(sub);
 }
 
@@ -278,6 +303,34 @@ void MDIZentrale::mnuDBKundenKopieren_Click() {
     f->setzeKopiermodus();
 }
 
+namespace {
+// The shared file dialog for a customer workbook: the chosen path, or empty
+// when none was chosen or it is no workbook (fewer than 8 characters, not
+// ending in "xlsx" in any case).
+std::string waehleKundenmappe(bool speichern) {
+    ui::CommonDialog& cd = ui::commonDialog();
+    cd.Filter = "Excel-Arbeitsmappe (*.xlsx)|*.xlsx";
+    cd.InitDir = programmOrdner();
+    cd.FileName.clear();
+    cd.Flags = speichern ? 8196 : 4100;
+    if (!(speichern ? cd.ShowSave() : cd.ShowOpen())) cd.FileName.clear();
+    const std::string pfad = cd.FileName;
+    if (pfad.size() < 8 || konv::gross(pfad.substr(pfad.size() - 4)) != "XLSX") return {};
+    return pfad;
+}
+} // namespace
+
+void MDIZentrale::mnuDBKundenImport_Click() {
+    wendeImportregelAn();
+    const std::string pfad = waehleKundenmappe(false);
+    if (!pfad.empty()) importiereKunden(pfad);
+}
+
+void MDIZentrale::mnuDBKundenExport_Click() {
+    const std::string pfad = waehleKundenmappe(true);
+    if (!pfad.empty()) exportiereKunden(pfad);
+}
+
 void MDIZentrale::mnuWetter_Click() { zeigeWettereditor(); }
 
 void MDIZentrale::mnuDBWetterImport_Click() {
@@ -336,7 +389,10 @@ void MDIZentrale::setzeFenstergroesse() {
     const QRect g = s->geometry();
     if (static_cast<float>(g.height()) >= 768.0f) {
         setWindowState(windowState() & ~Qt::WindowMaximized);
-        setGeometry(0, 0, static_cast<int>(g.width() * 0.8), static_cast<int>(g.height() * 0.8));
+        // The frame, title bar included, goes to the position (setGeometry
+        // would put the inner area there and the title bar off the screen).
+        resize(static_cast<int>(g.width() * 0.8), static_cast<int>(g.height() * 0.8));
+        move(g.topLeft());
     } else {
         setWindowState(windowState() | Qt::WindowMaximized);
     }
@@ -349,6 +405,8 @@ StartAusgang MDIZentrale::MDIForm_Load(const StartParameter& p, const StartDiens
     gestartet_ = true;
     auto aus = shell::MDIForm_Load(p, dienste_);
     spiegleOptionen();
+    // Which data folder the window works on, in its title.
+    if (!gDatenPfad.empty()) setWindowTitle(QString::fromStdString("Tembra – " + gDatenPfad));
     if (aus.beenden) entladen_ = true; // ending at once runs no shut-down
     return aus;
 }

@@ -56,6 +56,8 @@ public:
     void mnuHilfeKontakt_Click();
     void mnuDBKundenliste_Click(bool gruppen);
     void mnuDBKundenKopieren_Click();
+    void mnuDBKundenImport_Click();
+    static void mnuDBKundenExport_Click();
     void mnuDBVerlauf_Click();
     // "Wetter" and "Wetterdaten / bearbeiten"; "Wetterdaten / importieren".
     void mnuWetter_Click();

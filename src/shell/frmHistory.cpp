@@ -5,8 +5,10 @@
 #include "platform/core/Fehler.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Dialoge.h"
+#include "platform/ui/Fensterfehler.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/qt/Hauptfenster.h"
+#include "platform/ui/qt/Passform.h"
 #include "shell/Laufverlauf.h"
 
 #include <QEvent>
@@ -33,18 +35,6 @@ constexpr int kKundenLinks = 120, kKundenOben = 240;
 frmHistory::SatzAnsicht& satzAnsicht() {
     static frmHistory::SatzAnsicht f;
     return f;
-}
-
-// Window handlers show an unexpected error as "number=description".
-template <class F>
-void sicher(F&& f) {
-    try {
-        f();
-    } catch (const Fehler& e) {
-        ui::meldung(e.anzeige());
-    } catch (const std::exception& e) {
-        ui::meldung(std::string("0=") + e.what());
-    }
 }
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
@@ -75,15 +65,15 @@ frmHistory::frmHistory(QWidget* parent) : QWidget(parent) {
         knoepfe_[i]->setObjectName(namen[i]);
         knoepfe_[i]->setEnabled(false);
     }
-    connect(knoepfe_[0], &QPushButton::clicked, this, [this] { sicher([&] { cmdRedo_Click(); }); });
-    connect(knoepfe_[1], &QPushButton::clicked, this, [this] { sicher([&] { cmdViewOldFF_Click(); }); });
-    connect(knoepfe_[2], &QPushButton::clicked, this, [this] { sicher([&] { cmdDel_Click(); }); });
-    connect(knoepfe_[3], &QPushButton::clicked, this, [this] { sicher([&] { cmdClear_Click(); }); });
+    connect(knoepfe_[0], &QPushButton::clicked, this, [this] { ui::zeigeFehlerAn([&] { cmdRedo_Click(); }); });
+    connect(knoepfe_[1], &QPushButton::clicked, this, [this] { ui::zeigeFehlerAn([&] { cmdViewOldFF_Click(); }); });
+    connect(knoepfe_[2], &QPushButton::clicked, this, [this] { ui::zeigeFehlerAn([&] { cmdDel_Click(); }); });
+    connect(knoepfe_[3], &QPushButton::clicked, this, [this] { ui::zeigeFehlerAn([&] { cmdClear_Click(); }); });
     // A click or an arrow key chooses a run; the focus alone chooses none
     // (the list would make its first entry current and selected).
     listProcs_->installEventFilter(this);
     connect(listProcs_, &QListWidget::itemSelectionChanged, this, [this] {
-        if (gewaehlterEintrag()) sicher([&] { listProcs_Click(); });
+        if (gewaehlterEintrag()) ui::zeigeFehlerAn([&] { listProcs_Click(); });
     });
 
     // Form_Load
@@ -91,7 +81,7 @@ frmHistory::frmHistory(QWidget* parent) : QWidget(parent) {
     laeufe_->open(gDBVerbindung, kLaufAbfrage);
     refresh_History_List();
     // A customer run rebuilds the list at its end while this window is loaded.
-    Prognosen::setzeVerlaufAktualisierung([this] { sicher([&] { refresh_History_List(); }); });
+    Prognosen::setzeVerlaufAktualisierung([this] { ui::zeigeFehlerAn([&] { refresh_History_List(); }); });
     Form_Resize();
 }
 
@@ -203,6 +193,7 @@ bool frmHistory::eventFilter(QObject* o, QEvent* e) {
 void frmHistory::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     Form_Resize();
+    ui::passeAn(this);
 }
 
 void frmHistory::Form_Resize() {

@@ -10,6 +10,7 @@
 #include "platform/ui/Dialoge.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/qt/Hauptfenster.h"
+#include "platform/ui/qt/Passform.h"
 #include "shell/Optionen.h"
 
 #include <QCalendarWidget>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -154,6 +156,13 @@ frmPrognoseStrt::frmPrognoseStrt(QWidget* parent) : QWidget(parent) {
     tabs_->setCurrentIndex(0);
     if (gOptionen.mnuOptLPG.Checked) tabs_->hide();
     grid_->setColumnWidth(1, twipsZuPixel(2222));
+    ui::passeSpaltenAn(grid_);
+    // The window starts wide enough that the grid shows every column of the
+    // group list beside the tab strip (the grid's width follows the window's).
+    int spalten = 2 * grid_->frameWidth() + grid_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int s = 0; s < grid_->columnCount(); ++s) spalten += grid_->columnWidth(s);
+    const int gitterEntwurf = twipsZuPixel(9465 - 4425 - 30 - 60 - 180);
+    if (spalten > gitterEntwurf) resize(width() + std::min(spalten - gitterEntwurf, twipsZuPixel(9465)), height());
     layout();
 }
 
@@ -273,6 +282,7 @@ void frmPrognoseStrt::layout() {
     frame1_->setGeometry(twipsZuPixel(30), twipsZuPixel(tabOben), twipsZuPixel(frameB), twipsZuPixel(frameH));
     grid_->setGeometry(twipsZuPixel(90), twipsZuPixel(240), twipsZuPixel(std::max(0, frameB - 180)),
                        twipsZuPixel(std::max(0, frameH - 300)));
+    ui::passeAn(this);
 }
 
 } // namespace tembra::shell

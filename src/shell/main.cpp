@@ -8,7 +8,9 @@
 
 #include "platform/ui/Dialoge.h"
 #include "platform/ui/StapelDialoge.h"
+#include "platform/ui/qt/Passform.h"
 #include "platform/ui/qt/QtDialoge.h"
+#include "shell/Infofenster.h"
 #include "shell/Kommandozeile.h"
 #include "shell/MDIZentrale.h"
 
@@ -70,6 +72,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(leiseQtMeldungen);
     QApplication app(argc, argv);
+    // Qt's own dialogs, calendars and context menus in German; the program's icon everywhere.
+    tembra::ui::richteDeutschEin(app);
+    app.setWindowIcon(tembra::shell::programmSymbol());
 
     tembra::shell::MDIZentrale fenster;
     tembra::ui::QtDialoge qtDialoge(&fenster, fenster.mdiBereich());

@@ -8,6 +8,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/qt/ComboBoxVerwaltung.h"
 #include "platform/ui/qt/Hauptfenster.h"
+#include "platform/ui/qt/Passform.h"
 #include "weather/UmgebungsdatenImport.h"
 
 #include <QComboBox>
@@ -456,6 +457,7 @@ void frmWetter::Form_Resize() {
 void frmWetter::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     Form_Resize();
+    ui::passeAn(this);
 }
 
 bool frmWetter::eventFilter(QObject* o, QEvent* e) {

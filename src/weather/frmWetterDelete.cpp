@@ -6,6 +6,7 @@
 #include "platform/ui/Dialoge.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/qt/Hauptfenster.h"
+#include "platform/ui/qt/Passform.h"
 #include "weather/UmgebungsdatenOrte.h"
 
 #include <QLabel>
@@ -104,6 +105,7 @@ void frmWetterDelete::Form_Resize() {
 void frmWetterDelete::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     Form_Resize();
+    ui::passeAn(this);
 }
 
 } // namespace tembra

@@ -20,13 +20,15 @@ TEST(Konvertierung, FuehrendeZahl) {
 }
 
 TEST(Konvertierung, RundenUndAbschneiden) {
-    struct Fall { double x, halbGerade, fixWert, intWert; };
+    struct Fall { double x, halbGerade, wegVonNull, fixWert, intWert; };
     const Fall faelle[] = {
-        {12.5, 12, 12, 12}, {13.5, 14, 13, 13}, {-2.5, -2, -2, -3}, {-2.7, -3, -2, -3},
-        {0.49999, 0, 0, 0}, {2.6, 3, 2, 2}, {-0.5, -0.0, -0.0, -1},
+        {12.5, 12, 13, 12, 12}, {13.5, 14, 14, 13, 13}, {26.5, 26, 27, 26, 26}, {-2.5, -2, -3, -2, -3},
+        {-2.7, -3, -3, -2, -3}, {0.49999, 0, 0, 0, 0}, {2.6, 3, 3, 2, 2}, {-0.5, -0.0, -1, -0.0, -1},
+        {0.0, 0, 0, 0, 0}, {-0.4, -0.0, -0.0, -0.0, -1},
     };
     for (const auto& f : faelle) {
         EXPECT_EQ(rundeHalbGerade(f.x), f.halbGerade) << f.x;
+        EXPECT_EQ(rundeHalbWegVonNull(f.x), f.wegVonNull) << f.x;
         EXPECT_EQ(fix(f.x), f.fixWert) << f.x;
         EXPECT_EQ(intAb(f.x), f.intWert) << f.x;
     }

@@ -114,9 +114,13 @@ void FrmKundenTest::kundenModus() {
     QCOMPARE(f->gitter()->spaltenAnzahl(), 20);
     QCOMPARE(f->gitter()->spaltenName(13), QString("Wetterbezugsort"));
     QCOMPARE(f->gitter()->filterBoxAnzahl(), 20);
-    // Buttons: 0 at the right edge, each higher index 1054 twips further left.
+    // Buttons: 0 at the right edge, each higher index further left, 30 twips
+    // apart; a button whose caption needs more room grows to the left.
     QVERIFY(f->knopf(0)->geometry().right() < f->width());
-    QVERIFY(std::abs(f->knopf(0)->x() - f->knopf(1)->x() - f->gitter()->twips(1054)) <= 1);
+    for (int i = 1; i < 6; ++i) {
+        QVERIFY(std::abs(f->knopf(i - 1)->x() - f->knopf(i)->geometry().right() - 1 - f->gitter()->twips(30)) <= 1);
+        QVERIFY(f->knopf(i)->width() >= f->gitter()->twips(1024) - 1);
+    }
 }
 
 void FrmKundenTest::gruppenModusUndWechsel() {
@@ -217,7 +221,7 @@ void FrmKundenTest::f5LiestNeuUndBehaeltFormate() {
     t.kunde("D");
     QTest::keyClick(f->gitter()->tabelle(), Qt::Key_F5);
     QCOMPARE(f->gitter()->zeilenAnzahl(), 4);
-    QCOMPARE(f->gitter()->zellText(3, 10), QString("12 kW"));
+    QCOMPARE(f->gitter()->zellText(3, 10), QString("13 kW"));
     QCOMPARE(f->gitter()->zellText(3, 18), QString("Nein"));
     f->refreshAfterAddOrEdit();
     QCOMPARE(f->gitter()->zellText(3, 14), QString("20 MWh/a"));
@@ -266,7 +270,7 @@ void FrmKundenTest::sortierungBehaeltFormate() {
     auto f = fenster(false);
     f->gitter()->kopfKlick(4);
     QCOMPARE(f->gitter()->zellText(0, 4), QString("adler"));
-    QCOMPARE(f->gitter()->zellText(0, 10), QString("12 kW"));
+    QCOMPARE(f->gitter()->zellText(0, 10), QString("13 kW"));
     QCOMPARE(f->gitter()->filterBoxAnzahl(), 20);
     // Switching to groups and back clears the order.
     f->waehleOption(1);

@@ -104,6 +104,13 @@ void ListenGitterTest::sortierungStabilUndOhneFall() {
 void ListenGitterTest::formate() {
     SpaltenFormat kw{SpaltenFormat::Art::Zahlmuster, " kW", "0 kW"};
     SpaltenFormat jn{SpaltenFormat::Art::JaNein, "", "Nein"};
+    // As a spreadsheet's number format: halves away from zero, no digit for 0.
+    SpaltenFormat mwh{SpaltenFormat::Art::Zahlmuster, " MWh/a", "0 MWh/a"};
+    const std::pair<double, const char*> faelle[] = {
+        {26.5, "27 MWh/a"}, {12.5, "13 MWh/a"}, {13.5, "14 MWh/a"}, {-2.5, "-3 MWh/a"},
+        {-0.4, " MWh/a"},   {0.5, "1 MWh/a"},   {26.49, "26 MWh/a"}, {0.0, " MWh/a"},
+    };
+    for (const auto& [x, text] : faelle) QCOMPARE(zeigeWert(x, SpaltenArt::Zahl, mwh), std::string(text));
     QCOMPARE(zeigeWert(12.4, SpaltenArt::Zahl, kw), std::string("12 kW"));
     QCOMPARE(zeigeWert(1234.6, SpaltenArt::Zahl, kw), std::string("1235 kW"));
     QCOMPARE(zeigeWert(0.0, SpaltenArt::Zahl, kw), std::string(" kW"));
@@ -227,7 +234,8 @@ void ListenGitterTest::formateNachFilterAus() {
     g.filterBox(4)->setEditText("Nord");
     g.filterKnopf()->click();
     QCOMPARE(g.zeilenAnzahl(), 3);
-    QCOMPARE(g.zellText(0, 2), QString("12 kW"));
+    // 12.5 kW as a spreadsheet shows it with "# kW".
+    QCOMPARE(g.zellText(0, 2), QString("13 kW"));
     g.filterKnopf()->click();
     QCOMPARE(formatiert, 2);
     QCOMPARE(g.zellText(4, 2), QString("0 kW"));

@@ -11,12 +11,12 @@
 #include "platform/ui/Nachschlagequelle.h"
 #include "platform/ui/SkriptDialoge.h"
 
+#include "testhilfe/Ordner.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace tembra::test {
 
@@ -32,18 +32,10 @@ inline void setzeAllesZurueck() {
     setzeLaufzustandZurueck();
 }
 
-struct Ordner {
-    fs::path pfad;
-    Ordner() {
-        static std::atomic<int> zaehler{0};
-        pfad = fs::temp_directory_path() /
-               ("tembra_data_" + std::to_string(::getpid()) + "_" + std::to_string(zaehler++));
-        fs::remove_all(pfad);
-        fs::create_directories(pfad);
-    }
-    ~Ordner() { fs::remove_all(pfad); }
-    std::string mitTrenner() const { return pfad.string() + "/"; }
-    std::string datei() const { return (pfad / "data.ypr").string(); }
+// A temporary folder; datei() is where its database goes.
+struct Ordner : TempOrdner {
+    Ordner() : TempOrdner("data") {}
+    std::string datei() const { return TempOrdner::datei("data.ypr"); }
 };
 
 // A delivered data folder, opened through oeffneDatenbank.
@@ -57,7 +49,7 @@ struct DatenTest : ::testing::Test {
         setzeAllesZurueck();
         waechter = std::make_unique<ui::DialogeWaechter>(dialoge);
         altesEnde = setzeProgrammEnde([] { throw ProgrammBeendet{}; });
-        erzeugeDatenordner(ordner.pfad.string());
+        erzeugeDatenordner(ordner.pfad().string());
         gDatenPfad = ordner.mitTrenner();
     }
     void oeffne() { Datenbankarbeit::oeffneDatenbank(); }

@@ -10,8 +10,8 @@ using namespace tembra::test;
 using db::Recordset;
 
 TEST_F(DatenTest, DatenordnerHatAuslieferungsTabellenUndOrdner) {
-    EXPECT_TRUE(fs::is_directory(ordner.pfad / "Prognosen"));
-    EXPECT_TRUE(fs::is_directory(ordner.pfad / "Lademodelle"));
+    EXPECT_TRUE(fs::is_directory(ordner.pfad() / "Prognosen"));
+    EXPECT_TRUE(fs::is_directory(ordner.pfad() / "Lademodelle"));
     oeffne();
     for (const char* t : {"Kunden", "KGruppen", "KGruppenLs", "HeizungsTyp", "SteuerungsTyp", "Vertragspartner",
                           "Monate", "Heizenergiemodelle", "Lademodelle", "WetterPunkte", "Prognose",
@@ -50,14 +50,14 @@ TEST_F(DatenTest, DatenordnerHatAuslieferungsTabellenUndOrdner) {
 
 TEST_F(DatenTest, DatenordnerUeberschreibtNichts) {
     auto vorher = fs::file_size(ordner.datei());
-    EXPECT_THROW(erzeugeDatenordner(ordner.pfad.string()), Fehler);
+    EXPECT_THROW(erzeugeDatenordner(ordner.pfad().string()), Fehler);
     EXPECT_EQ(fs::file_size(ordner.datei()), vorher);
     EXPECT_FALSE(gDBVerbindung.isOpen());
 }
 
 TEST_F(DatenTest, DatenordnerMitWeiterenSchritten) {
     Ordner zweiter;
-    fs::path neu = zweiter.pfad / "unter" / "ordner";
+    fs::path neu = zweiter.pfad() / "unter" / "ordner";
     std::string gesehen;
     erzeugeDatenordner(neu.string(), {[&](db::Verbindung& v, const std::string& o) {
                            gesehen = o;
@@ -231,7 +231,7 @@ TEST_F(DatenTest, KeineDatenbankMeldetVerbindungsfehler) {
 
 TEST_F(DatenTest, DatenbankPfad) {
     std::string mit = ordner.mitTrenner();
-    std::string ohne = ordner.pfad.string();
+    std::string ohne = ordner.pfad().string();
     EXPECT_EQ(Dateiarbeit::gibDatenbankPfad(mit), mit);
     EXPECT_EQ(Dateiarbeit::gibDatenbankPfad(ohne), mit);
     fs::remove(ordner.datei());

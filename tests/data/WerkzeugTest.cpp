@@ -15,7 +15,7 @@ int rufeAuf(const std::string& argumente) {
 
 TEST(DatenordnerWerkzeug, LegtAnUndUeberschreibtNicht) {
     Ordner o;
-    fs::path ziel = o.pfad / "neu";
+    fs::path ziel = o.pfad() / "neu";
     EXPECT_EQ(rufeAuf("'" + ziel.string() + "'"), 0);
     EXPECT_TRUE(fs::is_regular_file(ziel / "data.ypr"));
     EXPECT_TRUE(fs::is_directory(ziel / "Prognosen"));

@@ -2,6 +2,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/Verbindung.h"
+#include "testhilfe/Ordner.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -17,16 +18,8 @@ using namespace tembra::db;
 
 namespace {
 
-struct TempOrdner {
-    fs::path pfad;
-    TempOrdner() {
-        pfad = fs::temp_directory_path() / ("tembra_db_" + std::to_string(::getpid()) + "_" +
-                                            std::to_string(reinterpret_cast<uintptr_t>(this)));
-        fs::remove_all(pfad);
-        fs::create_directories(pfad);
-    }
-    ~TempOrdner() { fs::remove_all(pfad); }
-    std::string datei(const std::string& n) const { return (pfad / n).string(); }
+struct TempOrdner : test::TempOrdner {
+    TempOrdner() : test::TempOrdner("db") {}
 };
 
 struct DbTest : ::testing::Test {

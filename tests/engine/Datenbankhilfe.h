@@ -2,19 +2,17 @@
 // A delivered data folder with one weather location for engine tests, the
 // dialog double and a recorder of message lines.
 #include "data/Datenbankarbeit.h"
-#include "data/Datenordner.h"
 #include "data/Laufzustand.h"
 #include "loadmodels/Meldungen.h"
 #include "platform/ui/SkriptDialoge.h"
 
 #include "Pruefhilfe.h"
+#include "testhilfe/Ordner.h"
 
 #include <array>
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace tembra::test {
@@ -29,13 +27,9 @@ protected:
         MotorTest::SetUp();
         setzeDatenbankarbeitZurueck();
         setzeLaufzustandZurueck();
-        static std::atomic<int> zaehler{0};
-        ordner = fs::temp_directory_path() /
-                 ("tembra_engine_" + std::to_string(::getpid()) + "_" + std::to_string(zaehler++));
-        fs::remove_all(ordner);
+        ordner = std::make_unique<TestDatenordner>("engine");
         waechter = std::make_unique<ui::DialogeWaechter>(dialoge);
-        erzeugeDatenordner(ordner.string());
-        gDatenPfad = ordner.string() + "/";
+        gDatenPfad = ordner->mitTrenner();
         DA::oeffneDatenbank();
         ort = DA::legeWetterPunktAn("Ort1");
         altSchreiber = setzeMeldungsSchreiber([this](const std::string& z) { meldungen.push_back(z); });
@@ -46,7 +40,7 @@ protected:
         setzeDatenbankarbeitZurueck();
         setzeLaufzustandZurueck();
         waechter.reset();
-        fs::remove_all(ordner);
+        ordner.reset();
         MotorTest::TearDown();
     }
     void temperatur(double tag, float p, float ist) {
@@ -67,7 +61,7 @@ protected:
         return rs.field(0).alsLong();
     }
 
-    fs::path ordner;
+    std::unique_ptr<TestDatenordner> ordner;
     ui::SkriptDialoge dialoge;
     std::unique_ptr<ui::DialogeWaechter> waechter;
     MeldungsSchreiber altSchreiber;

@@ -1,5 +1,7 @@
 #pragma once
 // Helpers of the fuzz targets: the input as a file of this process.
+#include "testhilfe/Ordner.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -7,22 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace tembra::fuzz {
 
-// A folder of this process, emptied at exit.
+// A folder of this process, removed at exit.
 inline const std::filesystem::path& ordner() {
-    static const std::filesystem::path p = [] {
-        auto o = std::filesystem::temp_directory_path() / ("tembra_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(o);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("tembra_fuzz_" + std::to_string(::getpid())), ec);
-        });
-        return o;
-    }();
-    return p;
+    static const test::TempOrdner o("fuzz");
+    return o.pfad();
 }
 
 inline std::string alsDatei(const uint8_t* daten, size_t n, const std::string& name) {

@@ -10,6 +10,7 @@
 #include "loadmodels/Excelarbeit.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/ui/SkriptDialoge.h"
+#include "testhilfe/Ordner.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,8 @@ TEST(Beispielordner, ModelleImNeuenDatenordner) {
     setzeDatenbankarbeitZurueck();
     setzeProgrammzustandZurueck();
     setzeFormfaktorenZurueck();
-    const fs::path ordner = fs::temp_directory_path() / ("tembra_lm_ordner_" + std::to_string(::getpid()));
-    fs::remove_all(ordner);
+    const test::TempOrdner platz_ordner("lm_ordner");
+    const std::filesystem::path& ordner = platz_ordner.pfad();
     std::vector<int32_t> ids;
     erzeugeDatenordner(ordner.string(), {[&](db::Verbindung& v, const std::string& pfad) {
                            ids = lademodellbau::legeBeispielmodelleAn(v, pfad);
@@ -49,5 +50,4 @@ TEST(Beispielordner, ModelleImNeuenDatenordner) {
     setzeExcelGlobaleZurueck();
     setzeDatenbankarbeitZurueck();
     setzeProgrammzustandZurueck();
-    fs::remove_all(ordner);
 }

@@ -2,6 +2,7 @@
 
 #include "lademodelle/Lademodellbau.h"
 #include "platform/core/Fehler.h"
+#include "testhilfe/Ordner.h"
 
 #include <gtest/gtest.h>
 
@@ -209,8 +210,8 @@ TEST(Lademodellpruefung, SortierenUndSpanne) {
 // back by the check from those files.
 TEST(Lademodellpruefung, ModelldateienZuTexten) {
     namespace fs = std::filesystem;
-    const fs::path ordner = fs::temp_directory_path() / ("tembra_lm_dateien_" + std::to_string(::getpid()));
-    fs::remove_all(ordner);
+    const test::TempOrdner platz_ordner("lm_dateien");
+    const std::filesystem::path& ordner = platz_ordner.pfad();
     const auto geschrieben = schreibeBeispielmodelle(ordner.string(), true);
     EXPECT_EQ(geschrieben.size(), beispielmodelle().size() + fehlmodelle().size());
     for (const auto& m : beispielmodelle()) {
@@ -239,5 +240,4 @@ TEST(Lademodellpruefung, ModelldateienZuTexten) {
     }
     std::ofstream(ordner / "Text.xlsx") << "kein Arbeitsbuch";
     EXPECT_THROW(Excelarbeit::pruefeLademodellDatei((ordner / "Text.xlsx").string(), typ), Fehler);
-    fs::remove_all(ordner);
 }

@@ -2,7 +2,6 @@
 
 #include "platform/db/SqlText.h"
 
-#include <atomic>
 #include <unistd.h>
 
 namespace tembra::test {
@@ -13,10 +12,8 @@ double tag(int j, int m, int d) { return konv::tagNummer(j, m, d); }
 double uhr(int h, int min) { return konv::zeitWert(h, min, 0); }
 
 void LademodellUmgebung::SetUp() {
-    static std::atomic<int> zaehler{0};
-    ordner = fs::temp_directory_path() /
-             ("tembra_lm_" + std::to_string(::getpid()) + "_" + std::to_string(zaehler++));
-    fs::remove_all(ordner);
+    platz = std::make_unique<test::TempOrdner>("lm");
+    ordner = platz->pfad();
     fs::create_directories(ordner / "Lademodelle");
     setzeDatenbankarbeitZurueck();
     setzeProgrammzustandZurueck();
@@ -43,8 +40,7 @@ void LademodellUmgebung::TearDown() {
     waechter.reset();
     setzeExcelGlobaleZurueck();
     setzeDatenbankarbeitZurueck();
-    std::error_code ec;
-    fs::remove_all(ordner, ec);
+    platz.reset();
     EXPECT_TRUE(dialoge.skriptFehler().empty());
     setzeProgrammzustandZurueck();
     setzeFormfaktorenZurueck();

@@ -14,6 +14,7 @@
 #include "platform/core/Konvertierung.h"
 #include "platform/ui/SkriptDialoge.h"
 #include "platform/xl/Anwendung.h"
+#include "testhilfe/Ordner.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ protected:
     // One day of a location: column (without suffix) -> value for "_p".
     void setzeWetter(const std::string& ort, double tag, const std::string& spalte, std::optional<double> wert);
 
+    std::unique_ptr<test::TempOrdner> platz;
     std::filesystem::path ordner;
     ui::SkriptDialoge dialoge;
     std::unique_ptr<ui::DialogeWaechter> waechter;

@@ -11,12 +11,12 @@
 #include "platform/xl/Anwendung.h"
 #include "results/Ergebnistexte.h"
 #include "results/Excelarbeit.h"
+#include "testhilfe/Ordner.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -37,8 +37,8 @@ protected:
         setzeProgrammzustandZurueck();
         setzeErgebniszustandZurueck();
         setzeLaufzustandZurueck();
-        std::random_device rd;
-        ordner_ = fs::temp_directory_path() / ("tembra_ergebnis_" + std::to_string(rd()));
+        platz_ = std::make_unique<test::TempOrdner>("ergebnis");
+        ordner_ = platz_->pfad();
         fs::create_directories(ordner_ / "Prognosen");
         fs::create_directories(ordner_ / "Programm");
         gDatenPfad = ordner_.string() + "/";
@@ -57,8 +57,7 @@ protected:
         gExcelApp = nullptr;
         app_.reset();
         if (gDBVerbindung.isOpen()) gDBVerbindung.close();
-        std::error_code ec;
-        fs::remove_all(ordner_, ec);
+        platz_.reset();
     }
 
     xl::MappeRef oeffne(const std::string& pfad) { return app_->oeffne(pfad); }
@@ -81,6 +80,7 @@ protected:
         m->schliessen(false);
     }
 
+    std::unique_ptr<test::TempOrdner> platz_;
     fs::path ordner_;
     std::unique_ptr<xl::Anwendung> app_;
     ui::SkriptDialoge dialoge_;

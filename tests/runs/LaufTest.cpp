@@ -15,6 +15,7 @@
 #include <bit>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 using namespace tembra;
@@ -530,6 +531,45 @@ TEST_F(LaufTest, LibreOfficeOeffnetDasErgebnis) {
     auto s = summen(0, kErster + 1);
     std::string feld = zeilen[96].substr(zeilen[96].rfind(',') + 1);
     EXPECT_NEAR(std::stod(feld), s[95], 1e-3);
+}
+
+// The text LibreOffice Calc prints of a workbook (as PDF, read back by
+// Ghostscript): a cell too narrow for its date or number prints "###".
+std::string gedruckterText(const fs::path& mappe, const fs::path& ordner) {
+    fs::create_directories(ordner);
+    const std::string befehl = "cd '" + ordner.string() + "' && soffice -env:UserInstallation=file://" +
+                               ordner.string() + "/profil --headless --convert-to pdf --outdir '" + ordner.string() +
+                               "' '" + mappe.string() + "' > /dev/null 2>&1 && gs -q -dNOPAUSE -dBATCH "
+                               "-sDEVICE=txtwrite -o '" + (ordner / "text.txt").string() + "' '" +
+                               (ordner / mappe.stem()).string() + ".pdf' > /dev/null 2>&1";
+    if (std::system(befehl.c_str()) != 0) return {};
+    std::ifstream f(ordner / "text.txt");
+    return std::string((std::istreambuf_iterator<char>(f)), {});
+}
+
+TEST_F(LaufTest, WorkbooksWithoutTemplatePrintTheirLabelsWhole) {
+    if (std::system("command -v soffice > /dev/null 2>&1 && command -v gs > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "LibreOffice oder Ghostscript fehlt";
+    for (bool zeilen : {false, true}) {
+        SCOPED_TRACE(zeilen ? "zeilenweise" : "spaltenweise");
+        gOptionen.mnuOptErgZeil.Checked = zeilen;
+        Prognosen::starteKundenPrognose(liste({k1_, k3_}), kErster, kErster + 2, "");
+        const std::string text = gedruckterText(gPrognosePfad + "OrientierungsPrognose.xlsx",
+                                                fs::path(gDatenPfad) / (zeilen ? "pdf-z" : "pdf-s"));
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.find("###"), std::string::npos) << text.substr(0, 2000);
+        EXPECT_NE(text.find("00:00-00:15"), std::string::npos) << text.substr(0, 2000);
+        EXPECT_NE(text.find("06.01.2004"), std::string::npos) << text.substr(0, 2000);
+    }
+    gOptionen.mnuOptErgZeil.Checked = false;
+    // The delivery schedule of a group.
+    double first = kErster, last = kErster + 2;
+    PrognoseMachen::starteGruppenPrognose(liste({gB_}), first, last);
+    const std::string text =
+        gedruckterText(gPrognosePfad + "Fahrplan B 2004.01.07.xlsx", fs::path(gDatenPfad) / "pdf-f");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find("###"), std::string::npos) << text.substr(0, 2000);
+    EXPECT_NE(text.find("06.01.2004"), std::string::npos) << text.substr(0, 2000);
 }
 
 } // namespace

@@ -19,11 +19,12 @@
 #include "platform/core/Konvertierung.h"
 #include "platform/xl/Anwendung.h"
 #include "results/Ergebniszustand.h"
+#include "testhilfe/Ordner.h"
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,8 @@ public:
         setzeLaufzustandZurueck();
         setzeMotorzustandZurueck();
         setzeErgebniszustandZurueck();
-        std::random_device rd;
-        ordner_ = fs::temp_directory_path() / ("tembra_" + kennung + "_" + std::to_string(rd()));
+        platz_ = std::make_unique<test::TempOrdner>(kennung);
+        ordner_ = platz_->pfad();
         const std::string o = ordner_.string() + "/";
         std::vector<int32_t> mids;
         erzeugeDatenordner(o, {[&](db::Verbindung& v, const std::string& d) {
@@ -99,8 +100,7 @@ public:
         app.reset();
         PrognoseMachen::beginneLaufcache();
         if (gDBVerbindung.isOpen()) gDBVerbindung.close();
-        std::error_code ec;
-        fs::remove_all(ordner_, ec);
+        platz_.reset();
     }
 
     // Weather rows of the days von..bis (whole days), replacing what is there.
@@ -147,6 +147,7 @@ public:
 
 private:
     double erster_;
+    std::unique_ptr<test::TempOrdner> platz_;
     fs::path ordner_;
     int nummer_ = 0;
 };

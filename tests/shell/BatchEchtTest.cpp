@@ -14,6 +14,7 @@
 #include "platform/ui/SkriptDialoge.h"
 #include "platform/xl/Anwendung.h"
 #include "results/Ergebniszustand.h"
+#include "testhilfe/Ordner.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -21,7 +22,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace tembra;
@@ -37,10 +37,8 @@ protected:
         setzeLaufzustandZurueck();
         setzeMotorzustandZurueck();
         setzeErgebniszustandZurueck();
-        ordner = fs::temp_directory_path() /
-                 ("tembra_batchecht_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                  std::to_string(::getpid()));
-        fs::remove_all(ordner);
+        platz = std::make_unique<test::TempOrdner>("batchecht");
+        ordner = platz->pfad();
         beispieldaten::erzeugeBeispielordner(ordner.string());
         gDatenPfad = ordner.string() + "/";
         gPrognosePfad = gDatenPfad + "Prognosen/";
@@ -62,7 +60,7 @@ protected:
         PrognoseMachen::beginneLaufcache();
         setzeDatenbankarbeitZurueck();
         setzeProgrammzustandZurueck();
-        fs::remove_all(ordner);
+        platz.reset();
     }
     std::set<std::string> dateien() const {
         std::set<std::string> s;
@@ -80,6 +78,7 @@ protected:
     long zeilen(const char* tabelle) {
         return db::Recordset(gDBVerbindung, std::string("select count(*) from ") + tabelle).field(0).alsLong();
     }
+    std::unique_ptr<test::TempOrdner> platz;
     fs::path ordner;
     std::unique_ptr<xl::Anwendung> app;
     std::unique_ptr<ExcelWrapper> wrapper;

@@ -3,6 +3,7 @@
 #include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/ui/SkriptDialoge.h"
+#include "testhilfe/Ordner.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace tembra;
@@ -29,10 +29,8 @@ struct Aufruf {
 class Batch : public ::testing::Test {
 protected:
     void SetUp() override {
-        ordner = fs::temp_directory_path() /
-                 ("tembra_batch_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                  std::to_string(::getpid()));
-        fs::remove_all(ordner);
+        platz = std::make_unique<test::TempOrdner>("batch");
+        ordner = platz->pfad();
         fs::create_directories(ordner / "Prognosen");
         dienste.prognosePfad = (ordner / "Prognosen").string() + "/";
         dienste.kundenPrognose = [this](int32_t kid, double s, double e, const std::string& name) {
@@ -56,7 +54,7 @@ protected:
         dienste.jetzt = [this] { return uhr += 1.0 / 24; }; // every look at the clock: one hour later
         skript.setzeBeiLeererWarteschlange(ui::SkriptDialoge::BeiLeererWarteschlange::Fehler);
     }
-    void TearDown() override { fs::remove_all(ordner); }
+    void TearDown() override { platz.reset(); }
 
     static void schreibe(const fs::path& p, const std::string& inhalt) {
         std::ofstream aus(p, std::ios::binary);
@@ -78,6 +76,7 @@ protected:
     }
     std::string imOrdner(const std::string& name) const { return dienste.prognosePfad + name; }
 
+    std::unique_ptr<test::TempOrdner> platz;
     fs::path ordner;
     BatchDienste dienste;
     BatchErgebnis ergebnis;

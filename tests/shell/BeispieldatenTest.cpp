@@ -7,6 +7,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/os/IniDatei.h"
 #include "shell/Optionen.h"
+#include "testhilfe/Ordner.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,8 @@ namespace fs = std::filesystem;
 using namespace tembra;
 
 TEST(Beispieldaten, FolderHoldsWhatTheExampleJobNeeds) {
-    const auto ordner = fs::temp_directory_path() / ("tembra_beispiel_test_" + std::to_string(::getpid()));
-    fs::remove_all(ordner);
+    const test::TempOrdner platz_ordner("beispiel_test");
+    const std::filesystem::path& ordner = platz_ordner.pfad();
     setzeDatenbankarbeitZurueck();
     beispieldaten::erzeugeBeispielordner(ordner.string());
     ASSERT_TRUE(fs::exists(ordner / "data.ypr"));
@@ -65,5 +66,4 @@ TEST(Beispieldaten, FolderHoldsWhatTheExampleJobNeeds) {
         mappe->schliessen(false);
     }
     gDBVerbindung.close();
-    fs::remove_all(ordner);
 }

@@ -1,10 +1,10 @@
 #include "platform/os/IniDatei.h"
+#include "testhilfe/Ordner.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 using namespace tembra;
 
@@ -64,9 +64,8 @@ TEST(IniDatei, CleanTextDropsControlCharactersAndOuterBlanks) {
 }
 
 TEST(IniDatei, ReadsFilesInUtf8AndWindows1252) {
-    auto ordner = std::filesystem::temp_directory_path() / ("tembra_ini_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(ordner);
-    auto pfad = (ordner / "job.ini").string();
+    const test::TempOrdner ordner("ini_test");
+    auto pfad = ordner.datei("job.ini");
     {
         std::ofstream aus(pfad, std::ios::binary);
         aus << "[A]\r\nName=J\xfcrgen\r\n"; // ü in Windows-1252
@@ -78,5 +77,4 @@ TEST(IniDatei, ReadsFilesInUtf8AndWindows1252) {
     }
     EXPECT_EQ(INIfilefunc::leseEintrag(pfad, "A", "Name"), "Jürgen");
     EXPECT_EQ(INIfilefunc::leseEintrag((ordner / "fehlt.ini").string(), "A", "Name"), "no");
-    std::filesystem::remove_all(ordner);
 }

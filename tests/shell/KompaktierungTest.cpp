@@ -1,27 +1,18 @@
 #include "Kompaktierung.h"
 #include "platform/os/Kompaktsperre.h"
+#include "testhilfe/Ordner.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace tembra;
 
 namespace {
 
-struct Ordner {
-    fs::path p;
-    explicit Ordner(const char* name) : p(fs::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()))) {
-        fs::remove_all(p);
-        fs::create_directories(p);
-    }
-    ~Ordner() { fs::remove_all(p); }
-    std::string s() const { return p.string() + "/"; }
-};
 
 void erzeugeDb(const fs::path& pfad, int zeilen) {
     sqlite3* h = nullptr;
@@ -54,46 +45,46 @@ long long zaehle(const fs::path& pfad) {
 } // namespace
 
 TEST(Kompaktierung, WritesCheckedCompactCopyAsDatabase) {
-    Ordner o("tembra_komp_ok");
-    erzeugeDb(o.p / "data.ypr.bak", 2000);
-    auto vorher = fs::file_size(o.p / "data.ypr.bak");
-    auto e = kompaktierung::kompaktiere(o.s());
+    test::TempOrdner o("komp_ok");
+    erzeugeDb(o.pfad() / "data.ypr.bak", 2000);
+    auto vorher = fs::file_size(o.pfad() / "data.ypr.bak");
+    auto e = kompaktierung::kompaktiere(o.mitTrenner());
     ASSERT_TRUE(e.ok) << e.meldung;
-    EXPECT_EQ(zaehle(o.p / "data.ypr"), 10);
-    EXPECT_LT(fs::file_size(o.p / "data.ypr"), vorher);
-    EXPECT_FALSE(fs::exists(o.p / "data.ypr.kompakt"));
-    EXPECT_TRUE(fs::exists(o.p / "data.ypr.bak")); // the next start removes it after opening data.ypr
+    EXPECT_EQ(zaehle(o.pfad() / "data.ypr"), 10);
+    EXPECT_LT(fs::file_size(o.pfad() / "data.ypr"), vorher);
+    EXPECT_FALSE(fs::exists(o.pfad() / "data.ypr.kompakt"));
+    EXPECT_TRUE(fs::exists(o.pfad() / "data.ypr.bak")); // the next start removes it after opening data.ypr
 }
 
 TEST(Kompaktierung, DamagedBackupIsPutBackInsteadOfLost) {
-    Ordner o("tembra_komp_kaputt");
+    test::TempOrdner o("komp_kaputt");
     {
-        std::ofstream aus(o.p / "data.ypr.bak", std::ios::binary);
+        std::ofstream aus(o.pfad() / "data.ypr.bak", std::ios::binary);
         aus << "keine Datenbank, aber die Daten des Benutzers";
     }
-    auto e = kompaktierung::kompaktiere(o.s());
+    auto e = kompaktierung::kompaktiere(o.mitTrenner());
     EXPECT_FALSE(e.ok);
-    ASSERT_TRUE(fs::exists(o.p / "data.ypr"));
-    EXPECT_FALSE(fs::exists(o.p / "data.ypr.bak"));
-    EXPECT_FALSE(fs::exists(o.p / "data.ypr.kompakt"));
-    std::ifstream ein(o.p / "data.ypr");
+    ASSERT_TRUE(fs::exists(o.pfad() / "data.ypr"));
+    EXPECT_FALSE(fs::exists(o.pfad() / "data.ypr.bak"));
+    EXPECT_FALSE(fs::exists(o.pfad() / "data.ypr.kompakt"));
+    std::ifstream ein(o.pfad() / "data.ypr");
     std::string inhalt((std::istreambuf_iterator<char>(ein)), {});
     EXPECT_EQ(inhalt, "keine Datenbank, aber die Daten des Benutzers");
 }
 
 TEST(Kompaktierung, ExistingDatabaseIsNeverOverwritten) {
-    Ordner o("tembra_komp_da");
-    erzeugeDb(o.p / "data.ypr.bak", 20);
-    erzeugeDb(o.p / "data.ypr", 5);
-    EXPECT_FALSE(kompaktierung::kompaktiere(o.s()).ok);
-    EXPECT_EQ(zaehle(o.p / "data.ypr"), 5);
-    EXPECT_TRUE(fs::exists(o.p / "data.ypr.bak"));
+    test::TempOrdner o("komp_da");
+    erzeugeDb(o.pfad() / "data.ypr.bak", 20);
+    erzeugeDb(o.pfad() / "data.ypr", 5);
+    EXPECT_FALSE(kompaktierung::kompaktiere(o.mitTrenner()).ok);
+    EXPECT_EQ(zaehle(o.pfad() / "data.ypr"), 5);
+    EXPECT_TRUE(fs::exists(o.pfad() / "data.ypr.bak"));
 }
 
 TEST(Kompaktierung, NoRunningCompactionWhenNoLockIsHeld) {
-    Ordner o("tembra_komp_sperre");
-    EXPECT_FALSE(kompaktierung::laeuftGerade(o.s()));
-    { std::ofstream(o.p / "data.kompakt.lqz"); } // a lock file left by a killed tool
-    EXPECT_FALSE(kompaktierung::laeuftGerade(o.s()));
-    EXPECT_TRUE(kompaktierung::warteAufEnde(o.s(), 1));
+    test::TempOrdner o("komp_sperre");
+    EXPECT_FALSE(kompaktierung::laeuftGerade(o.mitTrenner()));
+    { std::ofstream(o.pfad() / "data.kompakt.lqz"); } // a lock file left by a killed tool
+    EXPECT_FALSE(kompaktierung::laeuftGerade(o.mitTrenner()));
+    EXPECT_TRUE(kompaktierung::warteAufEnde(o.mitTrenner(), 1));
 }

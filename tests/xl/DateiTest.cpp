@@ -1,6 +1,7 @@
 // .xlsx reading and writing, and the text import.
 #include "platform/core/Konvertierung.h"
 #include "platform/xl/Anwendung.h"
+#include "testhilfe/Ordner.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -15,19 +16,9 @@ using namespace tembra::xl;
 
 namespace {
 
-class TempOrdner {
-public:
-    TempOrdner() {
-        pfad_ = fs::temp_directory_path() / ("tembra_xl_" + std::to_string(::getpid()) + "_" + std::to_string(zaehler_++));
-        fs::remove_all(pfad_);
-        fs::create_directories(pfad_);
-    }
-    ~TempOrdner() { fs::remove_all(pfad_); }
-    std::string operator/(const std::string& n) const { return (pfad_ / n).string(); }
-
-private:
-    fs::path pfad_;
-    static inline int zaehler_ = 0;
+struct TempOrdner : test::TempOrdner {
+    TempOrdner() : test::TempOrdner("xl") {}
+    std::string operator/(const std::string& n) const { return datei(n); }
 };
 
 long fehlerNummer(const std::function<void()>& f) {

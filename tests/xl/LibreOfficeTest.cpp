@@ -5,6 +5,7 @@
 // formulas always recalculated on load) and converts the workbooks to CSV.
 #include "platform/core/Konvertierung.h"
 #include "platform/xl/Anwendung.h"
+#include "testhilfe/Ordner.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -25,10 +26,7 @@ bool hatSoffice() { return std::system("command -v soffice >/dev/null 2>&1") == 
 
 class LibreOffice {
 public:
-    LibreOffice() {
-        ordner_ = fs::temp_directory_path() / ("tembra_lo_" + std::to_string(::getpid()) + "_" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(ordner_);
+    LibreOffice() : platz_("lo"), ordner_(platz_.pfad()) {
         fs::create_directories(ordner_ / "profil" / "user");
         fs::create_directories(ordner_ / "csv");
         std::ofstream(ordner_ / "profil" / "user" / "registrymodifications.xcu")
@@ -39,7 +37,6 @@ public:
 </oor:items>
 )";
     }
-    ~LibreOffice() { fs::remove_all(ordner_); }
     std::string pfad(const std::string& n) const { return (ordner_ / n).string(); }
 
     // Converts the workbooks in one call; every sheet becomes "<name>-<sheet>.csv".
@@ -90,7 +87,8 @@ public:
     }
 
 private:
-    fs::path ordner_;
+    test::TempOrdner platz_;
+    const fs::path ordner_;
 };
 
 std::string feld(const std::vector<std::vector<std::string>>& t, int zeile, int spalte) {

@@ -1,6 +1,7 @@
 // The workbook model: values, selection, copy and paste, errors.
 #include "platform/core/Konvertierung.h"
 #include "platform/xl/Anwendung.h"
+#include "testhilfe/Ordner.h"
 
 #include <gtest/gtest.h>
 
@@ -181,8 +182,8 @@ TEST(XlModell, SchliessenUndBeenden) {
 }
 
 TEST(XlModell, DateiFehlt53UndGesperrt75) {
-    fs::path dir = fs::temp_directory_path() / ("tembra_xl_sperre_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const test::TempOrdner platz_dir("xl_sperre");
+    const std::filesystem::path& dir = platz_dir.pfad();
     Anwendung app;
     EXPECT_EQ(fehlerNummer([&] { app.oeffne((dir / "fehlt.xlsx").string()); }), kDateiNichtGefunden);
     std::ofstream(dir / "M.xlsx") << "x";
@@ -194,5 +195,4 @@ TEST(XlModell, DateiFehlt53UndGesperrt75) {
         m->schliessen();
         fs::remove(dir / sperre);
     }
-    fs::remove_all(dir);
 }

@@ -1,6 +1,7 @@
 // Malformed input never crashes: random formula texts, damaged workbook
 // files, a file without write permission.
 #include "platform/xl/Anwendung.h"
+#include "testhilfe/Ordner.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +51,8 @@ TEST(XlRobustheit, ZufaelligeFormelnParsenOderScheiternSauber) {
 }
 
 TEST(XlRobustheit, BeschaedigteDateienGebenFehler1004) {
-    fs::path dir = fs::temp_directory_path() / ("tembra_xl_kaputt_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const test::TempOrdner platz_dir("xl_kaputt");
+    const std::filesystem::path& dir = platz_dir.pfad();
     Anwendung app;
     {
         auto m = app.neueMappe();
@@ -86,13 +87,12 @@ TEST(XlRobustheit, BeschaedigteDateienGebenFehler1004) {
             EXPECT_EQ(e.nummer(), kAnwendungsFehler) << n << ": " << e.beschreibung();
         }
     }
-    fs::remove_all(dir);
 }
 
 TEST(XlRobustheit, OhneSchreibrechtIstDieDateiInBenutzung) {
     if (::geteuid() == 0) GTEST_SKIP() << "root may write every file";
-    fs::path dir = fs::temp_directory_path() / ("tembra_xl_rechte_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const test::TempOrdner platz_dir("xl_rechte");
+    const std::filesystem::path& dir = platz_dir.pfad();
     Anwendung app;
     auto m = app.neueMappe();
     m->speichernUnter((dir / "nur.xlsx").string());
@@ -105,5 +105,4 @@ TEST(XlRobustheit, OhneSchreibrechtIstDieDateiInBenutzung) {
         EXPECT_EQ(e.nummer(), kDateiInBenutzung);
     }
     ::chmod((dir / "nur.xlsx").c_str(), 0644);
-    fs::remove_all(dir);
 }

@@ -30,6 +30,17 @@ inline double rundeHalbGerade(double x) {
     else if (rest < -0.5 || (rest == -0.5 && (i & 1))) --i;
     return __builtin_copysign(static_cast<double>(i), x);
 }
+// Whole number as a worksheet's number format rounds for display: halves
+// away from zero (26.5 -> 27, 12.5 -> 13, -2.5 -> -3). The same exact
+// reading of integer part and fraction as above.
+inline double rundeHalbWegVonNull(double x) {
+    if (!(__builtin_fabs(x) < 4503599627370496.0)) return x;
+    long long i = static_cast<long long>(x);
+    const double rest = x - static_cast<double>(i);
+    if (rest >= 0.5) ++i;
+    else if (rest <= -0.5) --i;
+    return __builtin_copysign(static_cast<double>(i), x);
+}
 // Rounds to n decimal places, halves to even (as the spreadsheet-free
 // rounding of the program does); n >= 0.
 double rundeHalbGerade(double x, int stellen);

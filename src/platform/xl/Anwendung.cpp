@@ -526,6 +526,19 @@ void Blatt::setzeZahlenformat(int32_t z, int32_t s, const std::string& format) {
     d_->hole(z, s).format = d_->mappe->format(format.empty() ? "General" : format);
 }
 
+void Blatt::setzeSpaltenbreite(int32_t von, int32_t bis, double breite) {
+    d_->pruefe();
+    pruefeZelle(1, von);
+    pruefeZelle(1, bis);
+    for (int32_t s = von; s <= bis; ++s) d_->spaltenBreiten[s] = breite;
+}
+
+double Blatt::spaltenbreite(int32_t spalte) const {
+    d_->pruefe();
+    auto it = d_->spaltenBreiten.find(spalte);
+    return it == d_->spaltenBreiten.end() ? 0.0 : it->second;
+}
+
 namespace {
 // "A1" / "$A$1" at the start of t; returns chars used, 0 when none.
 size_t leseZellAdresse(std::string_view t, int32_t& z, int32_t& s) {

@@ -156,6 +156,13 @@ public:
     std::string zahlenformat(int32_t zeile, int32_t spalte) const;
     void setzeZahlenformat(int32_t zeile, int32_t spalte, const std::string& format);
 
+    // Width of the columns von to bis in characters of the standard font
+    // (as a spreadsheet program counts them). A workbook made new gets them
+    // when it is saved; one opened from a file keeps the widths it has.
+    void setzeSpaltenbreite(int32_t von, int32_t bis, double breite);
+    // The width set for a column; 0 when none was set.
+    double spaltenbreite(int32_t spalte) const;
+
     // Block by address: "A1", "$B$2", "A1:C3", also "Name!A1" of this sheet.
     Bereich bereich(std::string_view adresse) const;
     Bereich bereich(int32_t zeile1, int32_t spalte1, int32_t zeile2, int32_t spalte2) const;

@@ -4,6 +4,7 @@
 #include "platform/xl/Anwendung.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -70,6 +71,9 @@ struct BlattDaten {
     std::vector<uint32_t> freieTexte;
     std::vector<FormelZelle> formeln;
     std::vector<int32_t> freieFormeln;
+    // Widths set by the program, in characters of the standard font, by
+    // column (1-based); written when the workbook is made new.
+    std::map<int32_t, double> spaltenBreiten;
 
     const Zelle* finde(int32_t z, int32_t s) const {
         if (z < 1 || static_cast<size_t>(z) > zeilen.size()) return nullptr;

@@ -10,6 +10,8 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <iterator>
+
 #include <filesystem>
 #include <cstdlib>
 #include <string_view>
@@ -148,6 +150,18 @@ void schreibeXlsx(const std::string& pfad, const Mappe& mappe) {
     for (size_t bi = 0; bi < m.blaetter.size(); ++bi) {
         const BlattDaten& d = m.blaetter[bi]->daten();
         lxw_worksheet* ws = blaetter[bi];
+        // Column widths first: the rows are streamed after them. Neighbours
+        // of one width go out as one range.
+        for (auto it = d.spaltenBreiten.begin(); it != d.spaltenBreiten.end();) {
+            auto ende = it;
+            while (std::next(ende) != d.spaltenBreiten.end() && std::next(ende)->first == ende->first + 1 &&
+                   std::next(ende)->second == it->second)
+                ++ende;
+            if (worksheet_set_column(ws, static_cast<lxw_col_t>(it->first - 1), static_cast<lxw_col_t>(ende->first - 1),
+                                     it->second, nullptr) != LXW_NO_ERROR)
+                schreibFehler(pfad, "die Spaltenbreiten lassen sich nicht speichern.");
+            it = std::next(ende);
+        }
         size_t& zeilenZahl = geschriebeneZeilen.emplace_back(0);
         for (size_t zi = 0; zi < d.zeilen.size(); ++zi) {
             auto r = static_cast<lxw_row_t>(zi);

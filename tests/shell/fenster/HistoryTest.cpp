@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -102,7 +103,7 @@ TEST_F(History, ListAndButtonStates) {
 
     waehle(f, 0);
     EXPECT_EQ(texte(f.listKunden()), (std::vector<std::string>{"1 - Alt, Anna", "2 - Berg, Bert"}));
-    // "Formfaktoren" waits for the settings view.
+    // "Formfaktoren" waits for a settings view to be installed.
     EXPECT_EQ(knoepfe(f), (Knoepfe{true, false, true, true}));
     waehle(f, 1);
     EXPECT_EQ(texte(f.listKunden()), (std::vector<std::string>{"1 - Alt, Anna", "fehlt: 7"}));
@@ -233,4 +234,30 @@ TEST_F(History, MenuItemOpensTheOneWindow) {
     EXPECT_EQ(offen[0]->listProcs()->count(), 1);
     EXPECT_TRUE(offen[0]->listProcs()->selectedItems().isEmpty());
     EXPECT_FALSE(offen[0]->cmdDel()->isEnabled());
+}
+
+TEST_F(History, SettingsDialogFromTheMenuAndViewsFromTheHistory) {
+    const double key = lauf(4, {1});
+    gDBVerbindung.execute("update Formfaktoren set F1=21 where FFIdx=" + Datenbankarbeit::laufSchluesselText(key));
+    MDIZentrale w;
+    w.show();
+    auto* ff = w.aktion("mnuOptFF");
+    ASSERT_TRUE(ff->isEnabled());
+    ff->trigger();
+    ff->trigger();
+    EXPECT_EQ(w.findChildren<QWidget*>("frmOptionenFF").size(), 1);
+
+    w.aktion("mnuDBVerlauf")->trigger();
+    auto* h = w.findChild<frmHistory*>("frmHistory");
+    ASSERT_TRUE(h);
+    waehle(*h, 0);
+    ASSERT_TRUE(h->cmdViewOldFF()->isEnabled());
+    QTest::mouseClick(h->cmdViewOldFF(), Qt::LeftButton);
+    QTest::mouseClick(h->cmdViewOldFF(), Qt::LeftButton);
+    const auto ansichten = w.findChildren<QWidget*>("frmOptionenFFAnsicht");
+    ASSERT_EQ(ansichten.size(), 2);
+    EXPECT_EQ(ansichten[0]->windowTitle(), "Formfaktoren vom 20.01.25 04:00:00");
+    EXPECT_EQ(ansichten[0]->findChild<QLineEdit*>("Text1")->text(), "21");
+    EXPECT_EQ(w.findChildren<QWidget*>("frmOptionenFF").size(), 1);
+    EXPECT_EQ(gF1, 50);
 }

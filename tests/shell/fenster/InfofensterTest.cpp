@@ -5,9 +5,9 @@
 #include "shell/Infofenster.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -29,19 +29,26 @@ TEST_F(Infofenster, SplashEndsAfterItsTimerOrAtOnceOnAClick) {
         EXPECT_TRUE(s.lblProductName()->font().bold());
         EXPECT_DOUBLE_EQ(s.lblVersion()->font().pointSizeF(), 12.0);
         EXPECT_TRUE(s.lblVersion()->font().bold());
-        QElapsedTimer t;
-        t.start();
+        // It ends when its timer fires, not before.
+        QSignalSpy abgelaufen(s.Timer1(), &QTimer::timeout);
+        EXPECT_TRUE(s.Timer1()->isActive());
         s.exec();
-        EXPECT_GE(t.elapsed(), 40);
+        EXPECT_EQ(abgelaufen.count(), 1);
         EXPECT_FALSE(s.isVisible());
     }
     frmSplash s(nullptr, 60000);
     EXPECT_EQ(frmSplash().Timer1()->interval(), 8000);
-    QTimer::singleShot(0, [&] { QTest::mouseClick(&s, Qt::LeftButton); });
-    QElapsedTimer t;
-    t.start();
-    s.exec();
-    EXPECT_LT(t.elapsed(), 5000);
+    // A click ends it while its timer still runs, and stops the timer.
+    QSignalSpy abgelaufen(s.Timer1(), &QTimer::timeout);
+    bool liefNochBeimKlick = false;
+    QTimer::singleShot(0, [&] {
+        liefNochBeimKlick = s.Timer1()->isActive();
+        QTest::mouseClick(&s, Qt::LeftButton);
+    });
+    EXPECT_EQ(s.exec(), QDialog::Accepted);
+    EXPECT_TRUE(liefNochBeimKlick);
+    EXPECT_EQ(abgelaufen.count(), 0);
+    EXPECT_FALSE(s.Timer1()->isActive());
 }
 
 TEST_F(Infofenster, AboutCaptionShowsTheSameVersion) {

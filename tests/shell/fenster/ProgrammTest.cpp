@@ -175,7 +175,9 @@ TEST_F(Programm, ExitStatusAndLinesOfJobFilesRunWithoutDisplay) {
         fs::permissions(ordner / "Prognosen", fs::perms::owner_all, fs::perm_options::add);
         EXPECT_EQ(l.status, f.status) << l.fehler;
         for (const auto& z : f.fehlerZeilen) EXPECT_TRUE(enthaelt(l.fehler, z)) << z << "\n" << l.fehler;
-        if (f.status == 0) EXPECT_EQ(l.fehler, "");
+        if (f.status == 0) {
+            EXPECT_EQ(l.fehler, "");
+        }
         EXPECT_FALSE(enthaelt(l.fehler, "XDG_RUNTIME_DIR")) << l.fehler;
         if (!f.ausgabe.empty())
             EXPECT_EQ(l.aus, fs::canonical(ordner / "Prognosen" / f.ausgabe).string() + "\n");

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QStandardPaths>
 
-#include <unistd.h>
 
 namespace tembra::test {
 namespace {
@@ -32,11 +31,8 @@ const auto* kUmgebung = ::testing::AddGlobalTestEnvironment(new QtUmgebung);
 } // namespace
 
 void FensterTest::SetUp() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    wurzel = fs::temp_directory_path() / ("tembra_fenster_" + std::string(info->test_suite_name()) + "_" +
-                                              info->name() + "_" + std::to_string(::getpid()));
-    fs::remove_all(wurzel);
-    fs::create_directories(wurzel);
+    platz = std::make_unique<test::TempOrdner>("fenster");
+    wurzel = platz->pfad();
     setzeDatenbankarbeitZurueck();
     setzeProgrammzustandZurueck();
     setzeFormfaktorenZurueck();
@@ -48,7 +44,7 @@ void FensterTest::TearDown() {
     waechter.reset();
     setzeDatenbankarbeitZurueck();
     setzeProgrammzustandZurueck();
-    fs::remove_all(wurzel);
+    platz.reset();
 }
 
 std::string FensterTest::neuerDatenordner(const std::string& name) {

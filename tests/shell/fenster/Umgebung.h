@@ -8,6 +8,7 @@
 #include "data/Programmzustand.h"
 #include "platform/os/Benutzereinstellungen.h"
 #include "platform/ui/SkriptDialoge.h"
+#include "testhilfe/Ordner.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ protected:
         aus << inhalt;
     }
 
+    std::unique_ptr<test::TempOrdner> platz;
     fs::path wurzel;
     std::unique_ptr<Benutzereinstellungen> einstellungen;
     ui::SkriptDialoge skript;

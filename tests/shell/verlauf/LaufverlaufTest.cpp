@@ -2,7 +2,6 @@
 // the two deletions, and the repeat with engine doubles that record what
 // the run would have seen.
 #include "data/Datenbankarbeit.h"
-#include "data/Datenordner.h"
 #include "data/Formfaktoren.h"
 #include "data/Programmzustand.h"
 #include "engine/PrognosenLauf.h"
@@ -12,11 +11,11 @@
 #include "platform/ui/SkriptDialoge.h"
 #include "shell/Laufverlauf.h"
 #include "shell/Optionen.h"
+#include "testhilfe/Ordner.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 
 using namespace tembra;
 using namespace tembra::shell;
@@ -56,10 +55,8 @@ protected:
         setzeProgrammzustandZurueck();
         setzeFormfaktorenZurueck();
         setzeDatenbankarbeitZurueck();
-        std::random_device rd;
-        ordner_ = fs::temp_directory_path() / ("tembra_verlauf_" + std::to_string(rd()));
-        erzeugeDatenordner(ordner_.string() + "/");
-        gDBVerbindung.open(ordner_.string() + "/data.ypr");
+        ordner_ = std::make_unique<test::TestDatenordner>("verlauf");
+        gDBVerbindung.open(ordner_->datenbank());
         Datenbankarbeit::leseFormfaktoren(0);
         skript.setzeBeiLeererWarteschlange(ui::SkriptDialoge::BeiLeererWarteschlange::Standardantwort);
         waechter_ = std::make_unique<ui::DialogeWaechter>(skript);
@@ -76,8 +73,7 @@ protected:
         setzeDatenbankarbeitZurueck();
         setzeProgrammzustandZurueck();
         setzeFormfaktorenZurueck();
-        std::error_code ec;
-        fs::remove_all(ordner_, ec);
+        ordner_.reset();
     }
 
     void sieh(const IDListe& ids, double f, double l, const std::string& d) {
@@ -164,7 +160,7 @@ protected:
     const double tag_ = konv::tagNummer(2025, 1, 10);
 
 private:
-    fs::path ordner_;
+    std::unique_ptr<test::TestDatenordner> ordner_;
     std::unique_ptr<ui::DialogeWaechter> waechter_;
     Wiederholungslaeufe vorher_;
 };

@@ -223,7 +223,8 @@ std::string zeigeWert(const ListenWert& w, SpaltenArt art, const SpaltenFormat& 
     switch (f.art) {
     case SpaltenFormat::Art::Zahlmuster: {
         if (istLeer(w)) return f.leerText;
-        const double x = konv::rundeHalbGerade(alsZahl(w));
+        // A display format rounds as a spreadsheet's number format does.
+        const double x = konv::rundeHalbWegVonNull(alsZahl(w));
         // "#" shows no digit for 0.
         std::string ziffern = (x == 0) ? std::string() : konv::zahlZuText(x, 15, ',');
         return ziffern + f.einheit;

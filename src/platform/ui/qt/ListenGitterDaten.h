@@ -121,7 +121,8 @@ struct SpaltenFormat {
 };
 
 // The text a cell shows under a format: Zahlmuster "# kW" rounds to a whole
-// number and shows no digit for 0; JaNein gives "Ja" for a value other
+// number (halves away from zero, as a spreadsheet's number format) and shows
+// no digit for 0; JaNein gives "Ja" for a value other
 // than 0 and "Nein" for 0; an empty value shows leerText. The standard
 // format shows numbers in German form, dates as "dd.mm.yyyy" (with a time
 // when there is one) and Yes/No fields as "Wahr"/"Falsch".

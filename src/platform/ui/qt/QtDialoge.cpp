@@ -1,6 +1,7 @@
 #include "platform/ui/qt/QtDialoge.h"
 
 #include "platform/ui/Twips.h"
+#include "platform/ui/qt/Passform.h"
 
 #include <algorithm>
 
@@ -96,31 +97,10 @@ void setzeZeile(QLabel* l, double links, double oben, double breite, double hoeh
     l->setProperty("entwurf", l->geometry());
 }
 
-// The design rectangles suit a smaller screen font than this platform's: a
-// text that needs more room than its line grows, within the window, around
-// the line's centre (a left-aligned line to the right); a text wider than
-// the window is set in a smaller font until it fits, so it is never cut.
+// A text line set anew is fitted from its design rectangle, with its
+// window, by the sizing rule of every window (Passform.h).
 void passeZeileAn(QLabel* l) {
-    if (!l || !l->parentWidget()) return;
-    const QRect entwurf = l->property("entwurf").toRect();
-    if (entwurf.isNull()) return;
-    const bool links = (l->alignment() & Qt::AlignLeft) != 0;
-    const int fensterBreite = l->parentWidget()->width();
-    const int platz = std::max(entwurf.width(), links ? fensterBreite - entwurf.left() : fensterBreite);
-    QFont schrift = l->parentWidget()->font();
-    l->setFont(schrift);
-    constexpr double kKleinsteSchrift = 6.0;
-    while (l->sizeHint().width() > platz && schrift.pointSizeF() > kKleinsteSchrift) {
-        schrift.setPointSizeF(std::max(kKleinsteSchrift, schrift.pointSizeF() - 0.5));
-        l->setFont(schrift);
-    }
-    const QSize noetig = l->sizeHint();
-    const int breite = std::min(std::max(entwurf.width(), noetig.width()), platz);
-    const int hoehe = std::max(entwurf.height(), noetig.height());
-    int x = links ? entwurf.left() : entwurf.center().x() - (breite - 1) / 2;
-    x = std::max(0, std::min(x, fensterBreite - breite));
-    const int y = std::max(0, entwurf.center().y() - (hoehe - 1) / 2);
-    l->setGeometry(x, y, breite, hoehe);
+    if (l && l->parentWidget()) passeAn(l->parentWidget());
 }
 
 QMessageBox::StandardButton qtKnopf(Antwort a) {
@@ -391,9 +371,9 @@ void QtPrognoseFortschritt::geaendert() {
     fenster_->setFixedSize(px(kBreiteTwips, tpp), px(hoeheTwips(), tpp));
     balken_->setValue(wert());
     label_->setText(QString::fromStdString(text()));
-    passeZeileAn(label_);
     knopf_->setVisible(abbrechenSichtbar());
     knopf_->setEnabled(abbrechenAktiv());
+    passeZeileAn(label_);
     if (sichtbar() != fenster_->isVisible()) {
         if (sichtbar()) {
             if (!zentriert_) {

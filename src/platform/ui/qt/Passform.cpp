@@ -1,0 +1,363 @@
+#include "platform/ui/qt/Passform.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTranslator>
+
+#include <algorithm>
+#include <vector>
+
+namespace tembra::ui {
+
+bool richteDeutschEin(QApplication& app) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString ordner = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    bool gefunden = false;
+    for (const char* name : {"qtbase_de", "qt_de"}) {
+        auto* t = new QTranslator(&app);
+        if (t->load(QString::fromLatin1(name), ordner)) {
+            app.installTranslator(t);
+            gefunden = true;
+        } else {
+            delete t;
+        }
+    }
+    return gefunden;
+}
+
+QString beschriftung(const QWidget* c) {
+    QString t;
+    if (auto* l = qobject_cast<const QLabel*>(c)) t = l->text();
+    else if (auto* b = qobject_cast<const QAbstractButton*>(c)) t = b->text();
+    else if (auto* g = qobject_cast<const QGroupBox*>(c)) t = g->title();
+    // A single "&" marks the mnemonic; "&&" stands for one "&".
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    t.remove(QLatin1Char('&'));
+    t.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return t;
+}
+
+namespace {
+
+int metrik(const QWidget* w, QStyle::PixelMetric m) { return w->style()->pixelMetric(m, nullptr, w); }
+
+// A push button's text and icon with the style's margins, without the
+// minimum width some styles give every dialog button.
+QSize knopfGroesse(const QPushButton* b) {
+    const QFontMetrics fm = b->fontMetrics();
+    int breite = fm.horizontalAdvance(beschriftung(b));
+    if (!b->icon().isNull()) breite += b->iconSize().width() + 4;
+    const int rand = metrik(b, QStyle::PM_ButtonMargin) + metrik(b, QStyle::PM_DefaultFrameWidth);
+    return {breite + 2 * rand, fm.height() + 2 * metrik(b, QStyle::PM_DefaultFrameWidth)};
+}
+
+bool istTextControl(const QWidget* w) {
+    return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+           qobject_cast<const QGroupBox*>(w);
+}
+
+bool zeilenUeberlappen(const QRect& a, const QRect& b) { return a.top() <= b.bottom() && b.top() <= a.bottom(); }
+
+// The controls placed by hand in a parent: visible children that are no windows of their own.
+std::vector<QWidget*> kinder(QWidget* eltern) {
+    std::vector<QWidget*> k;
+    for (QObject* o : eltern->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || w->isHidden()) continue;
+        k.push_back(w);
+    }
+    return k;
+}
+
+// The gap a moved control keeps to the one it makes room for: the gap it
+// had, up to a small one (a design's wide gap is room to grow into).
+constexpr int kGroessteLuecke = 6;
+
+// After a control grew from `vorher` to `nachher`, the controls of its row
+// on the side it grew to move away from it as far as they would be covered.
+void schiebeZeile(QWidget* c, const QRect& vorher, const QRect& nachher, const std::vector<QWidget*>& alle) {
+    std::vector<QWidget*> rechts, links;
+    for (QWidget* n : alle) {
+        if (n == c || !zeilenUeberlappen(n->geometry(), vorher)) continue;
+        if (nachher.right() > vorher.right() && n->x() >= vorher.right()) rechts.push_back(n);
+        else if (nachher.left() < vorher.left() && n->geometry().right() <= vorher.left()) links.push_back(n);
+    }
+    std::sort(rechts.begin(), rechts.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    std::sort(links.begin(), links.end(), [](QWidget* a, QWidget* b) { return a->x() > b->x(); });
+    QRect davorAlt = vorher, davorNeu = nachher;
+    for (QWidget* n : rechts) {
+        const QRect alt = n->geometry();
+        const int luecke = std::clamp(alt.left() - davorAlt.right() - 1, 0, kGroessteLuecke);
+        QRect neu = alt;
+        neu.moveLeft(std::max(alt.left(), davorNeu.right() + 1 + luecke));
+        if (neu != alt) n->setGeometry(neu);
+        davorAlt = alt;
+        davorNeu = neu;
+    }
+    davorAlt = vorher;
+    davorNeu = nachher;
+    for (QWidget* n : links) {
+        const QRect alt = n->geometry();
+        const int luecke = std::clamp(davorAlt.left() - alt.right() - 1, 0, kGroessteLuecke);
+        QRect neu = alt;
+        neu.moveRight(std::min(alt.right(), davorNeu.left() - 1 - luecke));
+        if (neu != alt) n->setGeometry(neu);
+        davorAlt = alt;
+        davorNeu = neu;
+    }
+}
+
+// Grows one control to its text inside its parent; returns how far it
+// still reaches beyond the parent's right edge (0 when it fits).
+int passeControlAn(QWidget* c, const std::vector<QWidget*>& geschwister) {
+    const QRect entwurf = c->property("entwurf").toRect();
+    QRect vorher = entwurf.isNull() ? c->geometry() : entwurf;
+    if (!entwurf.isNull() && c->parentWidget() && c->font() != c->parentWidget()->font())
+        c->setFont(c->parentWidget()->font()); // a smaller font of an earlier longer text is undone
+    const int platz = c->parentWidget() ? c->parentWidget()->width() : vorher.width();
+    int breite = std::max(vorher.width(), noetigeBreite(c));
+    const int hoehe = std::max(vorher.height(), noetigeHoehe(c));
+    auto* label = qobject_cast<QLabel*>(c);
+    const bool mittig = label && (label->alignment() & Qt::AlignHCenter);
+    // A line of a fixed window whose text is wider than the room it may take
+    // (a left-aligned line keeps its left edge): a smaller font.
+    const int raum = mittig || entwurf.isNull() ? platz : platz - vorher.left();
+    if (!entwurf.isNull() && breite > raum) {
+        QFont schrift = c->font();
+        constexpr double kKleinsteSchrift = 6.0;
+        while (noetigeBreite(c) > raum && schrift.pointSizeF() > kKleinsteSchrift) {
+            schrift.setPointSizeF(std::max(kKleinsteSchrift, schrift.pointSizeF() - 0.5));
+            c->setFont(schrift);
+        }
+        breite = std::max(vorher.width(), std::min(raum, noetigeBreite(c)));
+    }
+    QRect nachher(vorher.left(), vorher.top(), breite, vorher.height());
+    if (breite > vorher.width() && mittig) {
+        nachher.moveLeft(vorher.center().x() - (breite - 1) / 2);
+        nachher.moveLeft(std::max(0, std::min(nachher.left(), platz - breite)));
+    }
+    if (hoehe > vorher.height()) {
+        nachher.setHeight(hoehe);
+        nachher.moveTop(std::max(0, vorher.center().y() - (hoehe - 1) / 2));
+    }
+    if (nachher == c->geometry()) return std::max(0, nachher.right() + 1 - platz);
+    const QRect stand = c->geometry();
+    std::vector<QRect> gesichert;
+    for (QWidget* n : geschwister) gesichert.push_back(n->geometry());
+    auto ueberstand = [&] {
+        int links = 0, rechts = 0;
+        for (QWidget* n : geschwister) {
+            links = std::max(links, -n->x());
+            rechts = std::max(rechts, n->geometry().right() + 1 - platz);
+        }
+        return std::pair{links, rechts};
+    };
+    const auto vorherUeber = ueberstand();
+    auto versuche = [&](const QRect& r) {
+        for (size_t i = 0; i < geschwister.size(); ++i) geschwister[i]->setGeometry(gesichert[i]);
+        c->setGeometry(r);
+        schiebeZeile(c, stand, r, geschwister);
+        return ueberstand();
+    };
+    // To the right first; when that pushes the row out of its parent (a
+    // group of controls placed from the right edge), to the left, keeping
+    // the right edge; when both leave the parent, to the right, and the
+    // parent grows.
+    if (versuche(nachher).second > vorherUeber.second && !mittig && breite > vorher.width()) {
+        QRect links = nachher;
+        links.moveRight(vorher.right());
+        if (links.left() < 0 || versuche(links).first > vorherUeber.first) versuche(nachher);
+    }
+    return ueberstand().second;
+}
+
+// The size a parent needs for its children as they stand now.
+QSize ausdehnung(QWidget* eltern) {
+    QSize s(0, 0);
+    for (QWidget* w : kinder(eltern)) {
+        s.setWidth(std::max(s.width(), w->geometry().right() + 1));
+        s.setHeight(std::max(s.height(), w->geometry().bottom() + 1));
+    }
+    return s;
+}
+
+// Fits the controls below `eltern`, children first; returns how much wider
+// `eltern` must become for them.
+int passeInnenAn(QWidget* eltern, int tiefe) {
+    if (tiefe > 12 || eltern->layout()) return 0; // a layout fits its controls itself
+    auto k = kinder(eltern);
+    std::sort(k.begin(), k.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    int zuBreit = 0;
+    for (QWidget* c : k) {
+        // Containers first: what their controls need makes them wider.
+        if (auto* tabs = qobject_cast<QTabWidget*>(c)) {
+            int mehr = 0;
+            for (int i = 0; i < tabs->count(); ++i) mehr = std::max(mehr, passeInnenAn(tabs->widget(i), tiefe + 1));
+            const int reiter = tabs->tabBar()->sizeHint().width() + 4;
+            const int noetig = std::max(tabs->width() + mehr, reiter);
+            if (noetig > tabs->width()) {
+                const QRect vorher = tabs->geometry();
+                QRect nachher = vorher;
+                nachher.setWidth(noetig);
+                if (nachher.right() >= eltern->width()) nachher.moveRight(std::max(vorher.right(), noetig - 1));
+                nachher.moveLeft(std::max(0, nachher.left()));
+                tabs->setGeometry(nachher);
+                schiebeZeile(tabs, vorher, nachher, k);
+            }
+            zuBreit = std::max(zuBreit, tabs->geometry().right() + 1 - eltern->width());
+            continue;
+        }
+        if (auto* kal = qobject_cast<QCalendarWidget*>(c)) {
+            const QSize m = kal->minimumSizeHint();
+            if (kal->width() < m.width() || kal->height() < m.height())
+                kal->resize(std::max(kal->width(), m.width()), std::max(kal->height(), m.height()));
+            zuBreit = std::max(zuBreit, kal->geometry().right() + 1 - eltern->width());
+            continue;
+        }
+        if (qobject_cast<QAbstractItemView*>(c) || c->inherits("QAbstractSpinBox") || c->inherits("QLineEdit") ||
+            c->inherits("QComboBox") || c->inherits("QProgressBar") || c->inherits("QTextEdit"))
+            continue; // no caption of their own
+        // Plain containers (button bars, frames, tab pages) hold placed
+        // controls; widgets of their own kind lay out their insides themselves.
+        const QString art = QString::fromLatin1(c->metaObject()->className());
+        const bool behaelter = art == QLatin1String("QWidget") || art == QLatin1String("QFrame") ||
+                               art == QLatin1String("QGroupBox");
+        int innen = 0;
+        if (behaelter && !c->layout()) innen = passeInnenAn(c, tiefe + 1);
+        if (innen > 0) c->resize(c->width() + innen, c->height());
+        if (istTextControl(c)) zuBreit = std::max(zuBreit, passeControlAn(c, k));
+        else zuBreit = std::max(zuBreit, c->geometry().right() + 1 - eltern->width());
+    }
+    return zuBreit;
+}
+
+} // namespace
+
+int noetigeBreite(const QWidget* c) {
+    if (auto* l = qobject_cast<const QLabel*>(c)) {
+        if (l->text().isEmpty() || l->wordWrap()) return 0;
+        return l->sizeHint().width();
+    }
+    if (auto* b = qobject_cast<const QPushButton*>(c)) return beschriftung(b).isEmpty() ? 0 : knopfGroesse(b).width();
+    if (auto* b = qobject_cast<const QAbstractButton*>(c)) return beschriftung(b).isEmpty() ? 0 : b->sizeHint().width();
+    if (auto* g = qobject_cast<const QGroupBox*>(c)) {
+        if (g->title().isEmpty()) return 0;
+        return g->fontMetrics().horizontalAdvance(beschriftung(g)) + 2 * metrik(g, QStyle::PM_LayoutLeftMargin);
+    }
+    return 0;
+}
+
+int noetigeHoehe(const QWidget* c) {
+    if (auto* l = qobject_cast<const QLabel*>(c)) {
+        if (l->text().isEmpty()) return 0;
+        return l->wordWrap() ? l->heightForWidth(l->width()) : l->sizeHint().height();
+    }
+    if (auto* b = qobject_cast<const QPushButton*>(c)) return beschriftung(b).isEmpty() ? 0 : knopfGroesse(b).height();
+    if (auto* b = qobject_cast<const QAbstractButton*>(c)) return beschriftung(b).isEmpty() ? 0 : b->fontMetrics().height();
+    if (auto* g = qobject_cast<const QGroupBox*>(c)) return g->title().isEmpty() ? 0 : g->fontMetrics().height();
+    return 0;
+}
+
+void passeAn(QWidget* fenster) {
+    if (!fenster) return;
+    // The window's own relayout after it grew calls this again; that call fits too.
+    const int tiefe = fenster->property("passformTiefe").toInt();
+    if (tiefe > 3) return;
+    fenster->setProperty("passformTiefe", tiefe + 1);
+    // Only what the texts need makes the window grow: controls its own
+    // layout left outside (a window made too small) stay its own business.
+    const QSize vorher = ausdehnung(fenster).expandedTo(fenster->size());
+    const int zuBreit = passeInnenAn(fenster, 0);
+    const QSize nachher = ausdehnung(fenster);
+    QSize noetig(fenster->width() + std::max(zuBreit, nachher.width() - vorher.width()),
+                 fenster->height() + std::max(0, nachher.height() - vorher.height()));
+    if (QScreen* s = fenster->screen()) noetig = noetig.boundedTo(s->availableGeometry().size());
+    if (noetig.width() > fenster->width() || noetig.height() > fenster->height()) {
+        const QSize mindest = fenster->minimumSize().expandedTo(noetig);
+        fenster->setMaximumSize(fenster->maximumSize().expandedTo(mindest));
+        fenster->setMinimumSize(mindest);
+        // A child window of the main window grows with its frame.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(fenster->parentWidget())) {
+            sub->resize(sub->size() + (noetig - fenster->size()).expandedTo(QSize(0, 0)));
+            // The grown frame moves back into the main window's inner area where it sticks out.
+            if (QWidget* innen = sub->parentWidget()) {
+                QPoint p = sub->pos();
+                p.setX(std::max(0, std::min(p.x(), innen->width() - sub->width())));
+                p.setY(std::max(0, std::min(p.y(), innen->height() - sub->height())));
+                if (p != sub->pos()) sub->move(p);
+            }
+        } else
+            fenster->resize(noetig.expandedTo(fenster->size()));
+    }
+    fenster->setProperty("passformTiefe", tiefe);
+}
+
+namespace {
+// Fits its window after every resize, once the window's own resize handler has laid it out.
+class Passwache : public QObject {
+public:
+    explicit Passwache(QWidget* fenster) : QObject(fenster), fenster_(fenster) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == fenster_ && (e->type() == QEvent::Resize || e->type() == QEvent::Show) && !geplant_) {
+            geplant_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    geplant_ = false;
+                    passeAn(fenster_);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget* fenster_;
+    bool geplant_ = false;
+};
+} // namespace
+
+void passeFortlaufendAn(QWidget* fenster) {
+    if (!fenster) return;
+    if (!fenster->property("passformWache").toBool()) {
+        fenster->setProperty("passformWache", true);
+        fenster->installEventFilter(new Passwache(fenster));
+    }
+    passeAn(fenster);
+}
+
+void passeSpaltenAn(QTableView* gitter, int ersteZeilen) {
+    if (!gitter || !gitter->model()) return;
+    auto* kopf = gitter->horizontalHeader();
+    const QFontMetrics fmKopf(kopf->font());
+    const QFontMetrics fm(gitter->font());
+    const int rand = 2 * metrik(gitter, QStyle::PM_HeaderMargin) + 8;
+    const int zeilen = std::min(gitter->model()->rowCount(), ersteZeilen);
+    for (int s = 0; s < gitter->model()->columnCount(); ++s) {
+        int breite = fmKopf.horizontalAdvance(gitter->model()->headerData(s, Qt::Horizontal).toString()) + rand +
+                     metrik(gitter, QStyle::PM_HeaderMarkSize);
+        for (int z = 0; z < zeilen; ++z)
+            breite = std::max(breite, fm.horizontalAdvance(gitter->model()->index(z, s).data().toString()) + rand);
+        if (breite > gitter->columnWidth(s)) gitter->setColumnWidth(s, breite);
+    }
+}
+
+} // namespace tembra::ui

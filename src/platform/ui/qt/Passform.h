@@ -1,0 +1,47 @@
+#pragma once
+// How windows fit this platform: the Qt translations and the German locale,
+// and the one sizing rule every window follows. Controls keep the twip
+// positions of their design, but this platform's font is wider than the
+// one the designs were made for, so after each layout a window calls
+// passeAn(): every caption gets at least the room its text needs.
+#include <QString>
+
+class QApplication;
+class QTableView;
+class QWidget;
+
+namespace tembra::ui {
+
+// Installs Qt's German translations (file dialog, calendar, the buttons of
+// message and input boxes, context menus) and makes German the default
+// locale. True when the translations were found.
+bool richteDeutschEin(QApplication& app);
+
+// The fit of one window, after its own layout has placed the controls:
+// - a label, button, check box, radio button or group box whose text is
+//   wider (or taller) than the control grows to it; it keeps its left edge,
+//   or its right edge when growing to the right would leave its parent;
+// - neighbours in the same row that the grown control would cover move
+//   along, away from it;
+// - the window (and a container whose controls need more room) gets a
+//   minimum size that holds every control, and grows to it when smaller.
+// Calling it again after an unchanged layout changes nothing.
+void passeAn(QWidget* fenster);
+
+// Keeps a window fitted: passeAn() now, and again after each change of its
+// size, once the window's own layout has run. The main window does this for
+// every child window it shows.
+void passeFortlaufendAn(QWidget* fenster);
+
+// Columns of a grid start wide enough for their heading and the first rows;
+// a column never gets narrower than it is.
+void passeSpaltenAn(QTableView* gitter, int ersteZeilen = 20);
+
+// The width the text of a control needs on this platform (0 for a control
+// without a caption): what passeAn() gives it at least.
+int noetigeBreite(const QWidget* control);
+int noetigeHoehe(const QWidget* control);
+// The caption of a control as it is shown (mnemonic "&" removed); empty for other widgets.
+QString beschriftung(const QWidget* control);
+
+} // namespace tembra::ui

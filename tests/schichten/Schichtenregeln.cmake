@@ -1,0 +1,135 @@
+# Checks the include graph of a source tree against the rules of the layers:
+#
+#  1. platform/* includes no subsystem: no file below src/platform includes a
+#     header of another folder of src/.
+#  2. The subsystems data, loadmodels, engine and results include no Qt
+#     Widgets header and no header of the window subsystems above them; in
+#     every other folder of src/ (shell, customers, weather, ...) the same
+#     holds for its logic files. Window files are those named frm..., those
+#     whose name holds "fenster"/"Fenster" or "Dialog"/"dialog", every file
+#     of a folder whose name ends in "windows", and the shell's main window,
+#     start-up wiring and main(): MDIZentrale, Anbindung, main.
+#     The Qt implementation of the dialog seam (platform/ui/qt) counts as a
+#     Qt Widgets header.
+#  3. No folder of src/ but the shell includes src/shell: above the shell
+#     stand only its tests and the tools.
+#
+# The rules name folders, not files: a library added under src/ is covered
+# from its first file on.
+#
+#   cmake -DWURZEL=<source tree> -DWIDGETS_KOEPFE=<QtWidgets include folder> -P Schichtenregeln.cmake
+#
+# Ends with an error that lists every include breaking a rule.
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT DEFINED WURZEL OR NOT IS_DIRECTORY "${WURZEL}/src")
+  message(FATAL_ERROR "Schichtenregeln: WURZEL muss ein Quellbaum mit src/ sein")
+endif()
+if(NOT DEFINED WIDGETS_KOEPFE OR NOT EXISTS "${WIDGETS_KOEPFE}/QWidget")
+  message(FATAL_ERROR "Schichtenregeln: WIDGETS_KOEPFE nennt keinen Ordner der Qt-Widgets-Köpfe")
+endif()
+
+set(_grundsysteme data loadmodels engine results)
+
+# The top folders of src/ other than platform: the subsystems.
+file(GLOB _oben LIST_DIRECTORIES true RELATIVE "${WURZEL}/src" "${WURZEL}/src/*")
+set(_subsysteme)
+foreach(_o ${_oben})
+  if(IS_DIRECTORY "${WURZEL}/src/${_o}" AND NOT _o STREQUAL "platform")
+    list(APPEND _subsysteme ${_o})
+  endif()
+endforeach()
+
+function(ist_fensterdatei ordner datei ergebnis)
+  get_filename_component(_name "${datei}" NAME_WE)
+  if(_name MATCHES "^frm" OR _name MATCHES "[Ff]enster|[Dd]ialog" OR ordner MATCHES "windows$"
+     OR _name MATCHES "^(MDIZentrale|Anbindung|main)$")
+    set(${ergebnis} TRUE PARENT_SCOPE)
+  else()
+    set(${ergebnis} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# A header of the Qt Widgets module: <QtWidgets/...>, <QtWidgets>, or a
+# name the module's include folder holds (<QPushButton>, <qwidget.h>).
+function(ist_widgetskopf name ergebnis)
+  set(${ergebnis} FALSE PARENT_SCOPE)
+  if(name MATCHES "^QtWidgets(/|$)" OR name MATCHES "^platform/ui/qt/")
+    set(${ergebnis} TRUE PARENT_SCOPE)
+  elseif(NOT name MATCHES "/" AND EXISTS "${WIDGETS_KOEPFE}/${name}")
+    set(${ergebnis} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(_verstoesse)
+file(GLOB_RECURSE _dateien RELATIVE "${WURZEL}"
+     "${WURZEL}/src/*.h" "${WURZEL}/src/*.cpp"
+     "${WURZEL}/tests/*.h" "${WURZEL}/tests/*.cpp"
+     "${WURZEL}/tools/*.h" "${WURZEL}/tools/*.cpp"
+     "${WURZEL}/bench/*.h" "${WURZEL}/bench/*.cpp")
+foreach(_datei ${_dateien})
+  file(STRINGS "${WURZEL}/${_datei}" _zeilen REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  if(NOT _zeilen)
+    continue()
+  endif()
+  string(REPLACE "/" ";" _teile "${_datei}")
+  list(GET _teile 0 _baum)
+  list(LENGTH _teile _tiefe)
+  set(_ordner "")
+  if(_tiefe GREATER 2)
+    list(GET _teile 1 _ordner)
+  endif()
+  set(_logik FALSE)
+  if(_baum STREQUAL "src" AND NOT _ordner STREQUAL "platform" AND NOT _ordner STREQUAL "")
+    if(_ordner IN_LIST _grundsysteme)
+      set(_logik TRUE)
+    else()
+      ist_fensterdatei("${_ordner}" "${_datei}" _fenster)
+      if(NOT _fenster)
+        set(_logik TRUE)
+      endif()
+    endif()
+  endif()
+
+  foreach(_zeile ${_zeilen})
+    string(REGEX MATCH "include[ \t]*[<\"]([^>\"]+)[>\"]" _ "${_zeile}")
+    set(_kopf "${CMAKE_MATCH_1}")
+    string(REGEX MATCH "^[^/]+" _kopfordner "${_kopf}")
+    if(NOT _kopf MATCHES "/")
+      set(_kopfordner "")
+    endif()
+
+    # 1. platform/* knows no subsystem.
+    if(_baum STREQUAL "src" AND _ordner STREQUAL "platform" AND _kopfordner IN_LIST _subsysteme)
+      list(APPEND _verstoesse "${_datei}: <${_kopf}>: platform/* bindet kein Teilsystem ein")
+    endif()
+
+    if(_logik)
+      # 2. Logic reaches the user only through the dialog seam.
+      ist_widgetskopf("${_kopf}" _widgets)
+      if(_widgets)
+        list(APPEND _verstoesse "${_datei}: <${_kopf}>: Logik bindet keinen Qt-Widgets-Kopf ein")
+      endif()
+      if(_kopfordner IN_LIST _subsysteme AND NOT _kopfordner IN_LIST _grundsysteme)
+        ist_fensterdatei("${_kopfordner}" "${_kopf}" _fensterkopf)
+        if(_ordner IN_LIST _grundsysteme OR _fensterkopf)
+          list(APPEND _verstoesse "${_datei}: <${_kopf}>: ${_ordner} bindet kein Fenster und kein Teilsystem darüber ein")
+        endif()
+      endif()
+    endif()
+
+    # 3. Within src/ only the shell includes the shell.
+    if(_kopfordner STREQUAL "shell")
+      if(_baum STREQUAL "src" AND NOT _ordner STREQUAL "shell")
+        list(APPEND _verstoesse "${_datei}: <${_kopf}>: src/shell binden nur die Shell, ihre Tests und die Werkzeuge ein")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
+if(_verstoesse)
+  list(LENGTH _verstoesse _anzahl)
+  list(JOIN _verstoesse "\n  " _text)
+  message(FATAL_ERROR "Schichtenregeln verletzt (${_anzahl}):\n  ${_text}")
+endif()
+message(STATUS "Schichtenregeln eingehalten")

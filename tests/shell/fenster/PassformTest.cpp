@@ -1,0 +1,362 @@
+// Every window of the program opened on the example data, in German and in
+// this platform's font: each caption fits its control, and no control lies
+// outside its window. A new window joins by adding a line to fenster()
+// below: a name and how to open it (it returns the window to check).
+#include "Umgebung.h"
+
+#include "beispieldaten/Beispieldaten.h"
+#include "customers/frmKGruppenDetail.h"
+#include "customers/frmKunden.h"
+#include "customers/frmKundenBatchDetail.h"
+#include "customers/frmKundenDetail.h"
+#include "importexport/ErsetzenDialog.h"
+#include "loadmodelwindows/frmLademodellDelete.h"
+#include "loadmodelwindows/frmLademodellDetail.h"
+#include "loadmodelwindows/frmLademodelle.h"
+#include "data/Programmzustand.h"
+#include "platform/ui/qt/Passform.h"
+#include "platform/ui/qt/QtDialoge.h"
+#include "shell/Infofenster.h"
+#include "shell/MDIZentrale.h"
+#include "shell/Optionen.h"
+
+#include <QAbstractItemModel>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <functional>
+
+using namespace tembra;
+using tembra::test::FensterTest;
+
+namespace {
+
+class Passform : public FensterTest {
+protected:
+    void SetUp() override {
+        FensterTest::SetUp();
+        static bool deutsch = ui::richteDeutschEin(*qApp);
+        ASSERT_TRUE(deutsch) << "Qt's German translations are missing";
+        const auto ordner = wurzel / "beispiel";
+        beispieldaten::erzeugeBeispielordner(ordner.string());
+        gDatenPfad = ordner.string() + "/";
+        gPrognosePfad = gDatenPfad + "Prognosen/";
+        Datenbankarbeit::oeffneDatenbank(); // with the lookup lists of the detail windows
+        haupt = std::make_unique<shell::MDIZentrale>();
+        haupt->resize(1280, 800);
+        haupt->show();
+        qt = std::make_unique<ui::QtDialoge>(haupt.get(), haupt->mdiBereich());
+        vorher = ui::setzeDialoge(qt.get());
+    }
+    void TearDown() override {
+        ui::setzeDialoge(vorher);
+        qt->entladeFortschritt();
+        qt->entladePrognoseFortschritt();
+        qt->entladeImportstatus();
+        qt.reset();
+        haupt.reset();
+        gDBVerbindung.close();
+        gOptionen.mnuOptLPG.Checked = false;
+        FensterTest::TearDown();
+    }
+
+    // The child window a menu item opened (the widget inside its frame).
+    QWidget* kind(const char* name) {
+        QCoreApplication::processEvents();
+        return haupt->findChild<QWidget*>(name);
+    }
+    void klick(const char* aktion) {
+        haupt->aktion(aktion)->trigger();
+        QCoreApplication::processEvents();
+    }
+
+    struct Fenster {
+        const char* name;
+        std::function<QWidget*()> oeffne;
+    };
+    // Every window of the program. A new window adds its line here.
+    std::vector<Fenster> fenster() {
+        return {
+            {"Hauptfenster", [this] { return haupt.get(); }},
+            {"Prognose starten", [this] { klick("mnuPrognosen"); return kind("frmPrognoseStrt"); }},
+            {"Prognose starten, Generator-Modus",
+             [this] {
+                 gOptionen.mnuOptLPG.Checked = true;
+                 klick("mnuPrognosen");
+                 return kind("frmPrognoseStrt");
+             }},
+            {"Kundenliste", [this] { klick("mnuDBKundenliste"); return kind("frmKunden"); }},
+            {"Kundengruppen", [this] { klick("mnuDBKundengruppen"); return kind("frmKunden"); }},
+            {"Kunden kopieren", [this] { klick("mnuDBKundenKopieren"); return kind("frmKunden"); }},
+            {"Kontakt", [this] { haupt->mnuHilfeKontakt_Click(); return kind("frmAbout"); }},
+            {"Verlauf", [this] { klick("mnuDBVerlauf"); return kind("frmHistory"); }},
+            {"neuer Kunde", [this] { frmKundenDetail::Add(); return kind("frmKundenDetail"); }},
+            {"Kunde ändern",
+             [this] {
+                 gKundeZumBearbeiten = "1";
+                 frmKundenDetail::Edit();
+                 return kind("frmKundenDetail");
+             }},
+            {"Kunden einer Gruppe ändern",
+             [this] {
+                 frmKundenBatchDetail::Edit(1);
+                 return kind("frmKundenBatchDetail");
+             }},
+            {"Gruppe bearbeiten",
+             [this] {
+                 gGruppeZumBearbeiten = "1";
+                 haupt->zeigeKindfenster(new frmKGruppenDetail);
+                 return kind("frmKGruppenDetail");
+             }},
+            {"Lademodellliste", [this] { klick("mnuDBLmBearbeiten"); return kind("frmLademodelle"); }},
+            {"Lademodell importieren",
+             [this] {
+                 haupt->zeigeKindfenster(new frmLademodellDetail);
+                 return kind("frmLademodellDetail");
+             }},
+            {"Lademodell löschen",
+             [this] {
+                 auto* f = new frmLademodellDelete;
+                 f->LöscheDies("1");
+                 haupt->zeigeKindfenster(f);
+                 return kind("frmLademodellDelete");
+             }},
+            {"Formfaktoren", [this] { klick("mnuOptFF"); return kind("frmOptionenFF"); }},
+            {"Import: Ersatz wählen",
+             [this] {
+                 auto* d = new ErsetzenDialog(haupt.get());
+                 d->setAttribute(Qt::WA_DeleteOnClose);
+                 d->fuelle({"Wetterbezugsort", "Nordstat", "4711", "Mustermann"},
+                           {{"Nordstadt", 1}, {"Suedtal", 2}});
+                 d->show();
+                 return static_cast<QWidget*>(d);
+             }},
+            {"Import: Wert eingeben",
+             [this] {
+                 auto* d = new ErsetzenDialog2(haupt.get());
+                 d->setAttribute(Qt::WA_DeleteOnClose);
+                 d->fuelle({"Baujahr", "19x5", "4711", "Mustermann"}, "Bitte geben Sie das Baujahr der Anlage ein:",
+                           "1985");
+                 d->show();
+                 return static_cast<QWidget*>(d);
+             }},
+            {"Wetter", [this] { klick("mnuWetter"); return kind("frmWetter"); }},
+            {"Ort umbenennen", [this] { klick("mnuDBWetterUmbenennen"); return kind("frmWetterDelete"); }},
+            {"Ort löschen", [this] { klick("mnuDBWetterLoeschen"); return kind("frmWetterDelete"); }},
+            {"Ort kopieren", [this] { klick("mnuDBWetterKopieren"); return kind("frmWetterDelete"); }},
+            {"Info Tembra",
+             [this] {
+                 auto* f = new shell::frmTembraInfo(haupt.get());
+                 f->setAttribute(Qt::WA_DeleteOnClose);
+                 f->show();
+                 return f;
+             }},
+            {"Startbild",
+             [this] {
+                 auto* f = new shell::frmSplash(haupt.get());
+                 f->setAttribute(Qt::WA_DeleteOnClose);
+                 f->show();
+                 return f;
+             }},
+            {"Fortschritt",
+             [this] {
+                 auto& f = ui::frmFortschritt();
+                 f.initialize(3);
+                 f.setzeText("Wetterdaten werden importiert. Bitte haben Sie etwas Geduld!");
+                 f.zeige();
+                 return dynamic_cast<ui::QtFortschritt&>(f).fenster();
+             }},
+            {"Prognosefortschritt",
+             [this] {
+                 auto& p = ui::frmPrognoseFortschritt();
+                 p.initiereBalken(10);
+                 p.show_withCancelButton();
+                 return dynamic_cast<ui::QtPrognoseFortschritt&>(p).fenster();
+             }},
+            {"Importstatus",
+             [this] {
+                 auto& s = ui::frmImportstatus();
+                 s.meldeImport("Kunde 4711 Mustermann, Heinrich-Heine-Straße 12, wurde importiert");
+                 s.zeige();
+                 return dynamic_cast<ui::QtImportstatus&>(s).fenster();
+             }},
+        };
+    }
+
+    std::unique_ptr<shell::MDIZentrale> haupt;
+    std::unique_ptr<ui::QtDialoge> qt;
+    ui::Dialoge* vorher = nullptr;
+};
+
+// Inner parts of Qt's composite widgets (scroll bars, header views, the
+// calendar's navigation) are laid out by Qt itself.
+bool inQtBauteil(const QWidget* w, const QWidget* fenster) {
+    for (const QWidget* p = w->parentWidget(); p && p != fenster; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p) || qobject_cast<const QCalendarWidget*>(p) ||
+            qobject_cast<const QTabBar*>(p) || qobject_cast<const QMdiSubWindow*>(p))
+            return true;
+    return false;
+}
+
+bool sichtbarIn(const QWidget* w, const QWidget* fenster) { return w->isVisibleTo(fenster) && w->width() > 0; }
+
+// What does not fit in one window, one line per fault.
+std::vector<std::string> fehlerIn(QWidget* fenster) {
+    std::vector<std::string> fehler;
+    // A child window lies whole inside its frame in the main window.
+    if (auto* rahmen = qobject_cast<QMdiSubWindow*>(fenster->parentWidget());
+        rahmen && !rahmen->contentsRect().contains(fenster->geometry()))
+        fehler.push_back("das Fenster ragt aus seinem Rahmen (" + std::to_string(fenster->width()) + "x" +
+                         std::to_string(fenster->height()) + " in " + std::to_string(rahmen->contentsRect().width()) +
+                         "x" + std::to_string(rahmen->contentsRect().height()) + ")");
+    auto name = [](const QWidget* w) {
+        return (w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName()).toStdString() +
+               " \"" + ui::beschriftung(w).toStdString() + "\"";
+    };
+    for (QWidget* w : fenster->findChildren<QWidget*>()) {
+        if (w->isWindow() || !sichtbarIn(w, fenster) || inQtBauteil(w, fenster)) continue;
+        // Inside its parent, and so inside its window.
+        // The filter boxes above a list follow its columns, which scroll sideways.
+        const bool folgtSpalten = w->parentWidget()->objectName() == "picFilterPane";
+        const QRect innen = w->parentWidget()->rect();
+        if (!folgtSpalten && !innen.contains(w->geometry()))
+            fehler.push_back(name(w) + " liegt außerhalb seines Fensters (" + std::to_string(w->x()) + "," +
+                             std::to_string(w->y()) + " " + std::to_string(w->width()) + "x" +
+                             std::to_string(w->height()) + " in " + std::to_string(innen.width()) + "x" +
+                             std::to_string(innen.height()) + ")");
+        const bool text = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QGroupBox*>(w);
+        if (text && (w->width() < ui::noetigeBreite(w) || w->height() < ui::noetigeHoehe(w)))
+            fehler.push_back(name(w) + " ist " + std::to_string(w->width()) + "x" + std::to_string(w->height()) +
+                             ", braucht " + std::to_string(ui::noetigeBreite(w)) + "x" +
+                             std::to_string(ui::noetigeHoehe(w)));
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            auto* leiste = tabs->tabBar();
+            if (leiste->sizeHint().width() > tabs->width())
+                fehler.push_back(name(w) + ": Reiter passen nicht nebeneinander");
+            for (int i = 0; i < leiste->count(); ++i)
+                if (leiste->tabRect(i).width() < leiste->fontMetrics().horizontalAdvance(leiste->tabText(i)) + 8)
+                    fehler.push_back(name(w) + ": Reiter \"" + leiste->tabText(i).toStdString() + "\" gekürzt");
+        }
+        if (auto* kal = qobject_cast<QCalendarWidget*>(w)) {
+            auto* sicht = kal->findChild<QTableView*>();
+            if (!sicht) continue;
+            const QFontMetrics fm(sicht->font());
+            for (int s = 0; s < sicht->model()->columnCount(); ++s) {
+                const QString kopf = sicht->model()->index(0, s).data().toString();
+                if (fm.horizontalAdvance(kopf) + 2 > sicht->columnWidth(s))
+                    fehler.push_back(name(w) + ": Wochentag \"" + kopf.toStdString() + "\" gekürzt");
+            }
+        }
+        if (auto* gitter = qobject_cast<QTableView*>(w); gitter && !inQtBauteil(gitter, fenster) &&
+                                                         !qobject_cast<QCalendarWidget*>(gitter->parentWidget())) {
+            const QFontMetrics fm(gitter->horizontalHeader()->font());
+            for (int s = 0; s < gitter->model()->columnCount(); ++s) {
+                if (gitter->isColumnHidden(s) || gitter->columnWidth(s) == 0) continue;
+                const QString kopf = gitter->model()->headerData(s, Qt::Horizontal).toString();
+                if (fm.horizontalAdvance(kopf) > gitter->columnWidth(s))
+                    fehler.push_back(name(w) + ": Spalte \"" + kopf.toStdString() + "\" gekürzt");
+            }
+        }
+    }
+    return fehler;
+}
+
+} // namespace
+
+TEST_F(Passform, EveryCaptionOfEveryWindowFitsAndEveryControlLiesInItsWindow) {
+    for (const auto& f : fenster()) {
+        SCOPED_TRACE(f.name);
+        QWidget* w = nullptr;
+        try {
+            w = f.oeffne();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << f.name << ": " << e.what();
+        }
+        EXPECT_TRUE(w) << f.name << " öffnet sich nicht";
+        if (!w) continue;
+        QCoreApplication::processEvents();
+        std::string alle;
+        for (const auto& z : fehlerIn(w)) alle += "\n  " + z;
+        EXPECT_TRUE(alle.empty()) << f.name << ":" << alle;
+        if (w != haupt.get()) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
+            else if (w->testAttribute(Qt::WA_DeleteOnClose)) w->close();
+            else w->hide();
+        }
+        qt->entladeFortschritt();
+        qt->entladePrognoseFortschritt();
+        qt->entladeImportstatus();
+        gOptionen.mnuOptLPG.Checked = false;
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(Passform, QtsOwnPartsSpeakGerman) {
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Abbrechen"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), QString("Speichern unter"));
+    EXPECT_EQ(QLocale().language(), QLocale::German);
+    QCalendarWidget kalender;
+    kalender.setSelectedDate(QDate(2026, 3, 2));
+    EXPECT_EQ(kalender.locale().monthName(3), QString("März"));
+    EXPECT_EQ(kalender.locale().dayName(1, QLocale::ShortFormat), QString("Mo."));
+}
+
+TEST_F(Passform, WindowsDesignedWithoutMinimiseAndMaximiseHaveNoneAndTheProgramItsIcon) {
+    auto ohneMinMax = [](Qt::WindowFlags f) {
+        return (f & Qt::CustomizeWindowHint) && !(f & Qt::WindowMinimizeButtonHint) &&
+               !(f & Qt::WindowMaximizeButtonHint);
+    };
+    haupt->mnuHilfeKontakt_Click();
+    auto* kontakt = kind("frmAbout");
+    ASSERT_TRUE(kontakt);
+    auto* rahmen = qobject_cast<QMdiSubWindow*>(kontakt->parentWidget());
+    ASSERT_TRUE(rahmen);
+    EXPECT_TRUE(ohneMinMax(rahmen->windowFlags()));
+    EXPECT_TRUE(rahmen->windowFlags() & Qt::WindowCloseButtonHint); // the about box closes
+    shell::frmTembraInfo info(haupt.get());
+    EXPECT_TRUE(ohneMinMax(info.windowFlags()));
+    auto& f = ui::frmFortschritt();
+    EXPECT_TRUE(ohneMinMax(dynamic_cast<ui::QtFortschritt&>(f).fenster()->windowFlags()));
+    auto& p = ui::frmPrognoseFortschritt();
+    EXPECT_TRUE(ohneMinMax(dynamic_cast<ui::QtPrognoseFortschritt&>(p).fenster()->windowFlags()));
+    auto& s = ui::frmImportstatus();
+    EXPECT_TRUE(ohneMinMax(dynamic_cast<ui::QtImportstatus&>(s).fenster()->windowFlags()));
+    // Windows that keep the usual buttons still have them.
+    klick("mnuPrognosen");
+    auto* start = qobject_cast<QMdiSubWindow*>(kind("frmPrognoseStrt")->parentWidget());
+    ASSERT_TRUE(start);
+    EXPECT_TRUE(start->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    const QIcon symbol = haupt->windowIcon();
+    EXPECT_FALSE(symbol.isNull());
+    EXPECT_FALSE(symbol.pixmap(32, 32).toImage().isNull());
+}
+
+TEST_F(Passform, TheMainWindowsFrameStandsAtTheTopLeftOfTheScreen) {
+    shell::MDIZentrale w;
+    w.echteDienste().setzeFenstergroesse();
+    w.show();
+    QCoreApplication::processEvents();
+    const QRect schirm = w.screen()->geometry();
+    if (schirm.height() >= 768) {
+        // The frame, title bar included, is placed: so the title bar is on the screen.
+        EXPECT_EQ(w.frameGeometry().topLeft(), schirm.topLeft());
+        EXPECT_EQ(w.width(), static_cast<int>(schirm.width() * 0.8));
+    } else {
+        EXPECT_TRUE(w.isMaximized());
+    }
+}
