@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -198,6 +201,41 @@ private slots:
         QTest::keyClick(feld, Qt::Key_Tab);
         QCOMPARE(pruefungen, 2);
         QVERIFY(knopf->hasFocus());
+    }
+
+    void nachDerMeldungZurueckImFeld() {
+        // A child window of the main window: the refusal's message box takes
+        // the activation, and once the main window is active again the focus
+        // is in the refused field, not on the button Tab was moving to.
+        QMainWindow haupt;
+        auto* bereich = new QMdiArea;
+        haupt.setCentralWidget(bereich);
+        auto* w = new QWidget;
+        auto* knopf = new QPushButton("OK", w);
+        auto* feld = new QLineEdit(w);
+        feld->move(0, 40);
+        Fokuswache wache(w);
+        int pruefungen = 0;
+        wache.beobachte(feld, [&](bool& cancel) {
+            ++pruefungen;
+            cancel = true;
+            QMessageBox box(QMessageBox::Information, "Tembra", "abgelehnt", QMessageBox::Ok, &haupt);
+            QTimer::singleShot(50, &box, [&box] { box.accept(); });
+            box.exec();
+        });
+        auto* sub = bereich->addSubWindow(w);
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint);
+        sub->show();
+        haupt.show();
+        QVERIFY(QTest::qWaitForWindowActive(&haupt));
+        feld->setFocus();
+        QTRY_VERIFY(feld->hasFocus());
+        QTest::keyClick(feld, Qt::Key_Tab);
+        QCOMPARE(pruefungen, 1);
+        haupt.activateWindow();
+        QTest::qWait(200);
+        QVERIFY(feld->hasFocus());
     }
 };
 

@@ -66,6 +66,8 @@ private:
     QPointer<QWidget> geradeBestanden_;
     // The field the focus left for the frame around the window.
     QPointer<QWidget> unterwegs_;
+    // The field refused last, until the focus has come back into it.
+    QPointer<QWidget> zurueck_;
 };
 
 } // namespace tembra::ui
