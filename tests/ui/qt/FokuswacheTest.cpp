@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <functional>
+
 using tembra::ui::Fokuswache;
 
 class FokuswacheTest : public QObject {
@@ -48,6 +50,34 @@ class FokuswacheTest : public QObject {
             QObject::connect(ohneFokus, &QPushButton::clicked, [this] { ++klicks; });
             w.show();
             w.activateWindow();
+        }
+    };
+
+    // A child window of a main window's multi-document area, framed as the
+    // program frames its fixed windows; its field is last in the tab order.
+    struct Kindfenster {
+        QMainWindow haupt;
+        QPushButton* knopf;
+        QLineEdit* feld;
+        Fokuswache* wache;
+        int pruefungen = 0;
+        explicit Kindfenster(std::function<void(Kindfenster&, bool&)> pruefung) {
+            auto* bereich = new QMdiArea;
+            haupt.setCentralWidget(bereich);
+            auto* w = new QWidget;
+            knopf = new QPushButton("OK", w);
+            feld = new QLineEdit(w);
+            feld->move(0, 40);
+            wache = new Fokuswache(w);
+            wache->beobachte(feld, [this, pruefung](bool& cancel) {
+                ++pruefungen;
+                pruefung(*this, cancel);
+            });
+            auto* sub = bereich->addSubWindow(w);
+            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+            sub->show();
+            haupt.show();
         }
     };
 
@@ -175,67 +205,40 @@ private slots:
     }
 
     void tabUeberDenRahmenEinesKindfensters() {
-        // In a child window of a multi-document area, Tab from the last
-        // field passes the child window's frame on its way to the first one.
-        QMdiArea bereich;
-        auto* w = new QWidget;
-        auto* knopf = new QPushButton("OK", w);
-        auto* feld = new QLineEdit(w);
-        feld->move(0, 40);
-        Fokuswache wache(w);
-        int pruefungen = 0;
-        wache.beobachte(feld, [&](bool& cancel) {
-            ++pruefungen;
-            cancel = feld->text() == "falsch";
-        });
-        bereich.addSubWindow(w)->show();
-        bereich.show();
-        QVERIFY(QTest::qWaitForWindowActive(&bereich));
-        feld->setFocus();
-        QTRY_VERIFY(feld->hasFocus());
-        feld->setText("falsch");
-        QTest::keyClick(feld, Qt::Key_Tab);
-        QCOMPARE(pruefungen, 1);
-        QVERIFY(feld->hasFocus());
-        feld->setText("gut");
-        QTest::keyClick(feld, Qt::Key_Tab);
-        QCOMPARE(pruefungen, 2);
-        QVERIFY(knopf->hasFocus());
+        // Tab from the last field passes the child window's frame on its way
+        // to the first widget.
+        Kindfenster k([](Kindfenster& k, bool& cancel) { cancel = k.feld->text() == "falsch"; });
+        QVERIFY(QTest::qWaitForWindowActive(&k.haupt));
+        k.feld->setFocus();
+        QTRY_VERIFY(k.feld->hasFocus());
+        k.feld->setText("falsch");
+        QTest::keyClick(k.feld, Qt::Key_Tab);
+        QCOMPARE(k.pruefungen, 1);
+        QVERIFY(k.feld->hasFocus());
+        k.feld->setText("gut");
+        QTest::keyClick(k.feld, Qt::Key_Tab);
+        QCOMPARE(k.pruefungen, 2);
+        QVERIFY(k.knopf->hasFocus());
     }
 
     void nachDerMeldungZurueckImFeld() {
-        // A child window of the main window: the refusal's message box takes
-        // the activation, and once the main window is active again the focus
-        // is in the refused field, not on the button Tab was moving to.
-        QMainWindow haupt;
-        auto* bereich = new QMdiArea;
-        haupt.setCentralWidget(bereich);
-        auto* w = new QWidget;
-        auto* knopf = new QPushButton("OK", w);
-        auto* feld = new QLineEdit(w);
-        feld->move(0, 40);
-        Fokuswache wache(w);
-        int pruefungen = 0;
-        wache.beobachte(feld, [&](bool& cancel) {
-            ++pruefungen;
+        // The refusal's message box takes the activation; once the main
+        // window is active again the focus is in the refused field, not on
+        // the button Tab was moving to.
+        Kindfenster k([](Kindfenster& k, bool& cancel) {
             cancel = true;
-            QMessageBox box(QMessageBox::Information, "Tembra", "abgelehnt", QMessageBox::Ok, &haupt);
+            QMessageBox box(QMessageBox::Information, "Tembra", "abgelehnt", QMessageBox::Ok, &k.haupt);
             QTimer::singleShot(50, &box, [&box] { box.accept(); });
             box.exec();
         });
-        auto* sub = bereich->addSubWindow(w);
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                            Qt::WindowCloseButtonHint);
-        sub->show();
-        haupt.show();
-        QVERIFY(QTest::qWaitForWindowActive(&haupt));
-        feld->setFocus();
-        QTRY_VERIFY(feld->hasFocus());
-        QTest::keyClick(feld, Qt::Key_Tab);
-        QCOMPARE(pruefungen, 1);
-        haupt.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&k.haupt));
+        k.feld->setFocus();
+        QTRY_VERIFY(k.feld->hasFocus());
+        QTest::keyClick(k.feld, Qt::Key_Tab);
+        QCOMPARE(k.pruefungen, 1);
+        k.haupt.activateWindow();
         QTest::qWait(200);
-        QVERIFY(feld->hasFocus());
+        QVERIFY(k.feld->hasFocus());
     }
 };
 
