@@ -487,7 +487,7 @@ TEST(XlFormel, SyntaxfehlerWerdenAbgewiesen) {
     std::string zuTiefeFunktionen = "1";
     for (int i = 0; i <= kMaxEbenen; ++i) zuTiefeFunktionen = "ABS(" + zuTiefeFunktionen + ")";
     for (std::string f : {"1+", "(1", "SUM(1,2", "\"abc", "1 2", "A1)", "#FOO", "{1,2;3}", "'Blatt", "14:33333332",
-                          "1.:5", "A1 :B2", "A: A", "$$25:30", "\"a\":\"b\"", "SUM(1:A1)"}) {
+                          "1.:5", "A1 :B2", "A: A", "XY\t:RT", "$$25:30", "\"a\":\"b\"", "SUM(1:A1)"}) {
         try {
             b->setzeFormel(1, 1, f);
             ADD_FAILURE() << f;

@@ -7,6 +7,8 @@
 #include "platform/xl/Anwendung.h"
 #include "testhilfe/Ordner.h"
 
+#include "LibreOfficeHilfe.h"
+
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -19,84 +21,11 @@
 namespace fs = std::filesystem;
 using namespace tembra;
 using namespace tembra::xl;
+using tembra::test::feld;
+using tembra::test::hatSoffice;
+using tembra::test::LibreOffice;
 
 namespace {
-
-bool hatSoffice() { return std::system("command -v soffice >/dev/null 2>&1") == 0; }
-
-class LibreOffice {
-public:
-    LibreOffice() : platz_("lo"), ordner_(platz_.pfad()) {
-        fs::create_directories(ordner_ / "profil" / "user");
-        fs::create_directories(ordner_ / "csv");
-        std::ofstream(ordner_ / "profil" / "user" / "registrymodifications.xcu")
-            << R"(<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
-<item oor:path="/org.openoffice.Setup/L10N"><prop oor:name="ooSetupSystemLocale" oor:op="fuse"><value>de-DE</value></prop></item>
-</oor:items>
-)";
-    }
-    std::string pfad(const std::string& n) const { return (ordner_ / n).string(); }
-
-    // Converts the workbooks in one call; every sheet becomes "<name>-<sheet>.csv".
-    void konvertiere(const std::vector<std::string>& dateien) const {
-        std::string cmd = "cd '" + ordner_.string() + "' && timeout 300 soffice --headless --norestore -env:UserInstallation=file://" +
-                          (ordner_ / "profil").string() +
-                          " --convert-to 'csv:Text - txt - csv (StarCalc):59,34,76,1,,1031,false,true,false,false,false,-1'"
-                          " --outdir csv";
-        for (const auto& d : dateien) cmd += " '" + d + "'";
-        cmd += " > soffice.log 2>&1";
-        int rc = std::system(cmd.c_str());
-        ASSERT_EQ(rc, 0) << "soffice failed: " << cmd;
-    }
-
-    std::vector<std::vector<std::string>> csv(const std::string& mappe, const std::string& blatt) const {
-        fs::path p = ordner_ / "csv" / (fs::path(mappe).stem().string() + "-" + blatt + ".csv");
-        std::ifstream in(p, std::ios::binary);
-        EXPECT_TRUE(in.good()) << p;
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string t = ss.str();
-        std::vector<std::vector<std::string>> zeilen(1);
-        std::string feld;
-        bool quote = false, warQuote = false;
-        for (size_t i = 0; i < t.size(); ++i) {
-            char c = t[i];
-            if (quote) {
-                if (c == '"' && i + 1 < t.size() && t[i + 1] == '"') { feld += '"'; ++i; }
-                else if (c == '"') quote = false;
-                else feld += c;
-                continue;
-            }
-            if (c == '"') { quote = true; warQuote = true; continue; }
-            if (c == ';') { zeilen.back().push_back(feld); feld.clear(); warQuote = false; continue; }
-            if (c == '\r') continue;
-            if (c == '\n') {
-                zeilen.back().push_back(feld);
-                feld.clear();
-                warQuote = false;
-                zeilen.emplace_back();
-                continue;
-            }
-            feld += c;
-        }
-        if (!feld.empty() || warQuote) zeilen.back().push_back(feld);
-        if (zeilen.back().empty()) zeilen.pop_back();
-        return zeilen;
-    }
-
-private:
-    test::TempOrdner platz_;
-    const fs::path ordner_;
-};
-
-std::string feld(const std::vector<std::vector<std::string>>& t, int zeile, int spalte) {
-    if (zeile < 1 || static_cast<size_t>(zeile) > t.size()) return {};
-    const auto& r = t[static_cast<size_t>(zeile - 1)];
-    if (spalte < 1 || static_cast<size_t>(spalte) > r.size()) return {};
-    return r[static_cast<size_t>(spalte - 1)];
-}
 
 // Whether LibreOffice's text of a cell stands for our value.
 ::testing::AssertionResult gleich(const Wert& w, const std::string& lo) {
