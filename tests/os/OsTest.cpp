@@ -2,6 +2,7 @@
 #include "platform/os/Benutzereinstellungen.h"
 #include "platform/os/Programmstart.h"
 #include "platform/os/Sperrdatei.h"
+#include "testhilfe/Fehlernummer.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,7 @@ void schreibeRoh(const std::string& pfad, const std::string& inhalt) {
 
 constexpr long kDateiFehlt = 53; // file not found
 
-long fehlerNummer(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Fehler& e) {
-        return e.nummer();
-    }
-    return 0;
-}
+using test::fehlerNummer;
 
 class OsTest : public ::testing::Test {
 protected:
