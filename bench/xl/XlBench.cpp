@@ -138,6 +138,53 @@ void BM_GrossesBlattSchreiben(benchmark::State& state) {
 }
 BENCHMARK(BM_GrossesBlattSchreiben)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same result written into a template opened from a file (a header
+// row with the 96 quarter-hour labels and a second sheet): saved into the
+// template's package.
+void BM_VorlageFuellen(benchmark::State& state) {
+    fs::path vorlage = fs::temp_directory_path() / "tembra_bench_vorlage.xlsx";
+    fs::path p = fs::temp_directory_path() / "tembra_bench_aus_vorlage.xlsx";
+    {
+        Anwendung app;
+        auto m = app.neueMappe();
+        auto b = m->blatt(1);
+        for (int q = 0; q < 96; ++q) b->setzeWert(1, q + 2, "Viertelstunde " + std::to_string(q + 1) + " kW");
+        m->blatt(2)->setzeWert(2, 1, "enthaltene Kunden:");
+        m->speichernUnter(vorlage.string());
+        m->schliessen(false);
+    }
+    double speichern = 0, lesen = 0;
+    for (auto _ : state) {
+        Anwendung app;
+        auto m = app.oeffne(vorlage.string());
+        auto b = m->blatt(1);
+        for (int r = 2; r <= 65531; ++r) {
+            b->setzeWert(r, 1, Wert::datum(konv::tagNummer(2026, 1, 1) + r));
+            for (int c = 2; c <= 97; ++c) {
+                int q = c - 2;
+                float last = (q < 24 || q >= 88) ? static_cast<float>(3.5 + std::sin(r * 0.01 + q) * 1.25) : 0.0f;
+                b->setzeWert(r, c, static_cast<double>(last));
+            }
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        m->speichernUnter(p.string());
+        m->schliessen(false);
+        auto t2 = std::chrono::steady_clock::now();
+        speichern += std::chrono::duration<double>(t2 - t1).count();
+        auto n = app.oeffne(p.string());
+        benchmark::DoNotOptimize(n->blatt(1)->wert(65531, 97));
+        n->schliessen(false);
+        lesen += std::chrono::duration<double>(std::chrono::steady_clock::now() - t2).count();
+    }
+    state.counters["SpeichernS"] = speichern;
+    state.counters["LesenS"] = lesen;
+    state.counters["PeakMB"] = peakMB();
+    state.counters["DateiMB"] = static_cast<double>(fs::file_size(p)) / (1024.0 * 1024.0);
+    fs::remove(p);
+    fs::remove(vorlage);
+}
+BENCHMARK(BM_VorlageFuellen)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The final import of a forecast of 65,530 days: the ";"-separated text
 // file opened as a workbook, its block copied and pasted as values into
 // the result sheet.

@@ -181,9 +181,9 @@ void KundenFensterBasis::ermittelnVollaststunden() {
     const auto bedarf = konv::leseZahl(txtFeld(Feld::JahresHeizEBedarf)->text().toStdString());
     if (leistung && *leistung > 0 && bedarf) {
         const auto stunden = static_cast<float>(*bedarf * 1000.0 / *leistung);
-        // "0.0#": one decimal at least, two at most.
+        // "0.0#": one decimal at least, two at most, a half rounded as a number format does.
         char b[64];
-        std::snprintf(b, sizeof b, "%.2f", konv::rundeHalbGerade(static_cast<double>(stunden), 2));
+        std::snprintf(b, sizeof b, "%.2f", konv::rundeWieZahlenformat(static_cast<double>(stunden), 2));
         std::string s = b;
         if (s.size() > 1 && s.back() == '0') s.pop_back();
         std::replace(s.begin(), s.end(), '.', ',');

@@ -44,6 +44,8 @@ int32_t idAusText(const QString& text) {
     }
 }
 
+constexpr long kDatensatzGeloescht = 3167;
+
 } // namespace
 
 frmKundenDetail* frmKundenDetail::offen() { return offenesFenster().data(); }
@@ -148,6 +150,11 @@ void frmKundenDetail::showEvent(QShowEvent* e) {
     if (!focusWidget()) fokussiere(Feld::Kundennummer);
 }
 
+void frmKundenDetail::resizeEvent(QResizeEvent* e) {
+    KundenFensterBasis::resizeEvent(e);
+    ermittelnVollaststunden();
+}
+
 void frmKundenDetail::cmbWahl_Click(int index) {
     try {
         if (index == Feld::AnlagenTyp || index == Feld::AnlagenSteuerung) {
@@ -208,8 +215,9 @@ bool frmKundenDetail::speichere() {
         const int32_t kid = Kundensatz::fuegeKundeEin(werte);
         rsKunde_.cancelUpdate();
         lblKID_->setText(QString::number(kid));
-    } else {
-        Kundensatz::aendereKunde(rsKunde_.field("KID").alsLong(), werte);
+    } else if (Kundensatz::aendereKunde(rsKunde_.field("KID").alsLong(), werte) == 0) {
+        // Removed since the window showed it: nothing was written.
+        throw Fehler(kDatensatzGeloescht, "Der Datensatz wurde gelöscht.", "frmKundenDetail");
     }
     return true;
 }

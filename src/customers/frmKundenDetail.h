@@ -37,6 +37,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // The layout of this window also recomputes the full-load hours.
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void neuerDatensatz();

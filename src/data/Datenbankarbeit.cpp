@@ -14,9 +14,10 @@
 
 #include <stdexcept>
 #include <optional>
-#include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 namespace tembra {
@@ -67,7 +68,7 @@ std::string pruefeTabellenName(const std::string& name, long& engine) {
     if (!db::istSqlBezeichner(name)) return kTextZeichen;
     // True and False are read as the values -1 and 0 in every statement, so
     // they cannot name a table either.
-    bool reserviert = sqlite3_keyword_check(name.data(), static_cast<int>(name.size())) != 0 ||
+    bool reserviert = db::istSqlSchluesselwort(name) ||
                       konv::klein(name).rfind("sqlite_", 0) == 0 || konv::gleichOhneFall(name, "True") ||
                       konv::gleichOhneFall(name, "False");
     for (const char* t : kEigeneTabellen)
@@ -281,6 +282,57 @@ void aktualisiereDatenbankSchema() {
             if (konv::gleichOhneFall(n, "QhdZHZ")) hat = true;
         if (!hat) v.execute("alter table LastPrognosis add column QhdZHZ single");
     });
+    versuche([&] { ordnePrognoseTabelle(); });
+}
+
+namespace {
+std::string prognoseSpalten() {
+    std::string spalten = "Datum,kid,gid";
+    for (int k = 1; k <= 96; ++k) spalten += std::string(",p") + (k < 10 ? "0" : "") + std::to_string(k);
+    return spalten;
+}
+} // namespace
+
+std::string prognoseTabellenSql(const std::string& name) {
+    std::string sql = "create table " + db::sqlBezeichner(name) + " (Datum datetime NOT NULL, kid long NOT NULL, gid long NOT NULL";
+    for (int k = 1; k <= 96; ++k) sql += std::string(", p") + (k < 10 ? "0" : "") + std::to_string(k) + " single DEFAULT 0";
+    return sql + ", PRIMARY KEY (gid, Datum, kid)) WITHOUT ROWID";
+}
+
+bool ordnePrognoseTabelle() {
+    db::Verbindung& v = gDBVerbindung;
+    if (!v.hatTabelle("Prognose")) return false;
+    // The key's columns in their order, from the table's own description.
+    auto schluessel = [&] {
+        std::vector<std::pair<long, std::string>> teile;
+        Recordset r(v, "select pk, name from pragma_table_info('Prognose') where pk > 0");
+        for (; !r.eof(); r.moveNext()) teile.emplace_back(r.field(0).alsLong(), konv::klein(r.field(1).alsTextOderLeer()));
+        std::sort(teile.begin(), teile.end());
+        std::vector<std::string> namen;
+        for (auto& t : teile) namen.push_back(t.second);
+        return namen;
+    };
+    const std::vector<std::string> aktuell{"gid", "datum", "kid"};
+    if (schluessel() == aktuell) return true;
+    std::vector<std::string> soll;
+    for (const auto& s : {std::string("Datum"), std::string("kid"), std::string("gid")}) soll.push_back(konv::klein(s));
+    for (int k = 1; k <= 96; ++k) soll.push_back(std::string("p") + (k < 10 ? "0" : "") + std::to_string(k));
+    std::vector<std::string> ist;
+    for (const auto& n : v.spaltenNamen("Prognose")) ist.push_back(konv::klein(n));
+    if (ist != soll) return false;
+    try {
+        db::Transaktion t(v);
+        v.execute(prognoseTabellenSql("Prognose_Neu"));
+        const std::string spalten = prognoseSpalten();
+        v.execute("insert into Prognose_Neu (" + spalten + ") select " + spalten +
+                  " from Prognose order by gid, Datum, kid");
+        v.execute("drop table Prognose");
+        v.execute("alter table Prognose_Neu rename to Prognose");
+        t.commit();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
 }
 
 std::string pruefeNeuenOrtsNamen(const std::string& name) {
@@ -530,25 +582,41 @@ void uebertrageTagessummen(bool vollstaendig, std::span<float> werte, Summe&& su
 }
 } // namespace
 
-void leseGruppenTagessummen(int32_t gid, double datum, std::span<float> werte) {
-    std::optional<Recordset> r;
+bool leseTagessummen(int32_t gid, double datum, Tagessummen& summen) {
+    summen = Tagessummen{};
     try {
-        std::string spalten = "sum(p01)";
-        for (int k = 2; k <= 96; ++k) spalten += std::string(",sum(p") + (k < 10 ? "0" : "") + std::to_string(k) + ")";
-        r.emplace(gDBVerbindung.abfrage("select " + spalten + " from Prognose where gid=? and datum=?",
-                                        {Wert(gid), Wert::datum(datum)}));
+        // Every value as the double it is (a text by its leading number),
+        // row after row in the order of the key.
+        std::string spalten = "cast(p01 as real)";
+        for (int k = 2; k <= 96; ++k)
+            spalten += std::string(",cast(p") + (k < 10 ? "0" : "") + std::to_string(k) + " as real)";
+        Recordset r = gDBVerbindung.abfrage("select " + spalten + " from Prognose where gid=? and datum=? order by kid",
+                                            {Wert(gid), Wert::datum(datum)});
+        std::array<double, 96> zeile{};
+        for (; !r.eof(); r.moveNext()) {
+            for (size_t k = 0; k < 96; ++k) {
+                const Wert& w = r.field(static_cast<int>(k));
+                zeile[k] = w.istNull() ? std::numeric_limits<double>::quiet_NaN() : w.zahlRoh();
+            }
+            summen.addiere(zeile.data());
+        }
     } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+void leseGruppenTagessummen(int32_t gid, double datum, std::span<float> werte) {
+    Tagessummen summen;
+    if (!leseTagessummen(gid, datum, summen)) {
         verwerfeTagessummen(werte);
         return;
     }
-    uebertrageTagessummen(!r->eof(), werte,
-                          [&](size_t k) { return r->eof() ? Wert() : r->field(static_cast<int>(k)); });
+    uebernimmGruppenTagessummen(summen, werte);
 }
 
-void uebernimmGruppenTagessummen(const std::array<double, 96>& summen, const std::array<bool, 96>& vorhanden,
-                                 std::span<float> werte) {
-    // The aggregate has its one row.
-    uebertrageTagessummen(true, werte, [&](size_t k) { return vorhanden[k] ? Wert(summen[k]) : Wert(); });
+void uebernimmGruppenTagessummen(const Tagessummen& summen, std::span<float> werte) {
+    uebertrageTagessummen(true, werte, [&](size_t k) { return summen.vorhanden[k] ? Wert(summen.summe[k]) : Wert(); });
 }
 
 void leseLastPrognose(double datum, std::span<float> werte) {

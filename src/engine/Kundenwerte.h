@@ -22,10 +22,10 @@ inline constexpr int StdPrognoseArt = 20;
 inline constexpr int ViertelStundenAbweichung = 21;
 } // namespace kunde
 
-// The customer's switching offset in minutes (gKundenzeile position 21);
+// The customer's switching offset in minutes (kt.gKundenzeile position 21);
 // a null value raises error 94.
-inline double kundenViertelStundenAbweichung() {
-    return gKundenzeile[kunde::ViertelStundenAbweichung].alsDouble();
+inline double kundenViertelStundenAbweichung(const Kundentag& kt) {
+    return kt.gKundenzeile[kunde::ViertelStundenAbweichung].alsDouble();
 }
 
 } // namespace tembra

@@ -4,6 +4,7 @@
 #include "loadmodelwindows/Kindfenster.h"
 #include "loadmodelwindows/frmLademodelle.h"
 #include "platform/core/Fehler.h"
+#include "platform/core/Konvertierung.h"
 #include "platform/ui/Dialoge.h"
 #include "platform/ui/LangerVorgang.h"
 #include "platform/ui/Twips.h"
@@ -196,7 +197,9 @@ void frmLademodellDetail::setzeKontrollfelder() {
             VScroll1_->hide();
             Label1_->show();
         } else {
-            const int n = std::clamp(txtParameter_->text().toInt(), 1, 255);
+            // The boxes are counted by a byte: a model with more inputs than
+            // that is refused rather than registered with part of its names.
+            const int n = std::max<int>(1, konv::zuByte(txtParameter_->text().toStdString()));
             const std::vector<std::string> namen = lademodellimport::leseParameterNamen(modellName_, n);
             mOben_ = tw(txtParName_[0]->y());
             mLinks_ = tw(txtParName_[0]->x());

@@ -45,10 +45,14 @@ std::string zielPfad(std::string_view n) {
     return gPrognosePfad + std::string(n);
 }
 
-std::string idText(const int32_t* ids, int anzahl) {
-    std::string text;
-    for (int j = 0; j < anzahl; ++j) text += " " + std::to_string(ids[j]);
-    return text;
+std::vector<std::string> idTexte(const int32_t* ids, int anzahl, size_t hoechstens) {
+    std::vector<std::string> teile(1);
+    for (int j = 0; j < anzahl; ++j) {
+        const std::string id = " " + std::to_string(ids[j]);
+        if (!teile.back().empty() && teile.back().size() + id.size() > hoechstens) teile.emplace_back();
+        teile.back() += id;
+    }
+    return teile;
 }
 
 std::string zuEinzelbyte(std::string_view s) {

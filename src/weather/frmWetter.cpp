@@ -471,6 +471,12 @@ bool frmWetter::eventFilter(QObject* o, QEvent* e) {
     }
     for (int i = 0; i < boxAnzahl(); ++i) {
         if (o != txtWetter(i)) continue;
+        if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+            // The window losing or regaining the focus (a message box, a
+            // popup) moves the focus between no boxes.
+            const Qt::FocusReason grund = static_cast<QFocusEvent*>(e)->reason();
+            if (grund == Qt::ActiveWindowFocusReason || grund == Qt::PopupFocusReason) break;
+        }
         if (e->type() == QEvent::FocusIn) {
             if (fokusBox_ != i) txtWetter_GotFocus(i);
         } else if (e->type() == QEvent::FocusOut) {

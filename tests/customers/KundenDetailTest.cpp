@@ -112,6 +112,7 @@ private slots:
     void fehlerhaftesFeldBehaeltDenFokus();
     void neuMitWeiterUndFertig();
     void bearbeitenKuerztUndSpeichert();
+    void bearbeitenEinesGeloeschtenKunden();
     void waermepumpeBeimOeffnen();
     void nachbearbeitenOhneNotizHaeltAn();
     void neueNachschlagetexte();
@@ -310,6 +311,8 @@ void KundenDetailTest::bearbeitenKuerztUndSpeichert() {
     QVERIFY(!f->cmdWeiter()->isVisible());
     QVERIFY(!f->cmdWeiter()->isEnabled());
     QCOMPARE(f->lblKID()->text(), QString::number(kid));
+    // The layout shows the stored record's full-load hours: 20,4 MWh/a over 10 kW.
+    QCOMPARE(f->lblVollaststunden()->text(), QStringLiteral("2040,0 h/a"));
     QCOMPARE(f->txtFeld(3)->text(), QString(35, 'L')); // cut when shown
     QCOMPARE(f->feldText(7), std::string("Stadtwerke"));
     QCOMPARE(f->feldText(9), std::string("vorwärts"));
@@ -336,6 +339,26 @@ void KundenDetailTest::bearbeitenKuerztUndSpeichert() {
     QCOMPARE(zahl("select count(*) from Kunden"), 2L);
     QCOMPARE(text("select Nachname || Vorname || ViertelStundenAbweichung from Kunden where KID=?", {db::Wert(andere)}),
              andereVorher);
+}
+
+void KundenDetailTest::bearbeitenEinesGeloeschtenKunden() {
+    // The customer goes (the list's "Löschen") while the window shows it:
+    // "Fertig" says so and keeps the window with its values.
+    Testdatenbank t;
+    ui::DialogeWaechter w(dialoge_);
+    const int32_t kid = t.kunde("Bert", {{"AnlagenLeistung", db::Wert(10.0f)}, {"StdPrognoseArt", db::Wert(2)}});
+    gKundeZumBearbeiten = std::to_string(kid);
+    QPointer<frmKundenDetail> f = frmKundenDetail::Edit();
+    aktiviere(f);
+    gDBVerbindung.execute("delete from Kunden where KID=?", {db::Wert(kid)});
+    f->setzeFeldText(2, "Berta");
+    f->cmdUpdateClose_Click();
+    leereAufgeschobenes();
+    QVERIFY(f);
+    QCOMPARE(meldungen().size(), size_t{1});
+    QVERIFY2(meldungen()[0].find("gelöscht") != std::string::npos, meldungen()[0].c_str());
+    QCOMPARE(f->feldText(2), std::string("Berta"));
+    QCOMPARE(zahl("select count(*) from Kunden"), 0L);
 }
 
 void KundenDetailTest::waermepumpeBeimOeffnen() {
@@ -462,6 +485,12 @@ void KundenDetailTest::auswahlReaktionen() {
     QCOMPARE(f->lblBezeichner(13)->text(), QStringLiteral("Jahres-Strombedarf:"));
     f->ermittelnVollaststunden();
     QCOMPARE(f->lblVollaststunden()->text(), QStringLiteral(" "));
+    // "0.0#" rounds a half away from zero: 20,001 MWh/a over 8 kW are 2500,125 h/a.
+    f->setzeFeldText(10, "8");
+    f->setzeFeldText(13, "20,001");
+    f->ermittelnVollaststunden();
+    QCOMPARE(f->lblVollaststunden()->text(), QStringLiteral("2500,13 h/a"));
+    f->setzeFeldText(10, "0");
     f->setzeFeldText(8, "Nachtspeicherheizung");
     f->cmbWahl_Click(8);
     QVERIFY(f->txtFeld(10)->isVisible());

@@ -47,7 +47,6 @@ public:
         setzeProgrammzustandZurueck();
         setzeFormfaktorenZurueck();
         setzeLaufzustandZurueck();
-        setzeMotorzustandZurueck();
         setzeErgebniszustandZurueck();
         platz_ = std::make_unique<test::TempOrdner>(kennung);
         ordner_ = platz_->pfad();

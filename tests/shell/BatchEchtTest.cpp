@@ -2,6 +2,8 @@
 #include "beispieldaten/Beispieldaten.h"
 #include "shell/Batchlauf.h"
 
+#include "../xl/LibreOfficeHilfe.h"
+
 #include "data/Datenbankarbeit.h"
 #include "data/Formfaktoren.h"
 #include "data/Laufzustand.h"
@@ -10,6 +12,7 @@
 #include "engine/PrognoseMachen.h"
 #include "loadmodels/ExcelGlobal.h"
 #include "loadmodels/ExcelWrapper.h"
+#include "platform/core/Konvertierung.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/SkriptDialoge.h"
 #include "platform/xl/Anwendung.h"
@@ -35,7 +38,6 @@ protected:
         setzeProgrammzustandZurueck();
         setzeFormfaktorenZurueck();
         setzeLaufzustandZurueck();
-        setzeMotorzustandZurueck();
         setzeErgebniszustandZurueck();
         platz = std::make_unique<test::TempOrdner>("batchecht");
         ordner = platz->pfad();
@@ -155,4 +157,83 @@ TEST_F(BatchEcht, GeneratorBatchNamesItsWorkbooks) {
     EXPECT_TRUE(d.count("3.xlsx")) << texte;
     EXPECT_TRUE(skript.meldungsTexte().empty()) << texte;
     EXPECT_FALSE(d.count("OrientierungsPrognose.xlsx"));
+}
+
+TEST_F(BatchEcht, ForecastsIntoEachExampleTemplateKeepChartAndHeader) {
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "soffice missing";
+    gProgrammOrdner = gDatenPfad; // the example folder is the program folder
+    test::LibreOffice lo;
+    struct Fall {
+        bool zeilenweise, erweitert;
+        const char* vorlage;
+    } faelle[] = {{false, false, "Prognose leer.xlsx"}, {false, true, "Prognose-x leer.xlsx"},
+                  {true, false, "Z-Prognose leer.xlsx"}, {true, true, "Z-Prognose-x leer.xlsx"}};
+    std::vector<std::string> mappen;
+    std::vector<std::vector<double>> werte;
+    for (size_t i = 0; i < std::size(faelle); ++i) {
+        gOptionen.mnuOptErgZeil.Checked = faelle[i].zeilenweise;
+        gOptionen.mnuOptErwPrognoseDat.Checked = faelle[i].erweitert;
+        const std::string name = "V" + std::to_string(i) + ".xlsx";
+        auto e = lauf("[Tembra-Prognose-Batch]\nAnzahl=1\nStart=05.01.2026\nEnde=06.01.2026\n[Prognose1]\nKID=1\nDateiname=" +
+                      name + "\n");
+        ASSERT_EQ(e.status, shell::kBatchFertig) << name;
+        fs::copy_file(gPrognosePfad + name, lo.pfad(name));
+        mappen.push_back(name);
+        // the values the run stored for its first day
+        db::Recordset tag(gDBVerbindung, "select * from Prognose where kid=1 and Datum>=" +
+                                             std::to_string(static_cast<long>(konv::tagNummer(2026, 1, 5))) +
+                                             " order by Datum limit 1");
+        ASSERT_FALSE(tag.eof());
+        auto& w = werte.emplace_back();
+        for (int q = 1; q <= 96; ++q) w.push_back(tag.field("p" + std::string(q < 10 ? "0" : "") + std::to_string(q)).alsDouble());
+    }
+    // the schedule group: its days as rows in the schedule template
+    gOptionen.mnuOptErgZeil.Checked = false;
+    gOptionen.mnuOptErwPrognoseDat.Checked = false;
+    db::Recordset g(gDBVerbindung, "select GruppenID from KGruppen where FahrplanGR=True");
+    IDListe gruppen{1, static_cast<int32_t>(g.field(0).alsLong())};
+    double first = konv::tagNummer(2026, 1, 5), last = konv::tagNummer(2026, 1, 6);
+    const auto vorher = dateien();
+    {
+        ui::DialogeWaechter w(skript);
+        PrognoseMachen::starteGruppenPrognose(gruppen, first, last);
+    }
+    std::string fahrplan;
+    for (const auto& d : dateien())
+        if (!vorher.count(d)) fahrplan = d;
+    ASSERT_FALSE(fahrplan.empty());
+    fs::copy_file(gPrognosePfad + fahrplan, lo.pfad("F.xlsx"));
+    mappen.push_back("F.xlsx");
+    lo.konvertiere(mappen);
+
+    for (size_t i = 0; i < mappen.size(); ++i) {
+        SCOPED_TRACE(mappen[i]);
+        const bool zeilen = i >= 2, fahr = i == 4;
+        const int o = (i == 1 || i == 3) ? 3 : 0;
+        auto csv = lo.csv(mappen[i], "Prognose");
+        if (!fahr)
+            for (int q = 0; q < 96; q += 7) {
+                std::string text = zeilen ? test::feld(csv, 2, o + 2 + q) : test::feld(csv, o + 2 + q, 2);
+                auto z = konv::leseZahl(text);
+                ASSERT_TRUE(z) << text;
+                EXPECT_NEAR(*z, werte[i][static_cast<size_t>(q)], 1e-4) << q;
+            }
+        else
+            EXPECT_FALSE(test::feld(csv, 2, 2).empty());
+        // the chart and its drawing stay, the header keeps the template's bold style
+        auto vorlageTeile = test::teile(gDatenPfad + (fahr ? "Prognose Leer.xlsx" : faelle[i].vorlage));
+        auto teile = test::teile(lo.pfad(mappen[i]));
+        EXPECT_TRUE(teile.count("xl/charts/chart1.xml"));
+        EXPECT_EQ(teile["xl/charts/chart1.xml"], vorlageTeile["xl/charts/chart1.xml"]);
+        EXPECT_NE(teile["xl/worksheets/sheet1.xml"].find("<drawing"), std::string::npos);
+        const std::string kopf = zeilen || fahr ? "B1" : "A" + std::to_string(o + 2);
+        EXPECT_EQ(test::stilVon(teile["xl/worksheets/sheet1.xml"], kopf), test::stilVon(vorlageTeile["xl/worksheets/sheet1.xml"], kopf));
+        // the fonts stay (the bold one among them); styles are only added, for dates in styled cells
+        auto schriften = [](const std::string& st) {
+            auto a = st.find("<fonts"), e = st.find("</fonts>");
+            return a == std::string::npos || e == std::string::npos ? std::string() : st.substr(a, e - a);
+        };
+        EXPECT_EQ(schriften(teile["xl/styles.xml"]), schriften(vorlageTeile["xl/styles.xml"]));
+        EXPECT_NE(schriften(teile["xl/styles.xml"]).find("<b/>"), std::string::npos);
+    }
 }

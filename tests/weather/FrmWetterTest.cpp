@@ -61,6 +61,7 @@ private slots:
     void breiteTabelleBekommtBoxenUndScrollbalken();
     void neuerTagMitVorschlagUndRundung();
     void gespeicherterTagUndFalscheBoxen();
+    void fensterwechselIstKeinBoxwechsel();
     void nichtWandelbareBoxSchreibtNichts();
     void tagAusDemGitterAendern();
     void tagLoeschen();
@@ -191,6 +192,38 @@ void FrmWetterTest::gespeicherterTagUndFalscheBoxen() {
     QCOMPARE(dialoge_.meldungsTexte(),
              std::vector<std::string>{"Geben sie in der ersten Spalte ein Datum ein."});
     QCOMPARE(t.zahl("select count(*) from Ort2"), 1L);
+}
+
+void FrmWetterTest::fensterwechselIstKeinBoxwechsel() {
+    // A message box takes the window's focus and gives it back: no box is
+    // left or entered, so a typed stored day stays and nothing is reformatted.
+    Wetterdatenbank t;
+    ui::DialogeWaechter w(dialoge_);
+    t.tag("Ort2", jan(0), {1.0f, 1.0f});
+    auto f = fenster();
+    f->waehleOrt("Ort2");
+    f->txtWetter_GotFocus(0);
+    tippe(*f, {"01.01.2026", "3,46"});
+    for (int i : {0, 1}) {
+        QFocusEvent aus(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(f->txtWetter(i), &aus);
+        QFocusEvent ein(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(f->txtWetter(i), &ein);
+    }
+    QCOMPARE(f->txtWetter(0)->text(), QStringLiteral("01.01.2026"));
+    QCOMPARE(f->txtWetter(1)->text(), QStringLiteral("3,46"));
+    // Moving from the date box to box 1 and back still formats and proposes.
+    auto tab = [&](QEvent::Type art, int i) {
+        QFocusEvent ev(art, Qt::TabFocusReason);
+        QApplication::sendEvent(f->txtWetter(i), &ev);
+    };
+    tab(QEvent::FocusOut, 0);
+    tab(QEvent::FocusIn, 1);
+    tab(QEvent::FocusOut, 1);
+    QCOMPARE(f->txtWetter(1)->text(), QStringLiteral("3,5"));
+    tab(QEvent::FocusIn, 0);
+    QCOMPARE(f->txtWetter(0)->text(), QStringLiteral("02.01.2026"));
+    QVERIFY(dialoge_.meldungsTexte().empty());
 }
 
 void FrmWetterTest::nichtWandelbareBoxSchreibtNichts() {

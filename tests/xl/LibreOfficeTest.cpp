@@ -7,6 +7,8 @@
 #include "platform/xl/Anwendung.h"
 #include "testhilfe/Ordner.h"
 
+#include "LibreOfficeHilfe.h"
+
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -19,84 +21,11 @@
 namespace fs = std::filesystem;
 using namespace tembra;
 using namespace tembra::xl;
+using tembra::test::feld;
+using tembra::test::hatSoffice;
+using tembra::test::LibreOffice;
 
 namespace {
-
-bool hatSoffice() { return std::system("command -v soffice >/dev/null 2>&1") == 0; }
-
-class LibreOffice {
-public:
-    LibreOffice() : platz_("lo"), ordner_(platz_.pfad()) {
-        fs::create_directories(ordner_ / "profil" / "user");
-        fs::create_directories(ordner_ / "csv");
-        std::ofstream(ordner_ / "profil" / "user" / "registrymodifications.xcu")
-            << R"(<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
-<item oor:path="/org.openoffice.Setup/L10N"><prop oor:name="ooSetupSystemLocale" oor:op="fuse"><value>de-DE</value></prop></item>
-</oor:items>
-)";
-    }
-    std::string pfad(const std::string& n) const { return (ordner_ / n).string(); }
-
-    // Converts the workbooks in one call; every sheet becomes "<name>-<sheet>.csv".
-    void konvertiere(const std::vector<std::string>& dateien) const {
-        std::string cmd = "cd '" + ordner_.string() + "' && timeout 300 soffice --headless --norestore -env:UserInstallation=file://" +
-                          (ordner_ / "profil").string() +
-                          " --convert-to 'csv:Text - txt - csv (StarCalc):59,34,76,1,,1031,false,true,false,false,false,-1'"
-                          " --outdir csv";
-        for (const auto& d : dateien) cmd += " '" + d + "'";
-        cmd += " > soffice.log 2>&1";
-        int rc = std::system(cmd.c_str());
-        ASSERT_EQ(rc, 0) << "soffice failed: " << cmd;
-    }
-
-    std::vector<std::vector<std::string>> csv(const std::string& mappe, const std::string& blatt) const {
-        fs::path p = ordner_ / "csv" / (fs::path(mappe).stem().string() + "-" + blatt + ".csv");
-        std::ifstream in(p, std::ios::binary);
-        EXPECT_TRUE(in.good()) << p;
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string t = ss.str();
-        std::vector<std::vector<std::string>> zeilen(1);
-        std::string feld;
-        bool quote = false, warQuote = false;
-        for (size_t i = 0; i < t.size(); ++i) {
-            char c = t[i];
-            if (quote) {
-                if (c == '"' && i + 1 < t.size() && t[i + 1] == '"') { feld += '"'; ++i; }
-                else if (c == '"') quote = false;
-                else feld += c;
-                continue;
-            }
-            if (c == '"') { quote = true; warQuote = true; continue; }
-            if (c == ';') { zeilen.back().push_back(feld); feld.clear(); warQuote = false; continue; }
-            if (c == '\r') continue;
-            if (c == '\n') {
-                zeilen.back().push_back(feld);
-                feld.clear();
-                warQuote = false;
-                zeilen.emplace_back();
-                continue;
-            }
-            feld += c;
-        }
-        if (!feld.empty() || warQuote) zeilen.back().push_back(feld);
-        if (zeilen.back().empty()) zeilen.pop_back();
-        return zeilen;
-    }
-
-private:
-    test::TempOrdner platz_;
-    const fs::path ordner_;
-};
-
-std::string feld(const std::vector<std::vector<std::string>>& t, int zeile, int spalte) {
-    if (zeile < 1 || static_cast<size_t>(zeile) > t.size()) return {};
-    const auto& r = t[static_cast<size_t>(zeile - 1)];
-    if (spalte < 1 || static_cast<size_t>(spalte) > r.size()) return {};
-    return r[static_cast<size_t>(spalte - 1)];
-}
 
 // Whether LibreOffice's text of a cell stands for our value.
 ::testing::AssertionResult gleich(const Wert& w, const std::string& lo) {
@@ -207,7 +136,7 @@ const char* kFormeln[] = {
     "ROUND(2.675,2)", "MOD(A1,3)", "MOD(-A1,3)", "MOD(A1,-3)", "SIGN(A2-A1)", "SQRT(ABS(A1))", "POWER(A3,3)",
     "MIN(A1:A4)", "MAX(A1:A4,D1:D4)", "SUM(A1:A6)", "AVERAGE(A1:A4)", "COUNT(A1:A6)", "COUNTA(A1:A6)",
     "COUNTIF(A1:A4,\">\"&A2)", "COUNTIF(E1:E4,\"z*\")", "SUMIF(D1:D4,\">=20\",F1:F4)", "SUMPRODUCT(D1:D4,F1:F4)",
-    "SUMPRODUCT((D1:D4>A2)*F1:F4)", "CHOOSE(MOD(A1,3)+1,\"null\",\"eins\",\"zwei\")", "INDEX(D1:F4,2,3)",
+    "SUMPRODUCT((D1:D4>A2)*F1:F4)", "SUMPRODUCT((ROW(D1:D4)>A1)*F1:F4)", "SUMPRODUCT(COLUMN(D1:F1)*A1)", "CHOOSE(MOD(A1,3)+1,\"null\",\"eins\",\"zwei\")", "INDEX(D1:F4,2,3)",
     "INDEX(E1:E4,MATCH(A2,D1:D4,1))", "MATCH(\"ZW*\",E1:E4,0)", "VLOOKUP(A2,D1:F4,2)", "VLOOKUP(30,D1:F4,3,FALSE)",
     "HLOOKUP(\"b\",Tab!A1:C2,2,FALSE)", "LOOKUP(A2,D1:D4,F1:F4)", "VLOOKUP(A1*100,D1:F4,2,FALSE)",
     "DATE(YEAR(A6),MONTH(A6)+A1,DAY(A6))", "DATE(2024,2,29)+A1", "DATE(2026,13,0)", "DATE(1900,1,1)",

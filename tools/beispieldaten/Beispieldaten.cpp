@@ -1,4 +1,5 @@
 #include "beispieldaten/Beispieldaten.h"
+#include "beispieldaten/Ergebnisvorlagen.h"
 #include "beispieldaten/Wettermappe.h"
 
 #include "data/Datenbankarbeit.h"
@@ -160,6 +161,7 @@ void erzeugeBeispielordner(const std::string& ordnerEin) {
         [](db::Verbindung& v, const std::string& o) { lademodellbau::legeBeispielmodelleAn(v, o); },
         legeBeispielinhaltAn,
     });
+    schreibeErgebnisvorlagen(ordner);
 }
 
 } // namespace tembra::beispieldaten

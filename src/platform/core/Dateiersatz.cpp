@@ -37,9 +37,14 @@ void entferneReste(const fs::path& ziel) {
     std::error_code ec;
     for (fs::directory_iterator it(ziel.parent_path().empty() ? fs::path(".") : ziel.parent_path(), ec), ende;
          !ec && it != ende; it.increment(ec)) {
+        // ".tembra-<pid>-<name>", or a piece of it a save writes first (".tembra-<pid>-<name>.<piece>")
         const std::string n = it->path().filename().string();
-        if (!n.starts_with(kVorsilbe) || n.size() <= name.size() + 1 || !n.ends_with("-" + name)) continue;
-        const std::string pid = n.substr(std::string(kVorsilbe).size(), n.size() - name.size() - 1 - std::string(kVorsilbe).size());
+        if (!n.starts_with(kVorsilbe)) continue;
+        const size_t stelle = n.rfind("-" + name);
+        if (stelle == std::string::npos || stelle < std::string(kVorsilbe).size()) continue;
+        const std::string rest = n.substr(stelle + 1 + name.size());
+        if (!rest.empty() && (rest[0] != '.' || rest.find_first_of("/-") != std::string::npos)) continue;
+        const std::string pid = n.substr(std::string(kVorsilbe).size(), stelle - std::string(kVorsilbe).size());
         if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos || pid.size() > 9) continue;
         const long nr = std::stol(pid);
         // a running program (also this one) may be writing it just now

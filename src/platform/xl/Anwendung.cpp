@@ -67,14 +67,16 @@ void BlattDaten::pruefe() const {
 
 // --- formats ------------------------------------------------------------------
 
-uint16_t MappenDaten::format(const std::string& code) {
-    auto it = formatIndex.find(code);
+uint16_t MappenDaten::format(const std::string& code, uint32_t stil) {
+    std::string schluessel = stil == kKeinStil ? code : code + '\x1f' + std::to_string(stil);
+    auto it = formatIndex.find(schluessel);
     if (it != formatIndex.end()) return it->second;
     if (formate.size() >= 65535) fehler(kAnwendungsFehler, "Zu viele Zahlenformate.");
     auto idx = static_cast<uint16_t>(formate.size());
     formate.push_back(code);
     formatIstDatum.push_back(istDatumsFormat(code));
-    formatIndex.emplace(code, idx);
+    formatStil.push_back(stil);
+    formatIndex.emplace(std::move(schluessel), idx);
     return idx;
 }
 
@@ -329,6 +331,7 @@ void Bereich::inhalteEinfuegen(int einfuegen, int operation, bool leereUeberspri
     if (!blatt_) fehler(kObjektGeschlossen, "Kein Bereich.");
     BlattDaten& d = blatt_->daten();
     d.pruefe();
+    d.geaendert = true;
     Kern& k = *d.mappe->kern;
     const Bereich& q = k.puffer.quelle;
     if (!k.puffer.vorhanden || !q.blatt() || !q.blatt()->daten().mappe || q.blatt()->daten().beendet)
@@ -371,7 +374,7 @@ void Bereich::inhalteEinfuegen(int einfuegen, int operation, bool leereUeberspri
             c.typ = WertTyp::Zahl;
             if (!m.formatIstDatum[c.format]) {
                 double t = w.zahl();
-                c.format = m.format(t != std::floor(t) ? (t < 1 && t >= 0 ? "hh:mm:ss" : "dd.mm.yyyy hh:mm:ss") : "dd.mm.yyyy");
+                c.format = m.umformat(c.format, t != std::floor(t) ? (t < 1 && t >= 0 ? "hh:mm:ss" : "dd.mm.yyyy hh:mm:ss") : "dd.mm.yyyy");
             }
         }
     };
@@ -451,12 +454,13 @@ void Blatt::setzeWert(int32_t z, int32_t s, const Wert& w) {
         return;
     }
     Zelle& c = d_->hole(z, s);
+    d_->geaendert = true;
     d_->entferneFormel(c);
     d_->setzeInhalt(c, w);
     if (w.istDatum()) {
         if (!m.formatIstDatum[c.format]) {
             double t = w.zahl();
-            c.format = m.format(t != std::floor(t) ? (t < 1 && t >= 0 ? "hh:mm:ss" : "dd.mm.yyyy hh:mm:ss") : "dd.mm.yyyy");
+            c.format = m.umformat(c.format, t != std::floor(t) ? (t < 1 && t >= 0 ? "hh:mm:ss" : "dd.mm.yyyy hh:mm:ss") : "dd.mm.yyyy");
         }
         c.typ = WertTyp::Zahl; // the format marks it as a date
     }
@@ -468,6 +472,7 @@ void Blatt::setzeFormel(int32_t z, int32_t s, std::string_view formel) {
     pruefeZelle(z, s);
     auto ausdruck = parseFormel(formel, *d_, z, s);
     Zelle& c = d_->hole(z, s);
+    d_->geaendert = true;
     int32_t idx = c.formel;
     if (idx < 0) {
         if (!d_->freieFormeln.empty()) {
@@ -507,6 +512,7 @@ void Blatt::leere(int32_t z, int32_t s) {
     d_->pruefe();
     if (!d_->finde(z, s)) return;
     Zelle& c = d_->hole(z, s);
+    d_->geaendert = true;
     d_->entferneFormel(c);
     d_->gibTextFrei(c);
     c.typ = WertTyp::Leer;
@@ -523,7 +529,9 @@ std::string Blatt::zahlenformat(int32_t z, int32_t s) const {
 void Blatt::setzeZahlenformat(int32_t z, int32_t s, const std::string& format) {
     d_->pruefe();
     pruefeZelle(z, s);
-    d_->hole(z, s).format = d_->mappe->format(format.empty() ? "General" : format);
+    Zelle& c = d_->hole(z, s);
+    c.format = d_->mappe->umformat(c.format, format.empty() ? "General" : format);
+    d_->geaendert = true;
 }
 
 void Blatt::setzeSpaltenbreite(int32_t von, int32_t bis, double breite) {

@@ -1655,7 +1655,19 @@ EW funktion(const Knoten& k, Ktx& x) {
         if (a.n() == 0) return EW::zahl(k.funktion == F_ROW ? x.zeile : x.spalte);
         EW r = a.roh(0);
         if (r.t != EW::Ref) return EW::fehler(FehlerCode::Wert);
-        return EW::zahl(k.funktion == F_ROW ? r.z1 : r.s1);
+        // a block gives the numbers of all its rows (columns) as an array;
+        // where one value is wanted that is the first one
+        const bool zeilen = k.funktion == F_ROW;
+        const int32_t von = zeilen ? r.z1 : r.s1, bis = zeilen ? r.z2 : r.s2;
+        if (bis <= von) return EW::zahl(von);
+        EW m;
+        m.t = EW::Mat;
+        m.mz = zeilen ? bis - von + 1 : 1;
+        m.ms = zeilen ? 1 : bis - von + 1;
+        m.m = std::make_shared<std::vector<EW>>();
+        m.m->reserve(static_cast<size_t>(bis - von + 1));
+        for (int32_t i = von; i <= bis; ++i) m.m->push_back(EW::zahl(i));
+        return m;
     }
     case F_ROWS: case F_COLUMNS: {
         if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);

@@ -330,10 +330,12 @@ private:
                 ++pos_;
                 return blattBezug(name);
             }
+            const size_t nachName = pos_;
             if (ist('(')) {
                 ++pos_;
                 return funktion(name);
             }
+            pos_ = nachName; // a blank after a name belongs to what follows (it ends a range)
             std::string gross = konv::gross(name);
             if (gross == "TRUE" || gross == "FALSE") {
                 auto w = std::make_unique<Knoten>();

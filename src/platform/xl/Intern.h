@@ -5,13 +5,18 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
 namespace tembra::xl {
 
 struct Knoten; // formula syntax tree (Formel.h)
+struct Paket;  // an opened file's package (Paket.h)
+
+inline constexpr uint32_t kKeinStil = UINT32_MAX;
 
 // One cell, 16 bytes: large sheets stay small in memory.
 struct Zelle {
@@ -61,11 +66,23 @@ struct Zeile {
     }
 };
 
+// What a worksheet read from a file keeps for saving it into its package
+// again: its part, the attributes of its rows, the styles of its rows and
+// columns (new cells take them).
+struct BlattHerkunft {
+    std::string teil;                                   // "" for a new worksheet
+    std::unordered_map<int32_t, std::string> zeilenAttribute; // row -> attributes other than r and spans
+    std::unordered_map<int32_t, uint32_t> zeilenStil;   // row -> style index of a formatted row
+    std::vector<std::tuple<int32_t, int32_t, uint32_t>> spaltenStile; // first, last column, style index
+};
+
 struct BlattDaten {
     MappenDaten* mappe = nullptr; // null after the workbook was closed
     Blatt* selbst = nullptr;
     std::string name;
     bool beendet = false;         // the application quit
+    bool geaendert = false;       // cells written since it was read
+    BlattHerkunft herkunft;
     std::vector<Zeile> zeilen;    // [row-1]
     std::vector<std::string> texte;
     std::vector<uint32_t> freieTexte;
@@ -110,16 +127,23 @@ struct MappenDaten {
     bool beendet = false;
     std::vector<BlattRef> blaetter;
     int aktivesBlatt = 1;
+    // A cell's format: a number format code and, for a workbook read from a
+    // file, the style (cell format) of the file it started from.
     std::vector<std::string> formate{"General"};
     std::vector<bool> formatIstDatum{false};
+    std::vector<uint32_t> formatStil{kKeinStil};
     std::unordered_map<std::string, uint16_t> formatIndex{{"General", 0}};
+    // the package it was read from (none for a new workbook)
+    std::shared_ptr<const Paket> paket;
     uint64_t stand = 1; // grows with every write; formula values belong to one state
     std::vector<DefName> namen;
     // The name as a formula of `blatt` sees it: its own sheet's first, then
     // the workbook's (case ignored); nullptr when there is none.
     const DefName* findeName(std::string_view name, const BlattDaten* blatt) const;
 
-    uint16_t format(const std::string& code);
+    uint16_t format(const std::string& code, uint32_t stil = kKeinStil);
+    // The format `alt` with another number format code, its style kept.
+    uint16_t umformat(uint16_t alt, const std::string& code) { return format(code, formatStil[alt]); }
     BlattDaten* findeBlatt(std::string_view name) const; // case ignored
     void pruefe() const;
 };

@@ -5,6 +5,7 @@
 #include "platform/core/Konvertierung.h"
 #include "platform/xl/Formel.h"
 #include "platform/xl/Intern.h"
+#include "platform/xl/Paket.h"
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -13,6 +14,8 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -26,6 +29,7 @@ namespace {
 }
 
 constexpr zip_uint64_t kMaxTeil = 1ull << 31; // 2 GB per part
+constexpr size_t kMaxFormatLaenge = 255;        // characters of a number format code
 // A part may inflate to this many times its packed size before it counts as
 // out of all proportion (XML of real workbooks packs about 5 to 50 times).
 constexpr zip_uint64_t kMaxVerhaeltnis = 250;
@@ -73,8 +77,10 @@ struct Archiv {
     // streamed: the part is read in blocks and parsed a few megabytes at a
     // time, so a large worksheet is never held as one document. Every byte
     // is searched once, so reading takes time in proportion to the part.
+    // `vorspann`, when given, receives the text before the container (up to 1 MB).
     template <class F>
-    void elemente(const std::string& name, const std::string& behaelter, const std::string& element, F&& f) const;
+    void elemente(const std::string& name, const std::string& behaelter, const std::string& element, F&& f,
+                  std::string* vorspann = nullptr) const;
 
     void xml(const std::string& name, pugi::xml_document& doc) const {
         std::string d = lies(name);
@@ -105,7 +111,8 @@ bool istElementName(const std::string& s, size_t p, size_t laenge) {
 }
 
 template <class F>
-void Archiv::elemente(const std::string& name, const std::string& behaelter, const std::string& element, F&& f) const {
+void Archiv::elemente(const std::string& name, const std::string& behaelter, const std::string& element, F&& f,
+                      std::string* vorspann) const {
     zip_uint64_t gesamt = groesse(name);
     zip_file_t* zf = zip_fopen(z, name.c_str(), 0);
     if (!zf) keineMappe(pfad, "der Teil " + name + " fehlt.");
@@ -146,8 +153,9 @@ void Archiv::elemente(const std::string& name, const std::string& behaelter, con
             }
             if (p == std::string::npos) {
                 // keep a tail that may hold the beginning of the tag
-                if (puffer.size() > 4096) {
+                if (puffer.size() > (vorspann ? (1u << 20) : 4096u)) {
                     puffer.erase(0, puffer.size() - 1024);
+                    vorspann = nullptr; // too long to keep
                 }
                 gesucht = puffer.size() > behaelter.size() ? puffer.size() - behaelter.size() : 0;
                 continue;
@@ -160,6 +168,7 @@ void Archiv::elemente(const std::string& name, const std::string& behaelter, con
             }
             size_t lt = puffer.rfind('<', p);
             std::string praefix = puffer.substr(lt + 1, p - lt - 1);
+            if (vorspann) *vorspann = puffer.substr(0, lt);
             elementEnde = "</" + praefix + element + ">";
             behaelterEnde = "</" + praefix + behaelter + ">";
             innen = true;
@@ -323,13 +332,23 @@ bool leseIsoDatum(const std::string& t, double& d) {
 void leseXlsx(const std::string& pfad, Mappe& mappe) {
     Archiv a;
     a.pfad = pfad;
-    int fehler = 0;
-    a.z = zip_open(pfad.c_str(), ZIP_RDONLY, &fehler);
-    if (!a.z) keineMappe(pfad, "sie ist kein ZIP-Archiv.");
+    // the file is read once and kept: saving writes its untouched parts back
+    auto paket = std::make_shared<Paket>();
     {
-        std::error_code ec;
-        a.dateiGroesse = static_cast<zip_uint64_t>(std::filesystem::file_size(pfad, ec));
+        std::ifstream ein(pfad, std::ios::binary);
+        if (!ein) keineMappe(pfad, "sie lässt sich nicht lesen.");
+        paket->daten.assign(std::istreambuf_iterator<char>(ein), {});
     }
+    a.dateiGroesse = paket->daten.size();
+    zip_error_t zfehler;
+    zip_error_init(&zfehler);
+    zip_source_t* quelle = zip_source_buffer_create(paket->daten.data(), paket->daten.size(), 0, &zfehler);
+    if (quelle) {
+        a.z = zip_open_from_source(quelle, ZIP_RDONLY, &zfehler);
+        if (!a.z) zip_source_free(quelle);
+    }
+    zip_error_fini(&zfehler);
+    if (!a.z) keineMappe(pfad, "sie ist kein ZIP-Archiv.");
 
     // main part from the package relationships
     std::string haupt = "xl/workbook.xml";
@@ -338,6 +357,7 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
         if (endetMit(rel.first, "/officeDocument")) haupt = rel.second;
     }
     if (!a.hat(haupt)) keineMappe(pfad, "der Teil " + haupt + " fehlt.");
+    paket->hauptTeil = haupt;
     pugi::xml_document wbDoc;
     a.xml(haupt, wbDoc);
     auto wbRels = beziehungen(a, haupt);
@@ -367,14 +387,27 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
     for (const auto& [id, rel] : wbRels) {
         (void)id;
         if (endetMit(rel.first, "/sharedStrings") && a.hat(rel.second)) {
-            a.elemente(rel.second, "sst", "si", [&](pugi::xml_node si) { texte.push_back(textVon(si)); });
+            paket->texteTeil = rel.second;
+            a.elemente(rel.second, "sst", "si", [&](pugi::xml_node si) {
+                texte.push_back(textVon(si));
+                // a plain text (one <t>, no runs) may be referred to again by a saved cell
+                auto t = si.first_child();
+                if (t && !t.next_sibling() && std::strcmp(lokal(t.name()), "t") == 0)
+                    paket->texteIndex.emplace(texte.back(), static_cast<uint32_t>(texte.size() - 1));
+            });
+            paket->texteAnzahl = static_cast<uint32_t>(texte.size());
         } else if (endetMit(rel.first, "/styles") && a.hat(rel.second)) {
+            paket->stileTeil = rel.second;
             pugi::xml_document d;
             a.xml(rel.second, d);
             pugi::xml_node st = kind(d, "styleSheet");
             std::map<int, std::string> eigene;
             jedesKind(kind(st, "numFmts"), "numFmt", [&](pugi::xml_node n) {
-                eigene[n.attribute("numFmtId").as_int()] = n.attribute("formatCode").as_string();
+                std::string code = n.attribute("formatCode").as_string();
+                // a spreadsheet program's limit; every cell format keeps its code
+                if (konv::zeichenZahl(code) > kMaxFormatLaenge)
+                    keineMappe(pfad, "ein Zahlenformat ist länger als " + std::to_string(kMaxFormatLaenge) + " Zeichen.");
+                eigene[n.attribute("numFmtId").as_int()] = std::move(code);
             });
             jedesKind(kind(st, "cellXfs"), "xf", [&](pugi::xml_node xf) {
                 int id = xf.attribute("numFmtId").as_int();
@@ -382,7 +415,11 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
                 std::string code = it != eigene.end() ? it->second : eingebautesFormat(id);
                 // ids 27-36 and 50-58 are locale date formats of East Asian versions
                 if (it == eigene.end() && ((id >= 27 && id <= 36) || (id >= 50 && id <= 58))) code = "dd.mm.yyyy";
-                xfFormat.push_back(md.format(code));
+                paket->stilCode.push_back(code);
+                // the first style is the plain one of every cell without a style of its own
+                xfFormat.push_back(xfFormat.empty() && code == "General"
+                                       ? uint16_t{0}
+                                       : md.format(code, static_cast<uint32_t>(xfFormat.size())));
             });
         }
     }
@@ -399,6 +436,7 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
         auto it = wbRels.find(rid);
         if (it == wbRels.end() || !endetMit(it->second.first, "/worksheet")) return; // chart sheets and the like
         BlattRef b = mappe.neuesBlatt(name);
+        b->daten().herkunft.teil = it->second.second;
         teile.push_back({&b->daten(), it->second.second});
     });
     if (teile.empty()) keineMappe(pfad, "sie enthält kein Tabellenblatt.");
@@ -423,6 +461,7 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
             }
             md.namen.push_back({name, blatt, bezug});
         });
+        paket->namenAnzahl = md.namen.size();
     }
     if (auto av = kind(kind(wb, "bookViews"), "workbookView"))
         md.aktivesBlatt = std::clamp(av.attribute("activeTab").as_int() + 1, 1, static_cast<int>(teile.size()));
@@ -438,6 +477,25 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
             int32_t z = row.attribute("r").as_int(zeileLauf + 1);
             if (z < 1 || z > kMaxZeilen) return;
             zeileLauf = z;
+            // height, hidden, style of the row stay when the sheet is saved again
+            std::string attribute;
+            for (auto at : row.attributes()) {
+                const char* an = at.name();
+                if (std::strcmp(an, "r") == 0 || std::strcmp(an, "spans") == 0) continue;
+                attribute += ' ';
+                attribute += an;
+                attribute += "=\"";
+                for (const char* q = at.value(); *q; ++q) {
+                    if (*q == '"') attribute += "&quot;";
+                    else if (*q == '&') attribute += "&amp;";
+                    else if (*q == '<') attribute += "&lt;";
+                    else attribute += *q;
+                }
+                attribute += '"';
+            }
+            if (!attribute.empty()) d.herkunft.zeilenAttribute[z] = std::move(attribute);
+            if (row.attribute("customFormat").as_bool())
+                if (auto st = row.attribute("s")) d.herkunft.zeilenStil[z] = st.as_uint();
             int32_t spalteLauf = 0;
             jedesKind(row, "c", [&](pugi::xml_node c) {
                 int32_t zz = z, s = spalteLauf + 1;
@@ -479,7 +537,7 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
                     if (leseIsoDatum(vt, dn)) {
                         zelle.typ = WertTyp::Zahl;
                         zelle.zahl = dn;
-                        if (!md.formatIstDatum[zelle.format]) zelle.format = md.format("dd.mm.yyyy");
+                        if (!md.formatIstDatum[zelle.format]) zelle.format = md.umformat(zelle.format, "dd.mm.yyyy");
                     }
                 } else if (v) {
                     double dn;
@@ -519,8 +577,27 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
                 zelle.formel = idx;
             });
         };
-        a.elemente(t.teil, "sheetData", "row", zeileLesen);
+        std::string vorspann;
+        a.elemente(t.teil, "sheetData", "row", zeileLesen, &vorspann);
+        // column styles (<cols> stands before the cells)
+        size_t c0 = vorspann.find("cols");
+        while (c0 != std::string::npos && !(c0 > 0 && (vorspann[c0 - 1] == '<' || vorspann[c0 - 1] == ':')))
+            c0 = vorspann.find("cols", c0 + 4);
+        size_t c1 = c0 == std::string::npos ? c0 : vorspann.find("cols>", c0 + 4);
+        if (c1 != std::string::npos) {
+            size_t lt = vorspann.rfind('<', c0);
+            pugi::xml_document cd;
+            if (lt != std::string::npos &&
+                cd.load_buffer(vorspann.data() + lt, c1 + 5 - lt, pugi::parse_default | pugi::parse_fragment))
+                jedesKind(cd.first_child(), "col", [&](pugi::xml_node col) {
+                    if (auto st = col.attribute("style"))
+                        d.herkunft.spaltenStile.emplace_back(col.attribute("min").as_int(), col.attribute("max").as_int(),
+                                                              st.as_uint());
+                });
+        }
+        d.geaendert = false;
     }
+    md.paket = std::move(paket);
     ++md.stand;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/Dateiersatz.h"
 #include "platform/xl/Formel.h"
 #include "platform/xl/Intern.h"
+#include "platform/xl/Paket.h"
 
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -54,7 +55,7 @@ struct Schreiber {
 // `zeilen` holds the number of rows written per worksheet: the rows pass
 // through a temporary file of the library whose writes it cannot check, so
 // every row must be found again.
-bool vollstaendig(const fs::path& p, const std::vector<size_t>& zeilen) {
+bool vollstaendig(const fs::path& p, const std::vector<std::pair<std::string, size_t>>& zeilen) {
     int fehler = 0;
     zip_t* z = zip_open(p.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &fehler);
     if (!z) return false;
@@ -69,10 +70,9 @@ bool vollstaendig(const fs::path& p, const std::vector<size_t>& zeilen) {
         }
         const char* name = zip_get_name(z, static_cast<zip_uint64_t>(i), 0);
         std::string teil = name ? name : "";
-        // "xl/worksheets/sheet<n>.xml"
         long blatt = -1;
-        if (teil.starts_with("xl/worksheets/sheet") && teil.ends_with(".xml"))
-            blatt = std::strtol(teil.c_str() + 19, nullptr, 10) - 1;
+        for (size_t k = 0; k < zeilen.size(); ++k)
+            if (zeilen[k].first == teil) blatt = static_cast<long>(k);
         constexpr std::string_view ende = "</row>";
         size_t gefunden = 0;
         std::string rest;
@@ -84,13 +84,15 @@ bool vollstaendig(const fs::path& p, const std::vector<size_t>& zeilen) {
             rest.erase(0, rest.size() > ende.size() ? rest.size() - (ende.size() - 1) : 0);
         }
         ok = r == 0;
-        if (blatt >= 0 && (static_cast<size_t>(blatt) >= zeilen.size() || gefunden != zeilen[static_cast<size_t>(blatt)]))
-            ok = false;
+        if (blatt >= 0 && gefunden != zeilen[static_cast<size_t>(blatt)].second) ok = false;
         ok = zip_fclose(f) == 0 && ok;
     }
     zip_discard(z);
     return ok;
 }
+
+void schreibeNeu(const std::string& pfad, const fs::path& tmp, const MappenDaten& m,
+                 std::vector<std::pair<std::string, size_t>>& geschriebeneZeilen);
 
 } // namespace
 
@@ -120,6 +122,23 @@ void schreibeXlsx(const std::string& pfad, const Mappe& mappe) {
             if (!f.frei && f.ausdruck && f.stand != m.stand) b->wert(f.zeile, f.spalte);
     }
 
+    // rows written per worksheet part, to be found again in the file
+    std::vector<std::pair<std::string, size_t>> geschriebeneZeilen;
+    if (m.paket) schreibePaket(tmp.string(), mappe, geschriebeneZeilen);
+    else schreibeNeu(pfad, tmp, m, geschriebeneZeilen);
+    if (!vollstaendig(tmp, geschriebeneZeilen))
+        throw Fehler(kDateiInBenutzung,
+                     "Fehler beim Zugriff auf Pfad/Datei: " + pfad + " (die Datei wurde nicht vollständig geschrieben)",
+                     "Tembra.Tabelle");
+    aufraeumer.aktiv = false;
+    datei::ersetze(tmp, ziel);
+}
+
+namespace {
+
+// A workbook made from scratch, written with libxlsxwriter.
+void schreibeNeu(const std::string& pfad, const fs::path& tmp, const MappenDaten& m,
+                 std::vector<std::pair<std::string, size_t>>& geschriebeneZeilen) {
     Schreiber s(m);
     lxw_workbook_options opt{};
     opt.constant_memory = LXW_TRUE;
@@ -146,7 +165,6 @@ void schreibeXlsx(const std::string& pfad, const Mappe& mappe) {
     if (m.aktivesBlatt >= 1 && static_cast<size_t>(m.aktivesBlatt) <= blaetter.size())
         worksheet_activate(blaetter[static_cast<size_t>(m.aktivesBlatt - 1)]);
 
-    std::vector<size_t> geschriebeneZeilen; // rows with cells, per worksheet
     for (size_t bi = 0; bi < m.blaetter.size(); ++bi) {
         const BlattDaten& d = m.blaetter[bi]->daten();
         lxw_worksheet* ws = blaetter[bi];
@@ -162,7 +180,7 @@ void schreibeXlsx(const std::string& pfad, const Mappe& mappe) {
                 schreibFehler(pfad, "die Spaltenbreiten lassen sich nicht speichern.");
             it = std::next(ende);
         }
-        size_t& zeilenZahl = geschriebeneZeilen.emplace_back(0);
+        size_t& zeilenZahl = geschriebeneZeilen.emplace_back("xl/worksheets/sheet" + std::to_string(bi + 1) + ".xml", 0).second;
         for (size_t zi = 0; zi < d.zeilen.size(); ++zi) {
             auto r = static_cast<lxw_row_t>(zi);
             bool geschrieben = false;
@@ -218,12 +236,8 @@ void schreibeXlsx(const std::string& pfad, const Mappe& mappe) {
     if (e != LXW_NO_ERROR)
         throw Fehler(kDateiInBenutzung, "Fehler beim Zugriff auf Pfad/Datei: " + pfad + " (" + lxw_strerror(e) + ")",
                      "Tembra.Tabelle");
-    if (!vollstaendig(tmp, geschriebeneZeilen))
-        throw Fehler(kDateiInBenutzung,
-                     "Fehler beim Zugriff auf Pfad/Datei: " + pfad + " (die Datei wurde nicht vollständig geschrieben)",
-                     "Tembra.Tabelle");
-    aufraeumer.aktiv = false;
-    datei::ersetze(tmp, ziel);
 }
+
+} // namespace
 
 } // namespace tembra::xl
