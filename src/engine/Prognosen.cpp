@@ -143,14 +143,12 @@ std::string frageQ3(int32_t n, double first, double last) {
 }
 
 LaufEnde::LaufEnde() {
-    vorherLm_ = setzeMeldungsSchreiber([](const std::string& z) { Excelarbeit::schreibeMeldungInMappe(z); });
-    vorherDaten_ = setzeDatenMeldungsSchreiber([](const std::string& z) { Excelarbeit::schreibeMeldungInMappe(z); });
+    vorher_ = setzeMeldungsSchreiber([](const std::string& z) { Excelarbeit::schreibeMeldungInMappe(z); });
 }
 
 LaufEnde::~LaufEnde() {
     PrognoseMachen::beginneLaufcache();
-    setzeMeldungsSchreiber(std::move(vorherLm_));
-    setzeDatenMeldungsSchreiber(std::move(vorherDaten_));
+    setzeMeldungsSchreiber(std::move(vorher_));
 }
 
 bool weistZweitenLaufAb() { return ui::weistZweitenVorgangAb(); }

@@ -2,7 +2,6 @@
 // Steps shared by the customer-list and the group runs.
 #include "data/Meldungszeilen.h"
 #include "engine/PrognosenDaten.h"
-#include "loadmodels/Meldungen.h"
 #include "platform/ui/LangerVorgang.h"
 
 #include <cstdint>
@@ -53,8 +52,7 @@ struct LaufEnde {
     ~LaufEnde();
 
 private:
-    MeldungsSchreiber vorherLm_;
-    ZeilenSchreiber vorherDaten_;
+    MeldungsSchreiber vorher_;
 };
 // Held by a forecast entry point while its run is under way. The runs share
 // program-wide state (the day counter, the open workbook, the caches), so a

@@ -9,6 +9,7 @@
 #include "platform/ui/LangerVorgang.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/qt/ComboBoxVerwaltung.h"
+#include "platform/ui/qt/Dateiarbeit.h"
 #include "platform/ui/qt/Fokuswache.h"
 #include "platform/ui/qt/Hauptfenster.h"
 

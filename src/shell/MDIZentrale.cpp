@@ -3,7 +3,6 @@
 #include "data/Programmzustand.h"
 #include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
-#include "platform/db/Recordset.h"
 #include "platform/ui/Dialoge.h"
 #include "platform/ui/Fortschritt.h"
 #include "platform/ui/LangerVorgang.h"
@@ -354,20 +353,18 @@ void MDIZentrale::mnuDBcomp_Click() {
     if (a != ui::Antwort::Ja) return;
     gOptionen.mnuDBcomp.Checked = true;
     spiegleOptionen();
-    db::Recordset gruppen(gDBVerbindung, "select * from kgruppen where fahrplangr=False");
     auto& fs = ui::frmFortschritt();
-    fs.initialize(gruppen.recordCount() + 1);
-    fs.setzeText("Bitte Warten");
-    fs.zeige();
-    ui::dialoge().ereignisseVerarbeiten();
-    gDBVerbindung.execute("delete from prognose where gid=0");
-    fs.MakeAStep();
-    for (gruppen.moveFirst(); !gruppen.eof(); gruppen.moveNext()) {
-        gDBVerbindung.execute("delete from prognose where gid=?", {gruppen.field("GruppenID")});
-        fs.MakeAStep();
-        ui::dialoge().ereignisseVerarbeiten();
-    }
-    gruppen.close();
+    Datenbankarbeit::loescheListenPrognosen(
+        [&](int32_t schritte) {
+            fs.initialize(schritte);
+            fs.setzeText("Bitte Warten");
+            fs.zeige();
+            ui::dialoge().ereignisseVerarbeiten();
+        },
+        [&] {
+            fs.MakeAStep();
+            ui::dialoge().ereignisseVerarbeiten();
+        });
     ui::dialoge().entladeFortschritt();
     ui::dialoge().ereignisseVerarbeiten();
     ui::meldung(std::string("Der erste Teil der Komprimierung ist abgeschlossen.") + "\r\n" +

@@ -134,7 +134,7 @@ protected:
             {"Lademodell löschen",
              [this] {
                  auto* f = new frmLademodellDelete;
-                 f->LöscheDies("1");
+                 f->LoescheDies("1");
                  haupt->zeigeKindfenster(f);
                  return kind("frmLademodellDelete");
              }},
