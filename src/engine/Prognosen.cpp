@@ -151,26 +151,7 @@ LaufEnde::~LaufEnde() {
     setzeMeldungsSchreiber(std::move(vorher_));
 }
 
-namespace {
-bool gLaufAktiv = false;
-}
-
-bool weistZweitenLaufAb() {
-    if (!gLaufAktiv) return false;
-    ui::meldung("Es läuft bereits eine Prognose. Bitte warten Sie, bis sie beendet ist.", ui::Knoepfe::OK,
-                ui::Symbol::Ausrufezeichen);
-    return true;
-}
-
-EinLauf::EinLauf() {
-    if (weistZweitenLaufAb()) return;
-    gLaufAktiv = true;
-    haelt_ = true;
-}
-
-EinLauf::~EinLauf() {
-    if (haelt_) gLaufAktiv = false;
-}
+bool weistZweitenLaufAb() { return ui::weistZweitenVorgangAb(); }
 
 void beendeTagesschleife() { KundenTagesPrognose::schreibeUebertraege(); }
 

@@ -6,6 +6,7 @@
 #include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/ui/Dialoge.h"
+#include "platform/ui/LangerVorgang.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/qt/ComboBoxVerwaltung.h"
 #include "platform/ui/qt/Dateiarbeit.h"
@@ -50,6 +51,8 @@ void starteLademodellimport() {
         if (offen->isVisible()) lademodellfenster::zeige(offen);
         return;
     }
+    // It reads a workbook and copies files: not under another long operation.
+    if (ui::weistZweitenVorgangAb()) return;
     if (ui::Hauptfenster* h = ui::hauptfenster()) h->wendeImportregelAn();
     auto* f = new frmLademodellDetail();
     f->import();
