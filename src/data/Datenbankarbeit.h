@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -175,6 +176,13 @@ void uebernimmGruppenTagessummen(const Tagessummen& summen, std::span<float> wer
 // TM, TMAe, Qhd of the day into werte[0..2]; a missing row or a column
 // without value leaves its element untouched.
 void leseLastPrognose(double datum, std::span<float> werte);
+
+// The first part of the compaction: deletes the stored forecast rows of
+// customer lists (group 0) and of every group that is no schedule group,
+// one group a step. vorher gets the number of steps before the first;
+// nachSchritt runs after each.
+void loescheListenPrognosen(const std::function<void(int32_t schritte)>& vorher,
+                            const std::function<void()>& nachSchritt);
 
 } // namespace Datenbankarbeit
 } // namespace tembra

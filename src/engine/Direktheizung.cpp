@@ -65,7 +65,7 @@ void clsDirektheizung::MakeReadyToSave() {
     }
 }
 
-float clsDirektheizung::QAufteilenVorwärts(double start, double ende, float Q, float p, float& Arbeitszahl) {
+float clsDirektheizung::QAufteilenVorwaerts(double start, double ende, float Q, float p, float& Arbeitszahl) {
     (void)Arbeitszahl;
     if (ende < start || (start == 0 && ende == 0) || p == 0) return Q;
     DirektFenster z{*this, zeiten_, letzteFensterZeileAb(zeiten_, direktHuellenZeile(zeiten_) + 1)};
@@ -154,10 +154,10 @@ float verteileGesteuerteElektroheizung(Kundentag& kt, int32_t steuerung) {
         const float drittel = Pd / 3;
         float az = 0;
         for (int k = 0; k < 48 && S > 0; ++k) {
-            S = d.QAufteilenVorwärts(t0, t1, S, drittel, az);
-            if (S > 0) S = d.QAufteilenVorwärts(t0, t1, S, drittel, az);
+            S = d.QAufteilenVorwaerts(t0, t1, S, drittel, az);
+            if (S > 0) S = d.QAufteilenVorwaerts(t0, t1, S, drittel, az);
             if (R > 0) {
-                S = d.QAufteilenVorwärts(t0, t1, S, drittel, az);
+                S = d.QAufteilenVorwaerts(t0, t1, S, drittel, az);
                 if (S > 0) {
                     if (t0 < kt.gTagAbsenkZBeginn || t1 > kt.gTagAbsenkZEnde) d.dauerSpitzeHaupt += 1.0 / 96;
                     else d.dauerSpitzeAbges += 1.0 / 96;

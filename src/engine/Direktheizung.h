@@ -32,7 +32,7 @@ public:
     // Forward fill into the direct windows of the day at most at power
     // p and never above Leistung; returns the energy left. Arbeitszahl has
     // no effect.
-    float QAufteilenVorwärts(double start, double ende, float Q, float p, float& Arbeitszahl);
+    float QAufteilenVorwaerts(double start, double ende, float Q, float p, float& Arbeitszahl);
 
     // Accumulated duration (day fractions) of switch-on peak quarters
     // outside and inside the lowering period.

@@ -16,7 +16,7 @@
 #include "loadmodels/ExcelWrapper.h"
 #include "loadmodels/Excelarbeit.h"
 #include "loadmodels/Lademodelldaten.h"
-#include "loadmodels/Meldungen.h"
+#include "data/Meldungszeilen.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/db/DbFehler.h"
 #include "platform/db/SqlText.h"
@@ -151,7 +151,6 @@ struct Laufcache {
     bool wiederholung = false;
     double wiederholungsDatum = 0;
     std::unordered_map<int32_t, Kundenzeile> kunden;
-    std::unordered_map<int32_t, std::string> orte;
     std::map<std::pair<int32_t, double>, float> tagesmittel;
     Datenbankarbeit::Wettercache wetter;
     lademodell::Feldcache modellfelder;
@@ -259,12 +258,15 @@ uint64_t uebertragsSchluessel(int32_t kid, int32_t gid) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(kid)) << 32) | static_cast<uint32_t>(gid);
 }
 
+// The location's name, kept in the run's one cache of location names (the
+// one the temperature lookups use as well).
 const std::string& ortsName(Laufcache& c, int32_t oid) {
-    auto it = c.orte.find(oid);
-    if (it != c.orte.end()) return it->second;
+    auto& orte = c.wetter.ortsTabellen;
+    auto it = orte.find(oid);
+    if (it != orte.end()) return it->second;
     db::Recordset rs(gDBVerbindung, "select OrtsName from WetterPunkte where OID=?", {db::Wert(oid)});
     if (rs.eof()) throw db::DbFehler(db::kProviderFehler, 3021, "Kein aktueller Datensatz.");
-    return c.orte[oid] = rs.field(0).alsText();
+    return orte[oid] = rs.field(0).alsText();
 }
 
 float tagesmittel(Laufcache& c, int32_t oid, double tag) {
@@ -475,12 +477,12 @@ bool macheKundenTagesPrognose(int32_t kundenID, int32_t gruppenID, double tag) {
         kt.gHeizung2 = kt.gDirektheizung;
     } else if (waermepumpe) {
         const float tm = tagesmittel(c, oid, tag);
-        kt.gWaermepumpe = std::make_shared<clsWärmepumpe>();
+        kt.gWaermepumpe = std::make_shared<clsWaermepumpe>();
         bool zusatz = false;
         kt.gWaermepumpe->setLadezeiten(kt.gLadezeiten, zusatz);
         kt.gWaermepumpe->sngTm = tm;
         if (anlagenTyp == 6 || anlagenTyp == 10) {
-            kt.gWaermepumpeZHz = std::make_shared<clsWärmepumpe>();
+            kt.gWaermepumpeZHz = std::make_shared<clsWaermepumpe>();
             bool z = true;
             kt.gWaermepumpeZHz->setLadezeiten(kt.gLadezeiten, z);
             kt.gWaermepumpeZHz->sngTm = tm;

@@ -2,7 +2,7 @@
 
 #include "engine/Fuellung.h"
 #include "engine/Motorzustand.h"
-#include "loadmodels/Meldungen.h"
+#include "data/Meldungszeilen.h"
 
 namespace tembra {
 

@@ -13,7 +13,7 @@
 namespace tembra {
 
 class clsDirektheizung;
-class clsWärmepumpe;
+class clsWaermepumpe;
 
 struct Kundentag {
     // The customer row of the customer-day.
@@ -39,8 +39,8 @@ struct Kundentag {
     // refer to two of them.
     std::shared_ptr<clsSpeicherheizung> gSpeicherheizung;
     std::shared_ptr<clsDirektheizung> gDirektheizung;
-    std::shared_ptr<clsWärmepumpe> gWaermepumpe;
-    std::shared_ptr<clsWärmepumpe> gWaermepumpeZHz;
+    std::shared_ptr<clsWaermepumpe> gWaermepumpe;
+    std::shared_ptr<clsWaermepumpe> gWaermepumpeZHz;
     std::shared_ptr<clsHeizung> gHeizung1;
     std::shared_ptr<clsHeizung> gHeizung2;
     // False when the continuous-operation step could not read the previous

@@ -39,9 +39,4 @@ bool istVollerPfad(std::string_view dateiName);
 // Always at least one piece.
 std::vector<std::string> idTexte(const int32_t* ids, int anzahl, size_t hoechstens);
 
-// UTF-8 to the single-byte code page (Windows-1252); characters that it
-// cannot hold become "?".
-std::string zuEinzelbyte(std::string_view utf8);
-std::string ausEinzelbyte(std::string_view bytes);
-
 } // namespace tembra::ergebnis

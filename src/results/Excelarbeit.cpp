@@ -2,10 +2,10 @@
 
 #include "data/Datenbankarbeit.h"
 #include "data/Meldungszeilen.h"
+#include "platform/core/Codepage.h"
 #include "data/Programmende.h"
 #include "data/Programmzustand.h"
 #include "loadmodels/ExcelGlobal.h"
-#include "loadmodels/Meldungen.h"
 #include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/ui/Dialoge.h"
@@ -273,7 +273,6 @@ void schreibeMeldungInMappe(const std::string& meldung) {
 
 void installiereMeldungsSchreiber() {
     setzeMeldungsSchreiber([](const std::string& zeile) { schreibeMeldungInMappe(zeile); });
-    setzeDatenMeldungsSchreiber([](const std::string& zeile) { schreibeMeldungInMappe(zeile); });
 }
 
 void schreibePrognoseTag(const std::string& dateiName, const float* werte, double tag, bool letzterTag,
@@ -291,7 +290,7 @@ void schreibePrognoseTag(const std::string& dateiName, const float* werte, doubl
     if (erweitert()) {
         for (float w : extra) zeile += konv::singleZuText(w, ',') + ";";
     }
-    zeile += ergebnis::zuEinzelbyte(gen ? ergebnis::temperaturText(tag) : ergebnis::tagText(tag)) + ";";
+    zeile += zuEinzelbyte(gen ? ergebnis::temperaturText(tag) : ergebnis::tagText(tag)) + ";";
     for (int i = 0; i < 96; ++i) {
         zeile += konv::singleZuText(werte[i], ',');
         zeile += i < 95 ? ";" : "\r\n";

@@ -171,11 +171,11 @@ TEST_F(DirektTest, MakeReadyToSave) {
 
 TEST_F(DirektTest, EigeneVorwaertsfuellung) {
     float az = 0;
-    EXPECT_FLOAT_EQ(direkt->QAufteilenVorwärts(7 * kH, 6 * kH, 5, 2, az), 5);
-    EXPECT_FLOAT_EQ(direkt->QAufteilenVorwärts(0, 0, 5, 2, az), 5);
-    EXPECT_FLOAT_EQ(direkt->QAufteilenVorwärts(6 * kH, 7 * kH, 5, 0, az), 5);
-    EXPECT_FLOAT_EQ(direkt->QAufteilenVorwärts(6 * kH, 7 * kH, 5, 2, az), 3);
+    EXPECT_FLOAT_EQ(direkt->QAufteilenVorwaerts(7 * kH, 6 * kH, 5, 2, az), 5);
+    EXPECT_FLOAT_EQ(direkt->QAufteilenVorwaerts(0, 0, 5, 2, az), 5);
+    EXPECT_FLOAT_EQ(direkt->QAufteilenVorwaerts(6 * kH, 7 * kH, 5, 0, az), 5);
+    EXPECT_FLOAT_EQ(direkt->QAufteilenVorwaerts(6 * kH, 7 * kH, 5, 2, az), 3);
     EXPECT_FLOAT_EQ(d(24), 2);
-    EXPECT_FLOAT_EQ(direkt->QAufteilenVorwärts(6 * kH, 7 * kH, 5, 10, az), 1);  // capped at 6 kW
+    EXPECT_FLOAT_EQ(direkt->QAufteilenVorwaerts(6 * kH, 7 * kH, 5, 10, az), 1);  // capped at 6 kW
     EXPECT_FLOAT_EQ(d(27), 6);
 }

@@ -1,7 +1,7 @@
 #include "engine/Fuellung.h"
 #include "engine/Lastverteilung.h"
 #include "engine/Motorzustand.h"
-#include "loadmodels/Meldungen.h"
+#include "data/Meldungszeilen.h"
 
 #include <string>
 #include <vector>

@@ -1,11 +1,12 @@
 // Result workbooks, the message sheet, the temporary result file and the
 // schedule workbooks, on a real spreadsheet application and real files.
 #include "data/Datenbankarbeit.h"
+#include "platform/core/Codepage.h"
 #include "data/Laufzustand.h"
 #include "data/Programmende.h"
 #include "data/Programmzustand.h"
 #include "loadmodels/ExcelGlobal.h"
-#include "loadmodels/Meldungen.h"
+#include "data/Meldungszeilen.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/ui/SkriptDialoge.h"
 #include "platform/xl/Anwendung.h"
@@ -97,8 +98,8 @@ TEST(Ergebnistexte, ViertelstundenUndTemperaturen) {
         EXPECT_EQ(ergebnis::temperaturText(f.code), f.text) << f.code;
     }
     EXPECT_EQ(ergebnis::tagText(konv::tagNummer(2003, 10, 1)), "01.10.2003");
-    EXPECT_EQ(ergebnis::zuEinzelbyte("-20°C"), std::string("-20\xB0") + "C");
-    EXPECT_EQ(ergebnis::ausEinzelbyte(ergebnis::zuEinzelbyte("Größe °C")), "Größe °C");
+    EXPECT_EQ(zuEinzelbyte("-20°C"), std::string("-20\xB0") + "C");
+    EXPECT_EQ(ausEinzelbyte(zuEinzelbyte("Größe °C")), "Größe °C");
 }
 
 TEST(Ergebnistexte, Zielpfad) {

@@ -15,7 +15,6 @@
 #include "lademodelle/Lademodellbau.h"
 #include "loadmodels/ExcelGlobal.h"
 #include "loadmodels/ExcelWrapper.h"
-#include "loadmodels/Meldungen.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/xl/Anwendung.h"
 #include "results/Ergebniszustand.h"
@@ -91,7 +90,6 @@ public:
     }
     ~Datenordner() {
         setzeMeldungsSchreiber({});
-        setzeDatenMeldungsSchreiber({});
         gErgebnisMappe.reset();
         gExcelWrapper = nullptr;
         wrapper.reset();

@@ -2,32 +2,14 @@
 
 #include "platform/ui/Dialoge.h"
 
+#include "testhilfe/QtUmgebung.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 
-
 namespace tembra::test {
 namespace {
-
-// One application object for every test of the program.
-class QtUmgebung : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "test_shell_fenster";
-        static char* argv[] = {name, nullptr};
-        // The real user's settings are never touched.
-        QStandardPaths::setTestModeEnabled(true);
-        app_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QApplication> app_;
-};
-
-const auto* kUmgebung = ::testing::AddGlobalTestEnvironment(new QtUmgebung);
-
+const auto* kUmgebung = ::testing::AddGlobalTestEnvironment(new QtUmgebung("test_shell_fenster", true));
 } // namespace
 
 void FensterTest::SetUp() {
