@@ -14,6 +14,7 @@
 
 #include "engine/Prognosen.h"
 #include "platform/ui/SkriptDialoge.h"
+#include "testhilfe/Ordner.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -117,6 +118,19 @@ IDListe legeKundenAn(laufdaten::Datenordner& d, bool zweiEingaben, int kunden) {
     return liste;
 }
 
+// A run's surroundings: dialogs answered with their defaults, batch mode,
+// and the customers of the benchmark.
+struct Laufumgebung {
+    Laufumgebung(laufdaten::Datenordner& d, bool zweiEingaben, int kunden) : waechter(dialoge) {
+        dialoge.setzeBeiLeererWarteschlange(ui::SkriptDialoge::BeiLeererWarteschlange::Standardantwort);
+        gBatchModus = true;
+        liste = legeKundenAn(d, zweiEingaben, kunden);
+    }
+    ui::SkriptDialoge dialoge;
+    ui::DialogeWaechter waechter;
+    IDListe liste;
+};
+
 void BM_Kundenprognose(benchmark::State& state) {
     const bool zweiEingaben = state.range(0) != 0;
     const int tage = static_cast<int>(state.range(1));
@@ -124,13 +138,9 @@ void BM_Kundenprognose(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         laufdaten::Datenordner d(kErster, tage + 5, "bench");
-        ui::SkriptDialoge dialoge;
-        dialoge.setzeBeiLeererWarteschlange(ui::SkriptDialoge::BeiLeererWarteschlange::Standardantwort);
-        ui::DialogeWaechter w(dialoge);
-        gBatchModus = true;
-        const IDListe liste = legeKundenAn(d, zweiEingaben, kunden);
+        Laufumgebung lauf(d, zweiEingaben, kunden);
         state.ResumeTiming();
-        Prognosen::starteKundenPrognose(liste, kErster, kErster + tage - 1, "");
+        Prognosen::starteKundenPrognose(lauf.liste, kErster, kErster + tage - 1, "");
         state.PauseTiming();
         const double kundentage = static_cast<double>(kunden) * (tage + 1);
         state.counters["Kundentage"] = kundentage;
@@ -196,17 +206,14 @@ void BM_Schreibgrenze(benchmark::State& state) {
 void BM_SchreibgrenzeProgrammzeilen(benchmark::State& state) {
     const int tage = static_cast<int>(state.range(0));
     const int kunden = static_cast<int>(state.range(1));
-    const std::string quelle = (std::filesystem::temp_directory_path() / "tembra-grenze-quelle.ypr").string();
+    test::TempOrdner platz{"grenze_quelle"};
+    const std::string quelle = (platz.pfad() / "data.ypr").string();
     for (auto _ : state) {
         state.PauseTiming();
         {
             laufdaten::Datenordner d(kErster, tage + 5, "bench");
-            ui::SkriptDialoge dialoge;
-            dialoge.setzeBeiLeererWarteschlange(ui::SkriptDialoge::BeiLeererWarteschlange::Standardantwort);
-            ui::DialogeWaechter w(dialoge);
-            gBatchModus = true;
-            const IDListe liste = legeKundenAn(d, false, kunden);
-            Prognosen::starteKundenPrognose(liste, kErster, kErster + tage - 1, "");
+            Laufumgebung lauf(d, false, kunden);
+            Prognosen::starteKundenPrognose(lauf.liste, kErster, kErster + tage - 1, "");
             const std::string datei = gDBVerbindung.datei();
             gDBVerbindung.close();
             std::filesystem::copy_file(datei, quelle, std::filesystem::copy_options::overwrite_existing);
@@ -218,8 +225,8 @@ void BM_SchreibgrenzeProgrammzeilen(benchmark::State& state) {
         for (int k = 1; k <= 96; ++k) spalten += std::string(",p") + (k < 10 ? "0" : "") + std::to_string(k);
         sqlite3_stmt* tageS = nullptr;
         sqlite3_stmt* lies = nullptr;
-        sqlite3_prepare_v2(q, "select distinct Datum from Prognose order by Datum", -1, &tageS, nullptr);
-        sqlite3_prepare_v2(q, ("select " + spalten + " from Prognose where Datum=? order by kid").c_str(), -1, &lies,
+        sqlite3_prepare_v2(q, "select distinct Datum from Prognose where gid=0 order by Datum", -1, &tageS, nullptr);
+        sqlite3_prepare_v2(q, ("select " + spalten + " from Prognose where gid=0 and Datum=? order by kid").c_str(), -1, &lies,
                            nullptr);
         std::vector<double> datumListe;
         while (sqlite3_step(tageS) == SQLITE_ROW) datumListe.push_back(sqlite3_column_double(tageS, 0));
@@ -276,7 +283,6 @@ void BM_SchreibgrenzeProgrammzeilen(benchmark::State& state) {
         sqlite3_finalize(s);
         sqlite3_finalize(lies);
         sqlite3_close_v2(q);
-        std::filesystem::remove(quelle);
         const double kundentage = static_cast<double>(kunden) * (tage + 1);
         state.counters["Kundentage"] = kundentage;
         state.counters["Kundentage/s"] = benchmark::Counter(kundentage, benchmark::Counter::kIsRate);
