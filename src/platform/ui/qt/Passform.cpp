@@ -281,6 +281,16 @@ int noetigeHoehe(const QWidget* c) {
     return 0;
 }
 
+int noetigeTitelBreite(const QWidget* f) {
+    const QString titel = f->windowTitle();
+    if (titel.isEmpty()) return 0;
+    QFont fett = f->font();
+    fett.setBold(true);
+    const QFontMetrics fm(fett);
+    const int leiste = std::max(metrik(f, QStyle::PM_TitleBarHeight), fm.height() + 4);
+    return fm.horizontalAdvance(titel) + 4 * leiste + 2 * metrik(f, QStyle::PM_DefaultFrameWidth) + 16;
+}
+
 void passeAn(QWidget* fenster) {
     if (!fenster) return;
     // The window's own relayout after it grew calls this again; that call fits too.

@@ -45,6 +45,9 @@ void passeSpaltenAn(QTableView* gitter, int ersteZeilen = 20);
 // without a caption): what passeAn() gives it at least.
 int noetigeBreite(const QWidget* control);
 int noetigeHoehe(const QWidget* control);
+// The width a window of its own needs for its title in the frame's title
+// bar: the title in bold, the window's icon and three buttons.
+int noetigeTitelBreite(const QWidget* fenster);
 // The caption of a control as it is shown (mnemonic "&" removed); empty for other widgets.
 QString beschriftung(const QWidget* control);
 
