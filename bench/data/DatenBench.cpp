@@ -4,11 +4,11 @@
 #include "data/Datenbankarbeit.h"
 #include "data/Datenordner.h"
 #include "data/Programmzustand.h"
+#include "testhilfe/Ordner.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace tembra;
@@ -16,17 +16,12 @@ using namespace tembra;
 namespace {
 
 struct Ordner {
-    fs::path pfad = fs::temp_directory_path() / ("tembra_bench_" + std::to_string(::getpid()));
+    test::TestDatenordner platz{"bench"};
     Ordner() {
-        fs::remove_all(pfad);
-        erzeugeDatenordner(pfad.string());
-        gDatenPfad = pfad.string() + "/";
+        gDatenPfad = platz.mitTrenner();
         Datenbankarbeit::oeffneDatenbank();
     }
-    ~Ordner() {
-        gDBVerbindung.close();
-        fs::remove_all(pfad);
-    }
+    ~Ordner() { gDBVerbindung.close(); }
 };
 
 std::string prognoseInsert() {

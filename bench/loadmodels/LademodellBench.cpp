@@ -10,11 +10,11 @@
 #include "platform/core/Konvertierung.h"
 #include "platform/db/SqlText.h"
 #include "platform/ui/SkriptDialoge.h"
+#include "testhilfe/Ordner.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 using namespace tembra;
 namespace fs = std::filesystem;
@@ -22,14 +22,13 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Umgebung {
-    fs::path ordner;
+    test::TempOrdner platz{"lm_bench"};
+    fs::path ordner = platz.pfad();
     int32_t mid = 0, oid = 0;
     double erster = konv::tagNummer(2026, 1, 1);
     static constexpr int kTage = 365;
 
     Umgebung() {
-        ordner = fs::temp_directory_path() / ("tembra_lm_bench_" + std::to_string(::getpid()));
-        fs::remove_all(ordner);
         fs::create_directories(ordner / "Lademodelle");
         gDatenPfad = ordner.string() + "/";
         gPrognoseModus = "_p";
@@ -55,7 +54,6 @@ struct Umgebung {
     ~Umgebung() {
         setzeExcelGlobaleZurueck();
         setzeDatenbankarbeitZurueck();
-        fs::remove_all(ordner);
     }
 };
 

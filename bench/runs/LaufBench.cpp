@@ -2,15 +2,24 @@
 // controlled electric heating and heat pumps mixed) over a year, once with
 // load models without inputs and once with models that read two weather
 // values. Reports customer-days per second and the peak memory.
+//
+// Beside it the limit: the same number of rows of table Prognose, in the
+// same table of the same database settings, one transaction per day,
+// written by a plain prepared-statement loop without any engine. The
+// forecast's speed is quoted as its ratio to that.
 #include "Laufdaten.h"
 
 #include "engine/Prognosen.h"
 #include "platform/ui/SkriptDialoge.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 using namespace tembra;
 
@@ -22,6 +31,37 @@ double spitzenSpeicherMB() {
     rusage r{};
     getrusage(RUSAGE_SELF, &r);
     return static_cast<double>(r.ru_maxrss) / 1024.0;
+}
+
+// With TEMBRA_BENCH_ABZUG=<folder> set, every forecast leaves what it
+// stored: the rows of Prognose in key order, each value with its storage
+// class and exact bits, and the result workbook, for comparing two builds.
+void legeAbzugAn(const std::string& name) {
+    const char* ziel = std::getenv("TEMBRA_BENCH_ABZUG");
+    if (!ziel || !*ziel) return;
+    std::filesystem::create_directories(ziel);
+    const std::string basis = std::string(ziel) + "/" + name;
+    std::FILE* f = std::fopen((basis + ".zeilen").c_str(), "w");
+    if (!f) return;
+    sqlite3* db = gDBVerbindung.roh();
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "select * from Prognose order by gid, Datum, kid", -1, &s, nullptr);
+    while (s && sqlite3_step(s) == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(s); ++i) {
+            switch (sqlite3_column_type(s, i)) {
+            case SQLITE_INTEGER: std::fprintf(f, " i%lld", static_cast<long long>(sqlite3_column_int64(s, i))); break;
+            case SQLITE_FLOAT: std::fprintf(f, " r%a", sqlite3_column_double(s, i)); break;
+            case SQLITE_NULL: std::fprintf(f, " n"); break;
+            default: std::fprintf(f, " t%s", reinterpret_cast<const char*>(sqlite3_column_text(s, i))); break;
+            }
+        }
+        std::fprintf(f, "\n");
+    }
+    sqlite3_finalize(s);
+    std::fclose(f);
+    std::error_code ec;
+    std::filesystem::copy_file(gPrognosePfad + "OrientierungsPrognose.xlsx", basis + ".xlsx",
+                               std::filesystem::copy_options::overwrite_existing, ec);
 }
 
 // Models of the benchmark: the example models, and copies of the
@@ -87,6 +127,54 @@ void BM_Kundenprognose(benchmark::State& state) {
         state.counters["Kundentage"] = kundentage;
         state.counters["Kundentage/s"] = benchmark::Counter(kundentage, benchmark::Counter::kIsRate);
         state.counters["SpitzeMB"] = spitzenSpeicherMB();
+        legeAbzugAn(std::to_string(state.range(0)) + "_" + std::to_string(tage) + "_" + std::to_string(kunden));
+        state.ResumeTiming();
+    }
+}
+
+// The rows of a forecast day, as the program writes them: day, customer,
+// group 0 and 96 quarters, most of them 0 outside the charging hours.
+void BM_Schreibgrenze(benchmark::State& state) {
+    const int tage = static_cast<int>(state.range(0));
+    const int kunden = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        laufdaten::Datenordner d(kErster, 5, "grenze");
+        // The program's own connection, so the file has the program's
+        // settings; the loop below talks to SQLite directly.
+        sqlite3* db = gDBVerbindung.roh();
+        std::string sql = "insert into Prognose (Datum,kid,gid";
+        for (int k = 1; k <= 96; ++k) sql += std::string(",p") + (k < 10 ? "0" : "") + std::to_string(k);
+        sql += ") values (?,?,?";
+        for (int k = 1; k <= 96; ++k) sql += ",?";
+        sql += ")";
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+            state.SkipWithError("prepare");
+            return;
+        }
+        std::vector<float> werte(96);
+        state.ResumeTiming();
+        for (int t = 0; t <= tage; ++t) {
+            sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+            for (int k = 1; k <= kunden; ++k) {
+                for (int q = 0; q < 96; ++q)
+                    werte[static_cast<size_t>(q)] =
+                        (q < 28 || q >= 88) ? static_cast<float>(k % 13 + 1) * 0.25f + static_cast<float>(t) * 1e-3f : 0.0f;
+                sqlite3_bind_double(s, 1, kErster + t);
+                sqlite3_bind_int(s, 2, k);
+                sqlite3_bind_int(s, 3, 0);
+                for (int q = 0; q < 96; ++q) sqlite3_bind_double(s, q + 4, werte[static_cast<size_t>(q)]);
+                if (sqlite3_step(s) != SQLITE_DONE) state.SkipWithError("step");
+                sqlite3_reset(s);
+            }
+            sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+        }
+        state.PauseTiming();
+        sqlite3_finalize(s);
+        const double kundentage = static_cast<double>(kunden) * (tage + 1);
+        state.counters["Kundentage"] = kundentage;
+        state.counters["Kundentage/s"] = benchmark::Counter(kundentage, benchmark::Counter::kIsRate);
         state.ResumeTiming();
     }
 }
@@ -101,6 +189,18 @@ BENCHMARK(BM_Kundenprognose)
     ->Args({0, 30, 100})
     ->Args({0, 30, 1000})
     ->Args({1, 30, 1000})
+    ->Args({0, 365, 100})
+    ->Args({0, 30, 10000})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// (days, customers)
+BENCHMARK(BM_Schreibgrenze)
+    ->Args({365, 1000})
+    ->Args({90, 1000})
+    ->Args({30, 1000})
+    ->Args({30, 10000})
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -99,6 +99,9 @@ KundenFensterBasis::KundenFensterBasis(QWidget* parent) : QWidget(parent) {
     label1_ = new QLabel(QStringLiteral(" "), this);
     label1_->setObjectName("Label1");
     for (QLabel* l : {lblKIDBezeichner_, lblKID_, label2_, label1_}) faerbe(l, QPalette::WindowText, kDunkelblau);
+    // The ID row is closer to the first field than a row is high: its text
+    // stands at the top, clear of the box below.
+    for (QLabel* l : {lblKIDBezeichner_, lblKID_}) l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     frame1_ = new QGroupBox(q("nachbearbeiten einiger Einträge nötig?"), this);
     frame1_->setObjectName("Frame1");

@@ -20,7 +20,9 @@ long gruppenGroesse(int32_t gruppe) {
     return rs.eof() ? 0 : rs.field(0).alsLong();
 }
 
-void loescheKundenNurInGruppeIntern(int32_t GruppenID) {
+// The customers whose only group is GruppenID, with their forecast rows
+// (their membership rows stay for the group's own delete).
+void loescheKundenNurInGruppe(int32_t GruppenID) {
     if (GruppenID == 0) return;
     db::Recordset ls(gDBVerbindung, "select Kunde from KGruppenLs where Gruppe=?", {db::Wert(GruppenID)});
     std::vector<int32_t> nurHier;
@@ -36,15 +38,9 @@ void loescheKundenNurInGruppeIntern(int32_t GruppenID) {
 
 } // namespace
 
-void loescheKundenNurInGruppe(int32_t GruppenID) {
-    db::Transaktion t(gDBVerbindung);
-    loescheKundenNurInGruppeIntern(GruppenID);
-    t.commit();
-}
-
 void loescheGruppe(int32_t GruppenID, bool mitKunden) {
     db::Transaktion t(gDBVerbindung);
-    if (mitKunden) loescheKundenNurInGruppeIntern(GruppenID);
+    if (mitKunden) loescheKundenNurInGruppe(GruppenID);
     gDBVerbindung.execute("delete from KGruppenLs where Gruppe=?", {db::Wert(GruppenID)});
     gDBVerbindung.execute("delete from KGruppen where GruppenID=?", {db::Wert(GruppenID)});
     gDBVerbindung.execute("delete from Prognose where gid=?", {db::Wert(GruppenID)});

@@ -11,8 +11,5 @@ void loescheKunde(int32_t KID);
 // A group with its memberships and forecast rows; with mitKunden first the
 // customers whose only group it is (with their forecast rows).
 void loescheGruppe(int32_t GruppenID, bool mitKunden);
-// The customers whose only group is GruppenID, with their forecast rows
-// (their membership rows stay for the group's own delete).
-void loescheKundenNurInGruppe(int32_t GruppenID);
 
 } // namespace tembra

@@ -8,6 +8,7 @@
 #include "platform/core/Konvertierung.h"
 #include "platform/ui/Dialoge.h"
 #include "platform/ui/qt/ComboBoxVerwaltung.h"
+#include "platform/ui/qt/Dateiarbeit.h"
 #include "platform/ui/qt/Fokuswache.h"
 #include "platform/ui/qt/Hauptfenster.h"
 

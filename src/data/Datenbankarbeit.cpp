@@ -14,9 +14,10 @@
 
 #include <stdexcept>
 #include <optional>
-#include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 namespace tembra {
@@ -67,7 +68,7 @@ std::string pruefeTabellenName(const std::string& name, long& engine) {
     if (!db::istSqlBezeichner(name)) return kTextZeichen;
     // True and False are read as the values -1 and 0 in every statement, so
     // they cannot name a table either.
-    bool reserviert = sqlite3_keyword_check(name.data(), static_cast<int>(name.size())) != 0 ||
+    bool reserviert = db::istSqlSchluesselwort(name) ||
                       konv::klein(name).rfind("sqlite_", 0) == 0 || konv::gleichOhneFall(name, "True") ||
                       konv::gleichOhneFall(name, "False");
     for (const char* t : kEigeneTabellen)
@@ -91,40 +92,73 @@ void erzeugeWettertabelle(const std::string& name) {
 // The run key as the statements write it, and back.
 double ausText(const std::string& s) { return konv::lesePunktZahl(s).value_or(0.0); }
 
+// The columns of the settings table Formfaktoren in table order: name, SQL
+// type, and how a settings variable is read from it and written into it.
+// The key FFIdx has neither; F3 only is written, into a run's record.
+struct Einstellungsspalte {
+    const char* name;
+    const char* typ;
+    void (*lies)(const Wert& w);
+    Wert (*wert)();
+};
+
+Wert alsZahl(uint8_t b) { return Wert(static_cast<int32_t>(b)); }
+
+const Einstellungsspalte kEinstellungsspalten[] = {
+    {"FFIdx", "double CONSTRAINT FFPrKey primary key", nullptr, nullptr},
+    {"F1", "int", [](const Wert& w) { gF1 = w.alsByte(); }, [] { return alsZahl(gF1); }},
+    {"F2", "int", [](const Wert& w) { gF2 = w.alsByte(); }, [] { return alsZahl(gF2); }},
+    {"F3", "int", nullptr, [] { return Wert(gF3S ? -1 : 0); }},
+    {"F4", "int", [](const Wert& w) { gF4Viertelstunden = konv::zuByte(4 * w.alsDouble()); },
+     [] { return Wert(gF4Viertelstunden / 4.0); }},
+    {"F5", "int", [](const Wert& w) { gF5 = w.alsByte(); }, [] { return alsZahl(gF5); }},
+    {"F6", "int", [](const Wert& w) { gF6 = w.alsByte(); }, [] { return alsZahl(gF6); }},
+    {"F3S", "bit", [](const Wert& w) { gF3S = w.alsBool(); }, [] { return Wert(gF3S); }},
+    {"F4S", "bit", [](const Wert& w) { gF4S = w.alsBool(); }, [] { return Wert(gF4S); }},
+    {"F5S", "bit", [](const Wert& w) { gF5S = w.alsBool(); }, [] { return Wert(gF5S); }},
+    {"F6S", "bit", [](const Wert& w) { gF6S = w.alsBool(); }, [] { return Wert(gF6S); }},
+    {"COP", "single", [](const Wert& w) { gCOP = w.alsSingle(); }, [] { return Wert(gCOP); }},
+    {"COPAbs", "single", [](const Wert& w) { gCOPAbs = w.alsSingle(); }, [] { return Wert(gCOPAbs); }},
+    {"WWB", "single", [](const Wert& w) { gWWB = w.alsSingle(); }, [] { return Wert(gWWB); }},
+    {"BivalenzTemp", "single", [](const Wert& w) { gBivalenzTemp = w.alsSingle(); }, [] { return Wert(gBivalenzTemp); }},
+    {"WP_tp2_tP1_F", "single", [](const Wert& w) { gWPtP2tP1F = w.alsSingle(); }, [] { return Wert(gWPtP2tP1F); }},
+    {"PrognoseModus", "Text(3)", [](const Wert& w) { gPrognoseModus = "_" + w.alsText(); },
+     [] { return Wert(gPrognoseModus == "_p" ? "p" : "ist"); }},
+    {"AbsenkZBeginn", "datetime", [](const Wert& w) { gAbsenkZBeginn = w.alsDatum(); },
+     [] { return Wert::datum(gAbsenkZBeginn); }},
+    {"AbsenkZEnde", "datetime", [](const Wert& w) { gAbsenkZEnde = w.alsDatum(); }, [] { return Wert::datum(gAbsenkZEnde); }},
+    {"HFBeginn", "datetime", [](const Wert& w) { gHFBeginn = w.alsDatum(); }, [] { return Wert::datum(gHFBeginn); }},
+    {"HFEnde", "datetime", [](const Wert& w) { gHFEnde = w.alsDatum(); }, [] { return Wert::datum(gHFEnde); }},
+    {"WPWaKorrektur", "single", [](const Wert& w) { gWPWaKorrektur = w.alsSingle(); }, [] { return Wert(gWPWaKorrektur); }},
+    {"WPPFTempOber", "single", [](const Wert& w) { gWPPFTempOber = w.alsSingle(); }, [] { return Wert(gWPPFTempOber); }},
+    {"WPPFTempUnter", "single", [](const Wert& w) { gWPPFTempUnter = w.alsSingle(); }, [] { return Wert(gWPPFTempUnter); }},
+    {"WPPFOber", "single", [](const Wert& w) { gWPPFOber = w.alsSingle(); }, [] { return Wert(gWPPFOber); }},
+    {"WPPFUnter", "single", [](const Wert& w) { gWPPFUnter = w.alsSingle(); }, [] { return Wert(gWPPFUnter); }},
+    {"WPQhBivPar", "single", [](const Wert& w) { gWPQhBivPar = w.alsSingle(); }, [] { return Wert(gWPQhBivPar); }},
+    {"WPQhBivAlt", "single", [](const Wert& w) { gWPQhBivAlt = w.alsSingle(); }, [] { return Wert(gWPQhBivAlt); }},
+    {"WPQhMonoEn", "single", [](const Wert& w) { gWPQhMonoEn = w.alsSingle(); }, [] { return Wert(gWPQhMonoEn); }},
+    {"WPQhMonoVa", "single", [](const Wert& w) { gWPQhMonoVa = w.alsSingle(); }, [] { return Wert(gWPQhMonoVa); }},
+    {"WPWaKorrTage", "single", [](const Wert& w) { gWPWaKorrTage = w.alsInteger(); },
+     [] { return Wert(static_cast<int32_t>(gWPWaKorrTage)); }},
+    {"SPPeaksBedingung", "int", [](const Wert& w) { gSPPeaksBedingung = w.alsByte(); }, [] { return alsZahl(gSPPeaksBedingung); }},
+    {"SPPeaksZeitDauer", "int", [](const Wert& w) { gSPPeaksZeitDauer = w.alsByte(); }, [] { return alsZahl(gSPPeaksZeitDauer); }},
+};
+
+// "name typ,name typ,..." for create table, or "name,name,..." for insert.
+std::string einstellungsspalten(bool mitTyp) {
+    std::string s;
+    for (const auto& sp : kEinstellungsspalten) {
+        if (!s.empty()) s += ",";
+        s += sp.name;
+        if (mitTyp) s += std::string(" ") + sp.typ;
+    }
+    return s;
+}
+
 // Writes every variable of the settings record into the current row of r.
 void schreibeSatz(Recordset& r, bool mitF3) {
-    r.setField("F1", Wert(static_cast<int32_t>(gF1)));
-    r.setField("F2", Wert(static_cast<int32_t>(gF2)));
-    if (mitF3) r.setField("F3", Wert(gF3S ? -1 : 0));
-    r.setField("F4", Wert(gF4Viertelstunden / 4.0));
-    r.setField("F5", Wert(static_cast<int32_t>(gF5)));
-    r.setField("F6", Wert(static_cast<int32_t>(gF6)));
-    r.setField("F3S", Wert(gF3S));
-    r.setField("F4S", Wert(gF4S));
-    r.setField("F5S", Wert(gF5S));
-    r.setField("F6S", Wert(gF6S));
-    r.setField("SPPeaksBedingung", Wert(static_cast<int32_t>(gSPPeaksBedingung)));
-    r.setField("SPPeaksZeitDauer", Wert(static_cast<int32_t>(gSPPeaksZeitDauer)));
-    r.setField("COP", Wert(gCOP));
-    r.setField("COPAbs", Wert(gCOPAbs));
-    r.setField("wwb", Wert(gWWB));
-    r.setField("BivalenzTemp", Wert(gBivalenzTemp));
-    r.setField("WP_tP2_tP1_F", Wert(gWPtP2tP1F));
-    r.setField("PrognoseModus", Wert(gPrognoseModus == "_p" ? "p" : "ist"));
-    r.setField("AbsenkZBeginn", Wert::datum(gAbsenkZBeginn));
-    r.setField("AbsenkZEnde", Wert::datum(gAbsenkZEnde));
-    r.setField("HFBeginn", Wert::datum(gHFBeginn));
-    r.setField("HFEnde", Wert::datum(gHFEnde));
-    r.setField("WPWaKorrektur", Wert(gWPWaKorrektur));
-    r.setField("WPWaKorrtage", Wert(static_cast<int32_t>(gWPWaKorrTage)));
-    r.setField("WPPFTempOber", Wert(gWPPFTempOber));
-    r.setField("WPPFTempUnter", Wert(gWPPFTempUnter));
-    r.setField("WPPFOber", Wert(gWPPFOber));
-    r.setField("WPPFUnter", Wert(gWPPFUnter));
-    r.setField("WPQhBivPar", Wert(gWPQhBivPar));
-    r.setField("WPQhBivAlt", Wert(gWPQhBivAlt));
-    r.setField("WPQhMonoVa", Wert(gWPQhMonoVa));
-    r.setField("WPQhMonoEn", Wert(gWPQhMonoEn));
+    for (const auto& sp : kEinstellungsspalten)
+        if (sp.wert && (sp.lies || mitF3)) r.setField(sp.name, sp.wert());
 }
 
 // The customer query: current values, or those recorded for the repeated
@@ -247,14 +281,7 @@ void aktualisiereDatenbankSchema() {
         versuche([&] { v.execute("drop table Formfaktoren"); });
         // 9. The current layout.
         versuche([&] {
-            v.execute(
-                "create table Formfaktoren (FFIdx double CONSTRAINT FFPrKey primary key,F1 int,F2 int,F3 "
-                "int,F4 int, F5 int,F6 int, F3S bit,F4S bit,F5S bit, F6S bit,COP single,COPAbs single,WWB "
-                "single,BivalenzTemp single, WP_tp2_tP1_F single,PrognoseModus Text(3),AbsenkZBeginn "
-                "datetime,AbsenkZEnde datetime,HFBeginn datetime,HFEnde datetime,WPWaKorrektur "
-                "single,WPPFTempOber single, WPPFTempUnter single,WPPFOber single,WPPFUnter "
-                "single,WPQhBivPar single,WPQhBivAlt single,WPQhMonoEn single,WPQhMonoVa "
-                "single,WPWaKorrTage single,SPPeaksBedingung int,SPPeaksZeitDauer int)");
+            v.execute("create table Formfaktoren (" + einstellungsspalten(true) + ")");
         });
         // 10. Row 1 with the values taken over and the defaults.
         auto wahr = [](bool b) { return std::string(b ? "True" : "False"); };
@@ -265,11 +292,7 @@ void aktualisiereDatenbankSchema() {
                             ",1.25," + db::sqlZahl(19.0 / 24.0) + ",0.375,0.17,15,-15,0.9,0.1,1.05,1.22,"
                             "0.95,1,269,3,120";
         versuche([&] {
-            v.execute("insert into Formfaktoren (FFIdx,F1,F2,F3,F4,F5,F6,F3S,F4S,F5S,F6S,COP,COPAbs,WWB,"
-                      "BivalenzTemp,WP_tp2_tP1_F,PrognoseModus,AbsenkZBeginn,AbsenkZEnde,HFBeginn,HFEnde,"
-                      "WPWaKorrektur,WPPFTempOber,WPPFTempUnter,WPPFOber,WPPFUnter,WPQhBivPar,WPQhBivAlt,"
-                      "WPQhMonoEn,WPQhMonoVa,WPWaKorrTage,SPPeaksBedingung,SPPeaksZeitDauer)values (1," +
-                      werte + ")");
+            v.execute("insert into Formfaktoren (" + einstellungsspalten(false) + ") values (1," + werte + ")");
         });
         // 11. The second-heater share of the extended values.
         versuche([&] { v.execute("alter table LastPrognosis add column QhdZHZ single"); });
@@ -281,6 +304,57 @@ void aktualisiereDatenbankSchema() {
             if (konv::gleichOhneFall(n, "QhdZHZ")) hat = true;
         if (!hat) v.execute("alter table LastPrognosis add column QhdZHZ single");
     });
+    versuche([&] { ordnePrognoseTabelle(); });
+}
+
+namespace {
+std::string prognoseSpalten() {
+    std::string spalten = "Datum,kid,gid";
+    for (int k = 1; k <= 96; ++k) spalten += std::string(",p") + (k < 10 ? "0" : "") + std::to_string(k);
+    return spalten;
+}
+} // namespace
+
+std::string prognoseTabellenSql(const std::string& name) {
+    std::string sql = "create table " + db::sqlBezeichner(name) + " (Datum datetime NOT NULL, kid long NOT NULL, gid long NOT NULL";
+    for (int k = 1; k <= 96; ++k) sql += std::string(", p") + (k < 10 ? "0" : "") + std::to_string(k) + " single DEFAULT 0";
+    return sql + ", PRIMARY KEY (gid, Datum, kid)) WITHOUT ROWID";
+}
+
+bool ordnePrognoseTabelle() {
+    db::Verbindung& v = gDBVerbindung;
+    if (!v.hatTabelle("Prognose")) return false;
+    // The key's columns in their order, from the table's own description.
+    auto schluessel = [&] {
+        std::vector<std::pair<long, std::string>> teile;
+        Recordset r(v, "select pk, name from pragma_table_info('Prognose') where pk > 0");
+        for (; !r.eof(); r.moveNext()) teile.emplace_back(r.field(0).alsLong(), konv::klein(r.field(1).alsTextOderLeer()));
+        std::sort(teile.begin(), teile.end());
+        std::vector<std::string> namen;
+        for (auto& t : teile) namen.push_back(t.second);
+        return namen;
+    };
+    const std::vector<std::string> aktuell{"gid", "datum", "kid"};
+    if (schluessel() == aktuell) return true;
+    std::vector<std::string> soll;
+    for (const auto& s : {std::string("Datum"), std::string("kid"), std::string("gid")}) soll.push_back(konv::klein(s));
+    for (int k = 1; k <= 96; ++k) soll.push_back(std::string("p") + (k < 10 ? "0" : "") + std::to_string(k));
+    std::vector<std::string> ist;
+    for (const auto& n : v.spaltenNamen("Prognose")) ist.push_back(konv::klein(n));
+    if (ist != soll) return false;
+    try {
+        db::Transaktion t(v);
+        v.execute(prognoseTabellenSql("Prognose_Neu"));
+        const std::string spalten = prognoseSpalten();
+        v.execute("insert into Prognose_Neu (" + spalten + ") select " + spalten +
+                  " from Prognose order by gid, Datum, kid");
+        v.execute("drop table Prognose");
+        v.execute("alter table Prognose_Neu rename to Prognose");
+        t.commit();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
 }
 
 std::string pruefeNeuenOrtsNamen(const std::string& name) {
@@ -367,37 +441,8 @@ void leseFormfaktoren(double ffidx) {
     std::string sql = ffidx > 0 ? "select * from Formfaktoren where FFIdx=" + laufSchluesselText(ffidx)
                                 : std::string("select * from Formfaktoren where FFIdx=1");
     Recordset r(gDBVerbindung, sql);
-    gF1 = r.field("F1").alsByte();
-    gF2 = r.field("F2").alsByte();
-    gF4Viertelstunden = konv::zuByte(4 * r.field("F4").alsDouble());
-    gF5 = r.field("F5").alsByte();
-    gF6 = r.field("F6").alsByte();
-    gF3S = r.field("F3S").alsBool();
-    gF4S = r.field("F4S").alsBool();
-    gF5S = r.field("F5S").alsBool();
-    gF6S = r.field("F6S").alsBool();
-    gCOP = r.field("COP").alsSingle();
-    gCOPAbs = r.field("COPAbs").alsSingle();
-    gWWB = r.field("wwb").alsSingle();
-    gBivalenzTemp = r.field("BivalenzTemp").alsSingle();
-    gWPtP2tP1F = r.field("WP_tP2_tP1_F").alsSingle();
-    gPrognoseModus = "_" + r.field("PrognoseModus").alsText();
-    gAbsenkZBeginn = r.field("AbsenkZBeginn").alsDatum();
-    gAbsenkZEnde = r.field("AbsenkZEnde").alsDatum();
-    gHFBeginn = r.field("HFBeginn").alsDatum();
-    gHFEnde = r.field("HFEnde").alsDatum();
-    gWPWaKorrektur = r.field("WPWaKorrektur").alsSingle();
-    gWPPFTempOber = r.field("WPPFTempOber").alsSingle();
-    gWPPFTempUnter = r.field("WPPFTempUnter").alsSingle();
-    gWPPFOber = r.field("WPPFOber").alsSingle();
-    gWPPFUnter = r.field("WPPFUnter").alsSingle();
-    gWPQhBivPar = r.field("WPQhBivPar").alsSingle();
-    gWPQhBivAlt = r.field("WPQhBivAlt").alsSingle();
-    gWPQhMonoEn = r.field("WPQhMonoEn").alsSingle();
-    gWPQhMonoVa = r.field("WPQhMonoVa").alsSingle();
-    gWPWaKorrTage = r.field("WPWaKorrtage").alsInteger();
-    gSPPeaksBedingung = r.field("SPPeaksBedingung").alsByte();
-    gSPPeaksZeitDauer = r.field("SPPeaksZeitDauer").alsByte();
+    for (const auto& sp : kEinstellungsspalten)
+        if (sp.lies) sp.lies(r.field(sp.name));
 }
 
 void speichereFormfaktoren() {
@@ -504,7 +549,7 @@ namespace {
 void verwerfeTagessummen(std::span<float> werte) {
     const size_t n = std::min<size_t>(werte.size(), 96);
     for (size_t k = 0; k < n; ++k) werte[k] = 0.0f;
-    schreibeDatenMeldung(kMeldungUnvollstaendig);
+    schreibeMeldung(kMeldungUnvollstaendig);
 }
 
 // Takes a day's 96 sums into werte: a null sum reads 0 and makes the day
@@ -526,29 +571,45 @@ void uebertrageTagessummen(bool vollstaendig, std::span<float> werte, Summe&& su
         verwerfeTagessummen(werte);
         return;
     }
-    if (!vollstaendig) schreibeDatenMeldung(kMeldungUnvollstaendig);
+    if (!vollstaendig) schreibeMeldung(kMeldungUnvollstaendig);
 }
 } // namespace
 
-void leseGruppenTagessummen(int32_t gid, double datum, std::span<float> werte) {
-    std::optional<Recordset> r;
+bool leseTagessummen(int32_t gid, double datum, Tagessummen& summen) {
+    summen = Tagessummen{};
     try {
-        std::string spalten = "sum(p01)";
-        for (int k = 2; k <= 96; ++k) spalten += std::string(",sum(p") + (k < 10 ? "0" : "") + std::to_string(k) + ")";
-        r.emplace(gDBVerbindung.abfrage("select " + spalten + " from Prognose where gid=? and datum=?",
-                                        {Wert(gid), Wert::datum(datum)}));
+        // Every value as the double it is (a text by its leading number),
+        // row after row in the order of the key.
+        std::string spalten = "cast(p01 as real)";
+        for (int k = 2; k <= 96; ++k)
+            spalten += std::string(",cast(p") + (k < 10 ? "0" : "") + std::to_string(k) + " as real)";
+        Recordset r = gDBVerbindung.abfrage("select " + spalten + " from Prognose where gid=? and datum=? order by kid",
+                                            {Wert(gid), Wert::datum(datum)});
+        std::array<double, 96> zeile{};
+        for (; !r.eof(); r.moveNext()) {
+            for (size_t k = 0; k < 96; ++k) {
+                const Wert& w = r.field(static_cast<int>(k));
+                zeile[k] = w.istNull() ? std::numeric_limits<double>::quiet_NaN() : w.zahlRoh();
+            }
+            summen.addiere(zeile.data());
+        }
     } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+void leseGruppenTagessummen(int32_t gid, double datum, std::span<float> werte) {
+    Tagessummen summen;
+    if (!leseTagessummen(gid, datum, summen)) {
         verwerfeTagessummen(werte);
         return;
     }
-    uebertrageTagessummen(!r->eof(), werte,
-                          [&](size_t k) { return r->eof() ? Wert() : r->field(static_cast<int>(k)); });
+    uebernimmGruppenTagessummen(summen, werte);
 }
 
-void uebernimmGruppenTagessummen(const std::array<double, 96>& summen, const std::array<bool, 96>& vorhanden,
-                                 std::span<float> werte) {
-    // The aggregate has its one row.
-    uebertrageTagessummen(true, werte, [&](size_t k) { return vorhanden[k] ? Wert(summen[k]) : Wert(); });
+void uebernimmGruppenTagessummen(const Tagessummen& summen, std::span<float> werte) {
+    uebertrageTagessummen(true, werte, [&](size_t k) { return summen.vorhanden[k] ? Wert(summen.summe[k]) : Wert(); });
 }
 
 void leseLastPrognose(double datum, std::span<float> werte) {
@@ -558,6 +619,20 @@ void leseLastPrognose(double datum, std::span<float> werte) {
     for (size_t k = 0; k < 3 && k < werte.size(); ++k) {
         const Wert& w = r.field(namen[k]);
         if (!w.istNull()) werte[k] = w.alsSingle();
+    }
+}
+
+void loescheListenPrognosen(const std::function<void(int32_t schritte)>& vorher,
+                            const std::function<void()>& nachSchritt) {
+    std::vector<Wert> gruppen;
+    for (Recordset r(gDBVerbindung, "select GruppenID from kgruppen where fahrplangr=False"); !r.eof(); r.moveNext())
+        gruppen.push_back(r.field(0));
+    vorher(static_cast<int32_t>(gruppen.size()) + 1);
+    gDBVerbindung.execute("delete from prognose where gid=0");
+    nachSchritt();
+    for (const Wert& gid : gruppen) {
+        gDBVerbindung.execute("delete from prognose where gid=?", {gid});
+        nachSchritt();
     }
 }
 

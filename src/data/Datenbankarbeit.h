@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -45,9 +46,22 @@ void oeffneDatenbank();
 // seeds the heating types 5 ("Gesteuerte Elektroheizung") and 6..13 (heat
 // pumps), migrates a settings table of the older layout (first column
 // "Index") into Verlauf, VerlaufDetail and the current Formfaktoren, and adds
-// LastPrognosis.QhdZHZ whenever it is missing. Failing statements are
+// LastPrognosis.QhdZHZ whenever it is missing, and brings table Prognose
+// into its current layout (ordnePrognoseTabelle). Failing statements are
 // skipped; reports nothing.
 void aktualisiereDatenbankSchema();
+
+// The statement creating table Prognose (or a table of that layout under
+// another name): Datum, kid, gid and the quarters p01 to p96, keyed by
+// (gid, Datum, kid) without a separate row id, so that a forecast day, which
+// writes the rows of one group and day, appends to one place of the file.
+std::string prognoseTabellenSql(const std::string& name);
+// A table Prognose of an older layout (another key, or none) is copied into
+// the current one with every row, in one transaction. When that cannot be
+// done (two rows of one key in a file without key, or other columns) the
+// table stays as it is, and the program writes it as before. True when the
+// table has the current layout afterwards.
+bool ordnePrognoseTabelle();
 
 // Tabelle "WetterPunkte", Flag 1, Text = location name: creates the
 // location's weather table (Datum, TMittel_p, TMittel_ist). The name is
@@ -126,19 +140,49 @@ void leseGruppenMitglieder(int32_t gruppenId, IDListe& kids);
 std::string gibLademodellFeld(const std::string& feldname, int32_t mid);
 // The named column of the weather location as text.
 std::string gibWetterPunktFeld(const std::string& feldname, int32_t oid);
+// The day sums of a group: the quarters of its rows added as doubles, row
+// after row in the order of the table's key (by customer); a null adds
+// nothing, and a quarter without a value in every row stays without value.
+// The sums a forecast run forms while it writes a day and those read back
+// from the stored rows are formed by this one type, value by value in the
+// same order, so that both are the same to the last bit.
+struct Tagessummen {
+    std::array<double, 96> summe{};
+    std::array<bool, 96> vorhanden{};
+    long zeilen = 0;
+    // One row of 96 values; NaN stands for null.
+    template <class Zahl>
+    void addiere(const Zahl* werte) {
+        ++zeilen;
+        for (size_t k = 0; k < 96; ++k) {
+            const double d = static_cast<double>(werte[k]);
+            if (d != d) continue;
+            summe[k] += d;
+            vorhanden[k] = true;
+        }
+    }
+};
+// The day sums of the group's stored rows of the day. False when they
+// cannot be read.
+bool leseTagessummen(int32_t gid, double datum, Tagessummen& summen);
 // The 96 quarter-hour sums of the group's stored results for the day into
 // werte[0..95]. When no row is stored (or the query fails) the sums are 0 and
 // the line "Prognose ist unvollständig, bitte erneut berechnen." goes to the
 // message sheet (Meldungszeilen.h). Never raises.
 void leseGruppenTagessummen(int32_t gid, double datum, std::span<float> werte);
-// The day sums of leseGruppenTagessummen from sums formed elsewhere exactly
-// as the query would give them (vorhanden false: the query's null), with the
-// same conversions and message.
-void uebernimmGruppenTagessummen(const std::array<double, 96>& summen, const std::array<bool, 96>& vorhanden,
-                                 std::span<float> werte);
+// The same from day sums formed elsewhere, with the same conversions and
+// message.
+void uebernimmGruppenTagessummen(const Tagessummen& summen, std::span<float> werte);
 // TM, TMAe, Qhd of the day into werte[0..2]; a missing row or a column
 // without value leaves its element untouched.
 void leseLastPrognose(double datum, std::span<float> werte);
+
+// The first part of the compaction: deletes the stored forecast rows of
+// customer lists (group 0) and of every group that is no schedule group,
+// one group a step. vorher gets the number of steps before the first;
+// nachSchritt runs after each.
+void loescheListenPrognosen(const std::function<void(int32_t schritte)>& vorher,
+                            const std::function<void()>& nachSchritt);
 
 } // namespace Datenbankarbeit
 } // namespace tembra

@@ -54,12 +54,7 @@ void legeAuslieferungsTabellenAn(db::Verbindung& v) {
         "create table Lademodelle (MID INTEGER PRIMARY KEY AUTOINCREMENT, ModellName Text(50) COLLATE NOCASE, "
         "ParameterListe Text(255) COLLATE NOCASE)");
     v.execute("create table WetterPunkte (OID INTEGER PRIMARY KEY AUTOINCREMENT, OrtsName Text(50) COLLATE NOCASE)");
-    std::string prognose = "create table Prognose (Datum datetime NOT NULL, kid long NOT NULL, gid long NOT NULL";
-    for (int k = 1; k <= 96; ++k)
-        prognose += std::string(", p") + (k < 10 ? "0" : "") + std::to_string(k) + " single DEFAULT 0";
-    v.execute(prognose + ")");
-    v.execute("create unique index PrognoseSchluessel on Prognose (kid, gid, Datum)");
-    v.execute("create index PrognoseGruppeTag on Prognose (gid, Datum)");
+    v.execute(Datenbankarbeit::prognoseTabellenSql("Prognose"));
 
     // Lookup rows. Heating types 1 to 4 are storage heatings (2 splits its
     // energy 30/70 between second and main release); the upgrade adds 5 to 13.

@@ -1,22 +1,24 @@
 #include "data/Meldungszeilen.h"
 
+#include <utility>
+
 namespace tembra {
 
 namespace {
-ZeilenSchreiber& schreiber() {
-    static ZeilenSchreiber s;
+MeldungsSchreiber& schreiberRef() {
+    static MeldungsSchreiber s;
     return s;
 }
 } // namespace
 
-void schreibeDatenMeldung(const std::string& zeile) {
-    if (schreiber()) schreiber()(zeile);
+void schreibeMeldung(const std::string& zeile) {
+    // A copy, so that a writer may replace itself while it writes.
+    MeldungsSchreiber s = schreiberRef();
+    if (s) s(zeile);
 }
 
-ZeilenSchreiber setzeDatenMeldungsSchreiber(ZeilenSchreiber s) {
-    ZeilenSchreiber alt = std::move(schreiber());
-    schreiber() = std::move(s);
-    return alt;
+MeldungsSchreiber setzeMeldungsSchreiber(MeldungsSchreiber schreiber) {
+    return std::exchange(schreiberRef(), std::move(schreiber));
 }
 
 } // namespace tembra

@@ -18,9 +18,10 @@ namespace {
 // The direct object's own array and power, the direct window rows.
 struct DirektFenster {
     clsDirektheizung& h;
+    const Ladezeiten& lz;
     int letzte;
-    const Ladezeiten& zeiten() const { return gLadezeiten; }
-    int ersteZeile() { return direktHuellenZeile(gLadezeiten) + 1; }
+    const Ladezeiten& zeiten() const { return lz; }
+    int ersteZeile() { return direktHuellenZeile(lz) + 1; }
     int letzteZeile() { return letzte; }
     bool begrenzt() const { return true; }
     float leistung() { return h.Leistung(); }
@@ -28,16 +29,19 @@ struct DirektFenster {
     void setzeWert(int n, float v) { h.setfPviertelH(static_cast<int16_t>(n), v); }
 };
 
-clsDirektheizung& direktheizung() {
-    if (!gDirektheizung) throw Fehler(91, "Objektvariable nicht festgelegt", "Direktheizung");
-    return *gDirektheizung;
+clsDirektheizung& direktheizung(Kundentag& kt) {
+    if (!kt.gDirektheizung) throw Fehler(91, "Objektvariable nicht festgelegt", "Direktheizung");
+    return *kt.gDirektheizung;
 }
 
-// Puts gHeizung1 back to what it held when it leaves scope.
+// Puts kt.gHeizung1 back to what it held when it leaves scope.
 struct HauptheizungTausch {
+    Kundentag& kt;
     std::shared_ptr<clsHeizung> alt;
-    explicit HauptheizungTausch(std::shared_ptr<clsHeizung> neu) : alt(gHeizung1) { gHeizung1 = std::move(neu); }
-    ~HauptheizungTausch() { gHeizung1 = alt; }
+    HauptheizungTausch(Kundentag& k, std::shared_ptr<clsHeizung> neu) : kt(k), alt(k.gHeizung1) {
+        kt.gHeizung1 = std::move(neu);
+    }
+    ~HauptheizungTausch() { kt.gHeizung1 = alt; }
 };
 
 } // namespace
@@ -61,19 +65,19 @@ void clsDirektheizung::MakeReadyToSave() {
     }
 }
 
-float clsDirektheizung::QAufteilenVorwärts(double start, double ende, float Q, float p, float& Arbeitszahl) {
+float clsDirektheizung::QAufteilenVorwaerts(double start, double ende, float Q, float p, float& Arbeitszahl) {
     (void)Arbeitszahl;
     if (ende < start || (start == 0 && ende == 0) || p == 0) return Q;
-    DirektFenster z{*this, letzteFensterZeileAb(gLadezeiten, direktHuellenZeile(gLadezeiten) + 1)};
+    DirektFenster z{*this, zeiten_, letzteFensterZeileAb(zeiten_, direktHuellenZeile(zeiten_) + 1)};
     return fuellung::vorwaerts(z, start, ende, Q, fuellung::Stufe{p});
 }
 
-double teileDirektzeitenAbsenkung(double& aussen, double& innen) {
-    const double AB = gTagAbsenkZBeginn, AE = gTagAbsenkZEnde;
+double teileDirektzeitenAbsenkung(Kundentag& kt, double& aussen, double& innen) {
+    const double AB = kt.gTagAbsenkZBeginn, AE = kt.gTagAbsenkZEnde;
     double gesamt = 0;
-    for (int i = direktHuellenZeile(gLadezeiten) + 1; i >= 0 && i < 49; ++i) {
-        const double b = gLadezeiten[static_cast<size_t>(i)][0];
-        const double x = gLadezeiten[static_cast<size_t>(i)][1];
+    for (int i = direktHuellenZeile(kt.gLadezeiten) + 1; i >= 0 && i < 49; ++i) {
+        const double b = kt.gLadezeiten[static_cast<size_t>(i)][0];
+        const double x = kt.gLadezeiten[static_cast<size_t>(i)][1];
         if (b == x) break;
         gesamt += x - b;
         if (b >= AB && x <= AE) {
@@ -94,87 +98,87 @@ double teileDirektzeitenAbsenkung(double& aussen, double& innen) {
     return gesamt;
 }
 
-double gibErsteDirektzeit() {
-    const int e = direktHuellenZeile(gLadezeiten);
+double gibErsteDirektzeit(Kundentag& kt) {
+    const int e = direktHuellenZeile(kt.gLadezeiten);
     if (e < 0 || e >= kLadezeitenZeilen) return 0;
-    return gLadezeiten[static_cast<size_t>(e)][0];
+    return kt.gLadezeiten[static_cast<size_t>(e)][0];
 }
 
-float verteileDirektAbsenkung(double start, double ende, float Q, float P) {
+float verteileDirektAbsenkung(Kundentag& kt, double start, double ende, float Q, float P) {
     double To = 0, Ti = 0;
-    const double gesamt = teileDirektzeitenAbsenkung(To, Ti);
+    const double gesamt = teileDirektzeitenAbsenkung(kt, To, Ti);
     if (gesamt == 0) return Q;
-    clsDirektheizung& d = direktheizung();
-    const double nenner = (Ti - d.dauerSpitzeAbges) * 24 * gDirektLAbges + (To - d.dauerSpitzeHaupt) * 24;
+    clsDirektheizung& d = direktheizung(kt);
+    const double nenner = (Ti - d.dauerSpitzeAbges) * 24 * kt.gDirektLAbges + (To - d.dauerSpitzeHaupt) * 24;
     // No direct hour is left beside the peak: no constant level; the energy
     // goes back to the storage part.
     if (!(nenner > 0)) return Q;
     const float I = static_cast<float>(Q / nenner);
-    const float Ia = gDirektLAbges * I;
-    const double AB = gTagAbsenkZBeginn, AE = gTagAbsenkZEnde;
+    const float Ia = kt.gDirektLAbges * I;
+    const double AB = kt.gTagAbsenkZBeginn, AE = kt.gTagAbsenkZEnde;
 
-    HauptheizungTausch tausch(gDirektheizung);
+    HauptheizungTausch tausch(kt, kt.gDirektheizung);
     float rest = Q;
     if (start < AB) {
-        rest = QAufteilenVorwaerts(start, std::min(ende, AB), rest, std::min(I, P));
+        rest = QAufteilenVorwaerts(kt, start, std::min(ende, AB), rest, std::min(I, P));
         if (ende > AE) {
-            rest = QAufteilenVorwaerts(AB, AE, rest, std::min(Ia, P));
-            rest = QAufteilenVorwaerts(AE, ende, rest, std::min(I, P));
+            rest = QAufteilenVorwaerts(kt, AB, AE, rest, std::min(Ia, P));
+            rest = QAufteilenVorwaerts(kt, AE, ende, rest, std::min(I, P));
         } else {
-            rest = QAufteilenVorwaerts(AB, ende, rest, std::min(Ia, P));
+            rest = QAufteilenVorwaerts(kt, AB, ende, rest, std::min(Ia, P));
         }
     } else if (ende <= AE) {
-        rest = QAufteilenVorwaerts(start, ende, rest, std::min(Ia, P));
+        rest = QAufteilenVorwaerts(kt, start, ende, rest, std::min(Ia, P));
     } else {
-        rest = QAufteilenVorwaerts(AB, AE, rest, std::min(Ia, P));
-        rest = QAufteilenVorwaerts(AE, ende, rest, std::min(I, P));
+        rest = QAufteilenVorwaerts(kt, AB, AE, rest, std::min(Ia, P));
+        rest = QAufteilenVorwaerts(kt, AE, ende, rest, std::min(I, P));
     }
     return rest;
 }
 
-float verteileGesteuerteElektroheizung(int32_t steuerung) {
-    clsDirektheizung& d = direktheizung();
-    const float Pd = gDirektLeistung;
-    const float R = static_cast<float>(gTagSpKapZeit) * Pd * gGEHSpReserve;
+float verteileGesteuerteElektroheizung(Kundentag& kt, int32_t steuerung) {
+    clsDirektheizung& d = direktheizung(kt);
+    const float Pd = kt.gDirektLeistung;
+    const float R = static_cast<float>(kt.gTagSpKapZeit) * Pd * gGEHSpReserve;
 
-    gFaktorF1 = konv::zuByte((100 - gF1) * 0.5 + gF1);
-    if (gF2 > 0) gFaktorF2 = konv::zuByte(gF2 / 2.0);
+    kt.gFaktorF1 = konv::zuByte((100 - gF1) * 0.5 + gF1);
+    if (gF2 > 0) kt.gFaktorF2 = konv::zuByte(gF2 / 2.0);
 
-    if (gQhd - R > 0) {
-        gQhd = gQhd - R;
-        float S = gQhd * gGEHEinSpitze;
-        gQhd = gQhd - S;
+    if (kt.gQhd - R > 0) {
+        kt.gQhd = kt.gQhd - R;
+        float S = kt.gQhd * gGEHEinSpitze;
+        kt.gQhd = kt.gQhd - S;
 
-        double t0 = gibErsteDirektzeit();
+        double t0 = gibErsteDirektzeit(kt);
         double t1 = t0 + 1.0 / 96;
         const float drittel = Pd / 3;
         float az = 0;
         for (int k = 0; k < 48 && S > 0; ++k) {
-            S = d.QAufteilenVorwärts(t0, t1, S, drittel, az);
-            if (S > 0) S = d.QAufteilenVorwärts(t0, t1, S, drittel, az);
+            S = d.QAufteilenVorwaerts(t0, t1, S, drittel, az);
+            if (S > 0) S = d.QAufteilenVorwaerts(t0, t1, S, drittel, az);
             if (R > 0) {
-                S = d.QAufteilenVorwärts(t0, t1, S, drittel, az);
+                S = d.QAufteilenVorwaerts(t0, t1, S, drittel, az);
                 if (S > 0) {
-                    if (t0 < gTagAbsenkZBeginn || t1 > gTagAbsenkZEnde) d.dauerSpitzeHaupt += 1.0 / 96;
+                    if (t0 < kt.gTagAbsenkZBeginn || t1 > kt.gTagAbsenkZEnde) d.dauerSpitzeHaupt += 1.0 / 96;
                     else d.dauerSpitzeAbges += 1.0 / 96;
                 }
             }
             t0 = t1;
             t1 = t1 + 1.0 / 96;
         }
-        gQhd = gQhd + S;
+        kt.gQhd = kt.gQhd + S;
 
-        const int e = direktHuellenZeile(gLadezeiten);
+        const int e = direktHuellenZeile(kt.gLadezeiten);
         double hb = 0, he = 0;
         if (e >= 0 && e < kLadezeitenZeilen) {
-            hb = gLadezeiten[static_cast<size_t>(e)][0];
-            he = gLadezeiten[static_cast<size_t>(e)][1];
+            hb = kt.gLadezeiten[static_cast<size_t>(e)][0];
+            he = kt.gLadezeiten[static_cast<size_t>(e)][1];
         }
-        const float rest = verteileDirektAbsenkung(hb, he, gQhd, Pd);
-        gQhd = R + rest;
+        const float rest = verteileDirektAbsenkung(kt, hb, he, kt.gQhd, Pd);
+        kt.gQhd = R + rest;
     }
-    gQhd = verteileAlleStufen(steuerung, gQhd);
-    return gQhd;
+    kt.gQhd = verteileAlleStufen(kt, steuerung, kt.gQhd);
+    return kt.gQhd;
 }
 
 } // namespace tembra

@@ -31,7 +31,15 @@ inline constexpr int kNMax = 32767;
 inline double viertelBeginn(int n) { return n / 96.0; }
 inline double viertelEnde(int n) { return (n + 1) / 96.0; }
 inline long long minuten(double von, double bis) { return konv::minutenDifferenz(von, bis); }
-inline bool vorSekunde(double t, double grenze) { return konv::sekundenDifferenz(t, grenze) > 0; }
+
+// The date arithmetic takes every time to whole seconds and, for minutes,
+// to the whole minute below. A quarter bound n / 96 is exactly n * 900
+// seconds and n * 15 minutes, so the walk counts quarters in integers and
+// converts only the segment's own ends, once per segment.
+inline long long sekunden(double t) { return konv::ganzeSekunden(t); }
+inline long long minuteVon(long long sek) { return sek >= 0 ? sek / 60 : -((-sek + 59) / 60); }
+inline long long viertelSekunde(int n) { return 900LL * n; }
+inline long long viertelMinute(int n) { return 15LL * n; }
 
 struct Fenster {
     double wb = 0, we = 0;
@@ -132,7 +140,8 @@ float vorwaerts(Z& z, double B, double E, float Q, const Stufe& st) {
     double nd = konv::fix(B * 96);
     if (nd < kNMin || nd > kNMax) return Q;
     int n = static_cast<int>(nd);
-    while (Q > 0 && vorSekunde(viertelBeginn(n), E)) {
+    const long long eSek = sekunden(E);
+    while (Q > 0 && eSek - viertelSekunde(n) > 0) {
         if (n > kNMax) { zs.melde("der Ladezeitraum reicht zu weit"); break; }
         double qs = viertelBeginn(n), qe = viertelEnde(n);
         auto f = sucheFenster(z, qs, qe);
@@ -146,14 +155,15 @@ float vorwaerts(Z& z, double B, double E, float Q, const Stufe& st) {
             ++n;
             continue;
         }
-        long long a = minuten(s, qe), b = minuten(qs, x);
+        const long long sMin = minuteVon(sekunden(s)), xMin = minuteVon(sekunden(x));
+        long long a = viertelMinute(n + 1) - sMin, b = xMin - viertelMinute(n);
         while (Q > 0 && b >= 1) {
             fuelleViertel(z, zs, n, a, b, qs, qe, s, x, *f, st, Q);
             ++n;
             qs = viertelBeginn(n);
             qe = viertelEnde(n);
-            a = minuten(s, qe);
-            b = minuten(qs, x);
+            a = viertelMinute(n + 1) - sMin;
+            b = xMin - viertelMinute(n);
         }
         if (Q > 0 && b == 0) ++n;
     }
@@ -169,7 +179,8 @@ float rueckwaerts(Z& z, double B, double E, float Q, const Stufe& st) {
     if (e96 == nd) nd -= 1;
     if (nd < kNMin || nd > kNMax) return Q;
     int n = static_cast<int>(nd);
-    while (Q > 0 && vorSekunde(B, viertelEnde(n))) {
+    const long long bSek = sekunden(B);
+    while (Q > 0 && viertelSekunde(n + 1) - bSek > 0) {
         if (n < kNMin) { zs.melde("der Ladezeitraum reicht zu weit"); break; }
         double qs = viertelBeginn(n), qe = viertelEnde(n);
         auto f = sucheFenster(z, qs, qe);
@@ -183,14 +194,15 @@ float rueckwaerts(Z& z, double B, double E, float Q, const Stufe& st) {
             --n;
             continue;
         }
-        long long a = minuten(s, qe), b = minuten(qs, x);
+        const long long sMin = minuteVon(sekunden(s)), xMin = minuteVon(sekunden(x));
+        long long a = viertelMinute(n + 1) - sMin, b = xMin - viertelMinute(n);
         while (Q > 0 && a >= 1) {
             fuelleViertel(z, zs, n, a, b, qs, qe, s, x, *f, st, Q);
             --n;
             qs = viertelBeginn(n);
             qe = viertelEnde(n);
-            a = minuten(s, qe);
-            b = minuten(qs, x);
+            a = viertelMinute(n + 1) - sMin;
+            b = xMin - viertelMinute(n);
         }
         if (Q > 0 && a <= 0) --n;
     }

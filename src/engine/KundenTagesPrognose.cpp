@@ -16,17 +16,17 @@
 #include "loadmodels/ExcelWrapper.h"
 #include "loadmodels/Excelarbeit.h"
 #include "loadmodels/Lademodelldaten.h"
-#include "loadmodels/Meldungen.h"
+#include "data/Meldungszeilen.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/db/DbFehler.h"
 #include "platform/db/SqlText.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <tuple>
+#include <vector>
 #include <unordered_map>
 
 namespace tembra {
@@ -46,11 +46,10 @@ struct Modelltag {
 };
 
 struct Laufcache {
-    sqlite3* verbindung = nullptr;
+    uint64_t oeffnung = 0; // the connection's open the cache belongs to (0: closed)
     bool wiederholung = false;
     double wiederholungsDatum = 0;
     std::unordered_map<int32_t, Kundenzeile> kunden;
-    std::unordered_map<int32_t, std::string> orte;
     std::map<std::pair<int32_t, double>, float> tagesmittel;
     Datenbankarbeit::Wettercache wetter;
     lademodell::Feldcache modellfelder;
@@ -74,34 +73,44 @@ struct Laufcache {
     };
     std::unordered_map<uint64_t, Uebertrag> gesichert;
     std::unordered_map<uint64_t, Uebertrag> offen;
-    // The running day sums of the 96-value rows this run inserted, per group
-    // and day: of the committed day steps, and of the step under way.
-    struct Tagessumme {
-        long zeilen = 0;
-        bool unbekannt = false; // a row of the key was changed or written otherwise
-        bool ueberlauf = false;
-        int64_t letzteRowid = 0;
-        std::array<double, 96> r{};
-        std::array<int64_t, 96> i{};
-        std::array<bool, 96> ungenau{};
-        std::array<bool, 96> vorhanden{};
+    // The 96-value rows of the day step under way, per group and day and by
+    // customer (a customer written twice keeps its last row); the day sums
+    // are formed from them when the step is committed, in the order of the
+    // table's key.
+    using Tagesschluessel = std::pair<int32_t, double>;
+    struct OffeneZeile {
+        int32_t gid = 0;
+        double tag = 0;
+        int32_t kid = 0;
+        std::array<float, 96> werte{};
     };
-    std::map<std::pair<int32_t, double>, Tagessumme> summen, offeneSummen;
-    int summenGeprueft = -1; // whether table and engine allow the run's sums (-1: not yet asked)
-    std::vector<db::Wert> werte;
+    std::vector<OffeneZeile> offeneZeilen;
+    // The day sums of the committed day steps.
+    std::map<Tagesschluessel, Datenbankarbeit::Tagessummen> summen;
 };
 
+// The run object of the forecast under way. A new one begins with every
+// run (beginneLaufcache), with every open of the database file and when the
+// repetition of a past run starts or ends.
+std::unique_ptr<Laufcache>& laufObjekt() {
+    static std::unique_ptr<Laufcache> lauf;
+    return lauf;
+}
+
+void beginneNeu() {
+    auto neu = std::make_unique<Laufcache>();
+    neu->oeffnung = gDBVerbindung.isOpen() ? gDBVerbindung.oeffnungsNummer() : 0;
+    neu->wiederholung = gWiederholung;
+    neu->wiederholungsDatum = gWiederholungsDatum;
+    laufObjekt() = std::move(neu);
+}
+
 Laufcache& cache() {
-    static Laufcache c;
-    sqlite3* jetzt = gDBVerbindung.isOpen() ? gDBVerbindung.roh() : nullptr;
-    if (c.verbindung != jetzt || c.wiederholung != gWiederholung || c.wiederholungsDatum != gWiederholungsDatum) {
-        c.~Laufcache();
-        new (&c) Laufcache();
-        c.verbindung = jetzt;
-        c.wiederholung = gWiederholung;
-        c.wiederholungsDatum = gWiederholungsDatum;
-    }
-    return c;
+    auto& c = laufObjekt();
+    const uint64_t jetzt = gDBVerbindung.isOpen() ? gDBVerbindung.oeffnungsNummer() : 0;
+    if (!c || c->oeffnung != jetzt || c->wiederholung != gWiederholung || c->wiederholungsDatum != gWiederholungsDatum)
+        beginneNeu();
+    return *c;
 }
 
 std::string pSpalte(int nn) { return nn < 10 ? "p0" + std::to_string(nn) : "p" + std::to_string(nn); }
@@ -139,19 +148,21 @@ void bereiteAnweisungenVor(Laufcache& c) {
         gDBVerbindung.prepare("update Prognose set " + setzeHaelfte + " where Datum=? and kid=? and gid=?");
     c.neuerFolgetag = gDBVerbindung.prepare(einfuegen + " into Prognose (Datum,kid,gid," + haelfte +
                                             ") values (?,?,?" + fragezeichenHaelfte + ")");
-    c.werte.reserve(99);
 }
 
 uint64_t uebertragsSchluessel(int32_t kid, int32_t gid) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(kid)) << 32) | static_cast<uint32_t>(gid);
 }
 
+// The location's name, kept in the run's one cache of location names (the
+// one the temperature lookups use as well).
 const std::string& ortsName(Laufcache& c, int32_t oid) {
-    auto it = c.orte.find(oid);
-    if (it != c.orte.end()) return it->second;
+    auto& orte = c.wetter.ortsTabellen;
+    auto it = orte.find(oid);
+    if (it != orte.end()) return it->second;
     db::Recordset rs(gDBVerbindung, "select OrtsName from WetterPunkte where OID=?", {db::Wert(oid)});
     if (rs.eof()) throw db::DbFehler(db::kProviderFehler, 3021, "Kein aktueller Datensatz.");
-    return c.orte[oid] = rs.field(0).alsText();
+    return orte[oid] = rs.field(0).alsText();
 }
 
 float tagesmittel(Laufcache& c, int32_t oid, double tag) {
@@ -192,7 +203,6 @@ Modelltag& modelltag(Laufcache& c, int32_t mid, int32_t oid, double tag, bool di
             m.ok = false;
             return m;
         }
-        m.direktLAbges = gDirektLAbges;
         m.spKapZeit = gGEHSpKapZeit;
         m.absenkBeginn = gAbsenkZBeginn;
         m.absenkEnde = gAbsenkZEnde;
@@ -209,80 +219,68 @@ int16_t letzteSpeicherZeile(const Ladezeiten& lz) {
     return static_cast<int16_t>(nF + nZ + 2);
 }
 
-// Adds a freshly inserted row to the running sums of its group and day, each
-// value as the column stores it (a single bound as double; a whole number
-// within the 64-bit range becomes an integer, NaN becomes null) and with
-// sum()'s arithmetic: integers exactly, everything into a double.
-void summiereZeile(Laufcache& c, const std::pair<int32_t, double>& key, const float* werte) {
-    auto& s = c.offeneSummen[key];
-    const int64_t rowid = sqlite3_last_insert_rowid(gDBVerbindung.roh());
-    if (rowid <= s.letzteRowid) s.unbekannt = true; // not in insertion order
-    s.letzteRowid = rowid;
-    ++s.zeilen;
-    for (size_t k = 0; k < 96; ++k) {
-        const double d = werte[k];
-        if (std::isnan(d)) continue;
-        s.vorhanden[k] = true;
-        if (d > -9223372036854775808.0 && d < 9223372036854775808.0 && d == static_cast<double>(static_cast<int64_t>(d))) {
-            const int64_t v = static_cast<int64_t>(d);
-            s.r[k] += static_cast<double>(v);
-            if (!s.ungenau[k] && !s.ueberlauf && __builtin_add_overflow(s.i[k], v, &s.i[k])) s.ueberlauf = true;
-        } else {
-            s.r[k] += d;
-            s.ungenau[k] = true;
-        }
-    }
-}
-
 // Writes a row of Prognose: all 96 quarters, or (anzahl 48) the spill-over
 // into p01 to p48 with the rest 0. A row of that key is replaced, never
-// added to.
+// added to. The values are bound straight from the engine's array.
 void schreibeZeile(Laufcache& c, int32_t kid, int32_t gid, double tag, const float* werte, int anzahl) {
-    auto& w = c.werte;
-    auto vorn = [&] {
-        w.clear();
-        w.emplace_back(tag);
-        w.emplace_back(kid);
-        w.emplace_back(gid);
-        for (int i = 0; i < anzahl; ++i) w.emplace_back(werte[i]);
-    };
-    auto hinten = [&] {
-        w.clear();
-        for (int i = 0; i < anzahl; ++i) w.emplace_back(werte[i]);
-        w.emplace_back(tag);
-        w.emplace_back(kid);
-        w.emplace_back(gid);
-    };
+    if (anzahl == 96) {
+        auto& z = c.offeneZeilen.emplace_back();
+        z.gid = gid;
+        z.tag = tag;
+        z.kid = kid;
+        std::copy(werte, werte + 96, z.werte.begin());
+    } else {
+        // Rows of the day written otherwise: its sums come from the table.
+        std::erase_if(c.offeneZeilen, [&](const auto& z) { return z.gid == gid && z.tag == tag; });
+        c.summen.erase({gid, tag});
+    }
     db::Anweisung& aendere = anzahl == 96 ? c.schreibeTag : c.schreibeFolgetag;
     db::Anweisung& neu = anzahl == 96 ? c.neuerTag : c.neuerFolgetag;
-    const auto key = std::make_pair(gid, tag);
-    auto veraendert = [&] {
-        c.offeneSummen[key].unbekannt = true;
-        c.summen[key].unbekannt = true;
+    auto einfuegen = [&] {
+        neu.bindeDouble(1, tag);
+        neu.bindeLong(2, kid);
+        neu.bindeLong(3, gid);
+        neu.bindeSingles(4, werte, anzahl);
+        return neu.ausfuehren();
+    };
+    auto ueberschreiben = [&] {
+        aendere.bindeSingles(1, werte, anzahl);
+        aendere.bindeDouble(anzahl + 1, tag);
+        aendere.bindeLong(anzahl + 2, kid);
+        aendere.bindeLong(anzahl + 3, gid);
+        return aendere.ausfuehren();
     };
     if (c.eindeutigerSchluessel) {
         // Normally there is no row yet: insert, and update only when the
         // insert met one.
-        vorn();
-        if (neu.execute(w) > 0) {
-            if (anzahl == 96) summiereZeile(c, key, werte);
-            else veraendert();
-            return;
-        }
-        veraendert();
-        hinten();
-        aendere.execute(w);
+        if (einfuegen() == 0) ueberschreiben();
         return;
     }
-    hinten();
-    if (aendere.execute(w) > 0) {
-        veraendert();
-        return;
+    if (ueberschreiben() == 0) einfuegen();
+}
+
+// Writes the customer-day's values into the row of the day (all 96
+// quarters; a row that exists is overwritten, so every key has one row) and
+// keeps the main heater's spill-over into the next morning for the next day.
+void speichereViertelstunden(Laufcache& c, Kundentag& kt, int32_t kundenID, int32_t gruppenID, double tag, bool zweiHeizungen) {
+    bereiteAnweisungenVor(c);
+    if (zweiHeizungen) kt.gHeizung2->MakeReadyToSave();
+    tag = std::floor(tag);
+    // The spill-over of the main heater into the next morning is kept for
+    // the next day; its row is written when the day loop ends.
+    auto& u = c.offen[uebertragsSchluessel(kundenID, gruppenID)];
+    u.kid = kundenID;
+    u.gid = gruppenID;
+    u.tag = tag + 1;
+    for (int i = 0; i < 48; ++i) u.werte[static_cast<size_t>(i)] = kt.gHeizung1->getfPviertelH(static_cast<int16_t>(96 + i));
+    // The day itself.
+    std::array<float, 96> tagWerte{};
+    for (int i = 0; i < 96; ++i) {
+        float v = kt.gHeizung1->getfPviertelH(static_cast<int16_t>(i));
+        if (zweiHeizungen) v += kt.gHeizung2->getfPviertelH(static_cast<int16_t>(i));
+        tagWerte[static_cast<size_t>(i)] = v;
     }
-    vorn();
-    neu.execute(w);
-    if (anzahl == 96) summiereZeile(c, key, werte);
-    else veraendert();
+    schreibeZeile(c, kundenID, gruppenID, tag, tagWerte.data(), 96);
 }
 
 } // namespace
@@ -290,16 +288,13 @@ void schreibeZeile(Laufcache& c, int32_t kid, int32_t gid, double tag, const flo
 namespace PrognoseMachen {
 
 void beginneLaufcache() {
-    Laufcache& c = cache();
     // Spill-overs of committed days that a run left unwritten (it stopped
     // on an error) are written first.
     try {
         if (gDBVerbindung.isOpen()) KundenTagesPrognose::schreibeUebertraege();
     } catch (...) {
     }
-    c.~Laufcache();
-    new (&c) Laufcache();
-    cache();
+    beginneNeu();
 }
 
 bool macheKundenTagesPrognose(int32_t kundenID, int32_t gruppenID, double tag) {
@@ -310,48 +305,42 @@ bool macheKundenTagesPrognose(int32_t kundenID, int32_t gruppenID, double tag) {
     lademodell::FeldcacheWaechter modellfelder(&c.modellfelder);
 
     // 1. A fresh day.
-    gPrognoseOK = true;
-    gLadezeiten = Ladezeiten{};
-    gFaktorF1 = gF1;
-    gFaktorF2 = gF2;
-    gHeizung1.reset();
-    gHeizung2.reset();
-    gSpeicherheizung.reset();
-    gDirektheizung.reset();
-    gWaermepumpe.reset();
-    gWaermepumpeZHz.reset();
+    Kundentag kt;
+    KundentagImGang imGang(kt);
+    kt.gFaktorF1 = gF1;
+    kt.gFaktorF2 = gF2;
 
     // 2. The customer row.
-    gKundenzeile = KundenTagesPrognose::kundenzeile(kundenID);
-    const double anlagenTyp = gKundenzeile[kunde::AnlagenTyp].istNull() ? 0 : gKundenzeile[kunde::AnlagenTyp].alsDouble();
-    const int32_t steuerung = gKundenzeile[kunde::AnlagenSteuerung].alsLong();
-    const int32_t mid = gKundenzeile[kunde::Lademodell].alsLong();
-    const int32_t oid = gKundenzeile[kunde::Wetterbezug].alsLong();
+    kt.gKundenzeile = KundenTagesPrognose::kundenzeile(kundenID);
+    const double anlagenTyp = kt.gKundenzeile[kunde::AnlagenTyp].istNull() ? 0 : kt.gKundenzeile[kunde::AnlagenTyp].alsDouble();
+    const int32_t steuerung = kt.gKundenzeile[kunde::AnlagenSteuerung].alsLong();
+    const int32_t mid = kt.gKundenzeile[kunde::Lademodell].alsLong();
+    const int32_t oid = kt.gKundenzeile[kunde::Wetterbezug].alsLong();
     const bool typ5 = anlagenTyp == 5;
     const bool waermepumpe = anlagenTyp > 5;
 
     // 3. The day's windows.
     Modelltag& m = modelltag(c, mid, oid, tag, typ5);
     if (!m.ok) return false;
-    gLadezeiten = m.zeiten;
+    kt.gLadezeiten = m.zeiten;
 
     // The lowering period and storage time of this customer-day.
-    gTagAbsenkZBeginn = gAbsenkZBeginn;
-    gTagAbsenkZEnde = gAbsenkZEnde;
-    gTagSpKapZeit = gGEHSpKapZeit;
+    kt.gTagAbsenkZBeginn = gAbsenkZBeginn;
+    kt.gTagAbsenkZEnde = gAbsenkZEnde;
+    kt.gTagSpKapZeit = gGEHSpKapZeit;
 
     // 4. Storage power.
-    const double p = konv::rundeHalbGerade(gKundenzeile[kunde::AnlagenLeistung].alsDouble());
-    gSpeicherLeistung = konv::zuInt32(p);
+    const double p = konv::rundeHalbGerade(kt.gKundenzeile[kunde::AnlagenLeistung].alsDouble());
+    kt.gSpeicherLeistung = konv::zuInt32(p);
 
     // 5. Heater objects.
-    const int16_t letzteSpeicher = letzteSpeicherZeile(gLadezeiten);
+    const int16_t letzteSpeicher = letzteSpeicherZeile(kt.gLadezeiten);
     if (typ5) {
-        gDirektLAbges = m.direktLAbges;
-        gTagSpKapZeit = m.spKapZeit;
-        gTagAbsenkZBeginn = m.absenkBeginn;
-        gTagAbsenkZEnde = m.absenkEnde;
-        gDirektheizung = std::make_shared<clsDirektheizung>();
+        kt.gDirektLAbges = m.direktLAbges;
+        kt.gTagSpKapZeit = m.spKapZeit;
+        kt.gTagAbsenkZBeginn = m.absenkBeginn;
+        kt.gTagAbsenkZEnde = m.absenkEnde;
+        kt.gDirektheizung = std::make_shared<clsDirektheizung>(kt.gLadezeiten);
         // A model ratio of -1 leaves no storage part to divide the power by:
         // the customer's day cannot be computed.
         const double speicher = konv::rundeHalbGerade(p / (m.g + 1));
@@ -359,41 +348,41 @@ bool macheKundenTagesPrognose(int32_t kundenID, int32_t gruppenID, double tag) {
             schreibeMeldung("Fehler im Lademodell entdeckt, Prognose fehlerhaft!");
             return false;
         }
-        gSpeicherLeistung = static_cast<int32_t>(speicher);
-        gDirektLeistung = static_cast<float>(p - gSpeicherLeistung);
-        gDirektheizung->Leistung(gDirektLeistung);
-        gSpeicherheizung = std::make_shared<clsSpeicherheizung>();
-        gSpeicherheizung->Leistung(static_cast<float>(gSpeicherLeistung));
-        gSpeicherheizung->IndexOfFirstLoadTime(3);
-        gSpeicherheizung->IndexOfLastLoadTime(letzteSpeicher);
+        kt.gSpeicherLeistung = static_cast<int32_t>(speicher);
+        kt.gDirektLeistung = static_cast<float>(p - kt.gSpeicherLeistung);
+        kt.gDirektheizung->Leistung(kt.gDirektLeistung);
+        kt.gSpeicherheizung = std::make_shared<clsSpeicherheizung>();
+        kt.gSpeicherheizung->Leistung(static_cast<float>(kt.gSpeicherLeistung));
+        kt.gSpeicherheizung->IndexOfFirstLoadTime(3);
+        kt.gSpeicherheizung->IndexOfLastLoadTime(letzteSpeicher);
         const int16_t e = static_cast<int16_t>(letzteSpeicher + 1);
-        gDirektheizung->IndexOfFirstLoadTime(static_cast<int16_t>(e + 1));
+        kt.gDirektheizung->IndexOfFirstLoadTime(static_cast<int16_t>(e + 1));
         int16_t letzte = e;
-        for (int r = e + 1; r < kLadezeitenZeilen && gLadezeiten[static_cast<size_t>(r)][0] < gLadezeiten[static_cast<size_t>(r)][1]; ++r)
+        for (int r = e + 1; r < kLadezeitenZeilen && kt.gLadezeiten[static_cast<size_t>(r)][0] < kt.gLadezeiten[static_cast<size_t>(r)][1]; ++r)
             ++letzte;
-        gDirektheizung->IndexOfLastLoadTime(letzte);
-        gHeizung1 = gSpeicherheizung;
-        gHeizung2 = gDirektheizung;
+        kt.gDirektheizung->IndexOfLastLoadTime(letzte);
+        kt.gHeizung1 = kt.gSpeicherheizung;
+        kt.gHeizung2 = kt.gDirektheizung;
     } else if (waermepumpe) {
         const float tm = tagesmittel(c, oid, tag);
-        gWaermepumpe = std::make_shared<clsWärmepumpe>();
+        kt.gWaermepumpe = std::make_shared<clsWaermepumpe>();
         bool zusatz = false;
-        gWaermepumpe->setLadezeiten(gLadezeiten, zusatz);
-        gWaermepumpe->sngTm = tm;
+        kt.gWaermepumpe->setLadezeiten(kt.gLadezeiten, zusatz);
+        kt.gWaermepumpe->sngTm = tm;
         if (anlagenTyp == 6 || anlagenTyp == 10) {
-            gWaermepumpeZHz = std::make_shared<clsWärmepumpe>();
+            kt.gWaermepumpeZHz = std::make_shared<clsWaermepumpe>();
             bool z = true;
-            gWaermepumpeZHz->setLadezeiten(gLadezeiten, z);
-            gWaermepumpeZHz->sngTm = tm;
-            gHeizung2 = gWaermepumpeZHz;
+            kt.gWaermepumpeZHz->setLadezeiten(kt.gLadezeiten, z);
+            kt.gWaermepumpeZHz->sngTm = tm;
+            kt.gHeizung2 = kt.gWaermepumpeZHz;
         }
-        gHeizung1 = gWaermepumpe;
+        kt.gHeizung1 = kt.gWaermepumpe;
     } else {
-        gSpeicherheizung = std::make_shared<clsSpeicherheizung>();
-        gSpeicherheizung->Leistung(static_cast<float>(gSpeicherLeistung));
-        gSpeicherheizung->IndexOfFirstLoadTime(3);
-        gSpeicherheizung->IndexOfLastLoadTime(letzteSpeicher);
-        gHeizung1 = gSpeicherheizung;
+        kt.gSpeicherheizung = std::make_shared<clsSpeicherheizung>();
+        kt.gSpeicherheizung->Leistung(static_cast<float>(kt.gSpeicherLeistung));
+        kt.gSpeicherheizung->IndexOfFirstLoadTime(3);
+        kt.gSpeicherheizung->IndexOfLastLoadTime(letzteSpeicher);
+        kt.gHeizung1 = kt.gSpeicherheizung;
     }
 
     // 6. The day starts from what the previous day stored into its morning:
@@ -403,23 +392,23 @@ bool macheKundenTagesPrognose(int32_t kundenID, int32_t gruppenID, double tag) {
         if (u != c.gesichert.end() && u->second.tag == tag) {
             std::array<float, kViertelstundenTag> werte{};
             std::copy(u->second.werte.begin(), u->second.werte.end(), werte.begin());
-            gSpeicherheizung->setzeTageswerte(werte);
+            kt.gSpeicherheizung->setzeTageswerte(werte);
         } else {
             db::Recordset rs = c.leseZeile.query({db::Wert(kundenID), db::Wert(gruppenID), db::Wert(tag)});
             if (!rs.eof()) {
                 std::array<float, kViertelstundenTag> werte{};
                 for (int i = 0; i < 96; ++i)
                     werte[static_cast<size_t>(i)] = rs.isNull(i) ? 0.0f : rs.field(i).alsSingle();
-                gSpeicherheizung->setzeTageswerte(werte);
+                kt.gSpeicherheizung->setzeTageswerte(werte);
             }
         }
     }
 
     // 7. The day's heating energy.
     uint8_t modell = gibOptionTProg();
-    if (modell == 0) modell = static_cast<uint8_t>(gKundenzeile[kunde::StdPrognoseArt].alsLong());
-    gQhd = TagesHeizeVorhersagen::berechneTagesHeizenergie(modell, gKundenzeile, tag, gLadezeiten[0][1], gQhdZHz);
-    if (gQhd == -1) return false;
+    if (modell == 0) modell = static_cast<uint8_t>(kt.gKundenzeile[kunde::StdPrognoseArt].alsLong());
+    kt.gQhd = TagesHeizeVorhersagen::berechneTagesHeizenergie(modell, kt.gKundenzeile, tag, kt.gLadezeiten[0][1], kt.gQhdZHz);
+    if (kt.gQhd == -1) return false;
 
     // 8. Renewed switch-on (F5): storage heaters only, a heat pump has no
     // window rows to charge in.
@@ -428,53 +417,50 @@ bool macheKundenTagesPrognose(int32_t kundenID, int32_t gruppenID, double tag) {
         if (abfall >= gSPPeaksBedingung) {
             double t = Excelarbeit::gibHauptfreigabeEndeVortag(tag, static_cast<int16_t>(mid), oid);
             if (konv::rundeHalbGerade(t) > 0) {
-                float rest = QAufteilenRueckwaerts(t - gSPPeaksZeitDauer / 1440.0, t,
-                                                   static_cast<float>(gF5 / 100.0 * gQhd),
-                                                   static_cast<float>(gSpeicherLeistung));
-                gQhd = static_cast<float>((100 - gF5) / 100.0 * gQhd + rest);
+                float rest = QAufteilenRueckwaerts(kt, t - gSPPeaksZeitDauer / 1440.0, t,
+                                                   static_cast<float>(gF5 / 100.0 * kt.gQhd),
+                                                   static_cast<float>(kt.gSpeicherLeistung));
+                kt.gQhd = static_cast<float>((100 - gF5) / 100.0 * kt.gQhd + rest);
             }
         }
     }
 
     // 9. Distribution.
     if (anlagenTyp == 2) {
-        gFaktorF1 = 100;
-        float z = 0.3f * gQhd;
-        float rest = gQhd - z;
-        z = verteileStufen(steuerung, z, {2, 8, 9, 10});
+        kt.gFaktorF1 = 100;
+        float z = 0.3f * kt.gQhd;
+        float rest = kt.gQhd - z;
+        z = verteileStufen(kt, steuerung, z, {2, 8, 9, 10});
         if (z > 0) rest += z;
-        verteileStufen(steuerung, rest, {1, 4, 5, 6, 2});
+        verteileStufen(kt, steuerung, rest, {1, 4, 5, 6, 2});
     } else if (typ5) {
-        verteileGesteuerteElektroheizung(steuerung);
+        verteileGesteuerteElektroheizung(kt, steuerung);
     } else if (waermepumpe) {
-        if (gQhdZHz > 0 && gHeizung2) {
-            gQhd = gQhd - gQhdZHz;
-            gQhd += gHeizung2->QAufteilen(gQhdZHz);
+        if (kt.gQhdZHz > 0 && kt.gHeizung2) {
+            kt.gQhd = kt.gQhd - kt.gQhdZHz;
+            kt.gQhd += kt.gHeizung2->QAufteilen(kt.gQhdZHz);
         }
-        gHeizung1->QAufteilen(gQhd);
+        kt.gHeizung1->QAufteilen(kt.gQhd);
     } else {
-        verteileAlleStufen(steuerung, gQhd);
+        verteileAlleStufen(kt, steuerung, kt.gQhd);
     }
 
     // 10. Variable flank (F4); a heat pump has no window rows for it.
-    if (gF4S && !waermepumpe) setzeSchaltflanken(steuerung);
+    if (gF4S && !waermepumpe) setzeSchaltflanken(kt, steuerung);
 
     // 11. Continuous operation (F6) with the previous day's windows.
     if (gF6S) {
-        gPrognoseOK = true;
+        kt.gPrognoseOK = true;
         Modelltag& vortag = modelltag(c, mid, oid, tag - 1, false);
-        if (!vortag.ok) gPrognoseOK = false;
-        if (!waermepumpe) verteileDauerbetrieb(vortag.ok ? vortag.zeiten : Ladezeiten{});
-        gLadezeiten = m.zeiten;
+        if (!vortag.ok) kt.gPrognoseOK = false;
+        if (!waermepumpe) verteileDauerbetrieb(kt, vortag.ok ? vortag.zeiten : Ladezeiten{});
+        kt.gLadezeiten = m.zeiten;
     }
 
     // 12. Save.
-    if (!gPrognoseOK) return false;
-    const bool zwei = (typ5 || anlagenTyp == 6 || anlagenTyp == 10) && gHeizung2 != nullptr;
-    KundenTagesPrognose::speichereViertelstunden(kundenID, gruppenID, tag, zwei);
-    gHeizung1.reset();
-    gDirektheizung.reset();
-    gSpeicherheizung.reset();
+    if (!kt.gPrognoseOK) return false;
+    const bool zwei = (typ5 || anlagenTyp == 6 || anlagenTyp == 10) && kt.gHeizung2 != nullptr;
+    speichereViertelstunden(c, kt, kundenID, gruppenID, tag, zwei);
     return true;
 }
 
@@ -491,122 +477,52 @@ const Kundenzeile& kundenzeile(int32_t kundenID) {
     return c.kunden.emplace(kundenID, std::move(zeile)).first->second;
 }
 
-void speichereViertelstunden(int32_t kundenID, int32_t gruppenID, double tag, bool zweiHeizungen) {
-    Laufcache& c = cache();
-    bereiteAnweisungenVor(c);
-    if (zweiHeizungen) gHeizung2->MakeReadyToSave();
-    tag = std::floor(tag);
-    // The spill-over of the main heater into the next morning is kept for
-    // the next day; its row is written when the day loop ends.
-    auto& u = c.offen[uebertragsSchluessel(kundenID, gruppenID)];
-    u.kid = kundenID;
-    u.gid = gruppenID;
-    u.tag = tag + 1;
-    for (int i = 0; i < 48; ++i) u.werte[static_cast<size_t>(i)] = gHeizung1->getfPviertelH(static_cast<int16_t>(96 + i));
-    // The day itself.
-    std::array<float, 96> tagWerte{};
-    for (int i = 0; i < 96; ++i) {
-        float v = gHeizung1->getfPviertelH(static_cast<int16_t>(i));
-        if (zweiHeizungen) v += gHeizung2->getfPviertelH(static_cast<int16_t>(i));
-        tagWerte[static_cast<size_t>(i)] = v;
-    }
-    schreibeZeile(c, kundenID, gruppenID, tag, tagWerte.data(), 96);
-}
 
 void tagBestaetigt() {
     Laufcache& c = cache();
     for (auto& [k, u] : c.offen) c.gesichert[k] = u;
     c.offen.clear();
-    for (auto& [k, s] : c.offeneSummen) {
-        auto [it, neu] = c.summen.emplace(k, s);
-        if (!neu) it->second.unbekannt = true; // rows of the key from two steps
+    // In the order of the key; of a customer written twice its last row.
+    auto& zeilen = c.offeneZeilen;
+    std::stable_sort(zeilen.begin(), zeilen.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.gid, a.tag, a.kid) < std::tie(b.gid, b.tag, b.kid);
+    });
+    for (size_t i = 0; i < zeilen.size();) {
+        Datenbankarbeit::Tagessummen s;
+        size_t j = i;
+        for (; j < zeilen.size() && zeilen[j].gid == zeilen[i].gid && zeilen[j].tag == zeilen[i].tag; ++j)
+            if (j + 1 == zeilen.size() || zeilen[j + 1].kid != zeilen[j].kid || zeilen[j + 1].gid != zeilen[j].gid ||
+                zeilen[j + 1].tag != zeilen[j].tag)
+                s.addiere(zeilen[j].werte.data());
+        c.summen[{zeilen[i].gid, zeilen[i].tag}] = s;
+        i = j;
     }
-    c.offeneSummen.clear();
+    zeilen.clear();
 }
 
-void tagVerworfen() {
-    Laufcache& c = cache();
-    c.offen.clear();
-    c.offeneSummen.clear();
-}
-
-namespace {
-
-// Whether the day-sum query visits a day's rows in insertion order and sums
-// the columns as summiereZeile assumes: the sum() of this engine version,
-// the lookup through an index on exactly (gid, Datum), columns p01..p96 of
-// numeric affinity.
-bool summenMoeglich() {
-    const int version = sqlite3_libversion_number();
-    if (version < 3008000 || version >= 3043000) return false; // newer versions add with compensation
-    sqlite3* db = gDBVerbindung.roh();
-    std::string spalten;
-    for (int nn = 1; nn <= 96; ++nn) spalten += (nn > 1 ? ",sum(" : "sum(") + pSpalte(nn) + ")";
-    sqlite3_stmt* s = nullptr;
-    const std::string sql = "explain query plan select " + spalten + " from Prognose where gid=? and datum=?";
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK || !s) {
-        sqlite3_finalize(s);
-        return false;
-    }
-    std::vector<std::string> schritte;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        const unsigned char* t = sqlite3_column_count(s) >= 4 ? sqlite3_column_text(s, 3) : nullptr;
-        schritte.push_back(t ? reinterpret_cast<const char*>(t) : "");
-    }
-    sqlite3_finalize(s);
-    const std::string vorn = "SEARCH Prognose USING INDEX ", hinten = " (gid=? AND Datum=?)";
-    if (schritte.size() != 1 || schritte[0].rfind(vorn, 0) != 0 || schritte[0].size() <= vorn.size() + hinten.size() ||
-        schritte[0].compare(schritte[0].size() - hinten.size(), hinten.size(), hinten) != 0)
-        return false;
-    const std::string index =
-        schritte[0].substr(vorn.size(), schritte[0].size() - vorn.size() - hinten.size());
-    if (!db::istSqlBezeichner(index)) return false;
-    {
-        db::Recordset ii(gDBVerbindung, "select name from pragma_index_info(?)", {db::Wert(index)});
-        std::vector<std::string> namen;
-        for (; !ii.eof(); ii.moveNext()) namen.push_back(konv::klein(ii.field(0).alsTextOderLeer()));
-        std::sort(namen.begin(), namen.end());
-        if (namen != std::vector<std::string>{"datum", "gid"}) return false;
-    }
-    db::Recordset ti(gDBVerbindung, "select name, type from pragma_table_info('Prognose')");
-    int gefunden = 0;
-    for (; !ti.eof(); ti.moveNext()) {
-        const std::string name = konv::klein(ti.field(0).alsTextOderLeer());
-        if (name.size() != 3 || name[0] != 'p') continue;
-        // Numeric affinity: the declared type names none of the other kinds.
-        const std::string typ = konv::klein(ti.field(1).alsTextOderLeer());
-        for (const char* andere : {"int", "char", "clob", "text", "blob", "real", "floa", "doub"})
-            if (typ.find(andere) != std::string::npos) return false;
-        if (typ.empty()) return false;
-        ++gefunden;
-    }
-    return gefunden == 96;
-}
-
-} // namespace
-
-bool tagessummenDesLaufs(int32_t gruppenID, double tag, std::array<double, 96>& summen,
-                         std::array<bool, 96>& vorhanden) {
+bool tagessummenDesLaufs(int32_t gruppenID, double tag, Datenbankarbeit::Tagessummen& summen) {
     if (!gDBVerbindung.isOpen()) return false;
     Laufcache& c = cache();
-    auto it = c.summen.find(std::make_pair(gruppenID, std::floor(tag)));
-    if (it == c.summen.end() || it->second.unbekannt || it->second.ueberlauf) return false;
+    auto it = c.summen.find({gruppenID, std::floor(tag)});
+    if (it == c.summen.end()) return false;
+    // The run's rows are all the day holds: a row of another customer (kept
+    // from before the run or written by someone else) sends the caller to
+    // the table.
     try {
-        if (c.summenGeprueft < 0) c.summenGeprueft = summenMoeglich() ? 1 : 0;
-        if (c.summenGeprueft == 0) return false;
-        // Every stored row of the day is one of the run's.
         db::Recordset n = gDBVerbindung.abfrage("select count(*) from Prognose where gid=? and datum=?",
                                                 {db::Wert(gruppenID), db::Wert::datum(std::floor(tag))});
         if (n.eof() || n.field(0).alsDouble() != static_cast<double>(it->second.zeilen)) return false;
     } catch (const std::exception&) {
         return false;
     }
-    const auto& s = it->second;
-    for (size_t k = 0; k < 96; ++k) {
-        vorhanden[k] = s.vorhanden[k];
-        summen[k] = s.ungenau[k] ? s.r[k] : static_cast<double>(s.i[k]);
-    }
+    summen = it->second;
     return true;
+}
+
+void tagVerworfen() {
+    Laufcache& c = cache();
+    c.offen.clear();
+    c.offeneZeilen.clear();
 }
 
 void schreibeUebertraege() {

@@ -3,6 +3,7 @@
 // the caches a run keeps: customer rows, location names, the day's
 // temperatures, the windows a load model gives for a location and day, and
 // the prepared statements on the Prognose rows.
+#include "data/Datenbankarbeit.h"
 #include "engine/Motorzustand.h"
 #include "loadmodels/Ladezeiten.h"
 
@@ -10,11 +11,6 @@
 #include <cstdint>
 
 namespace tembra::KundenTagesPrognose {
-
-// Writes the heater values into the row of the day (all 96 quarters) and
-// keeps the spill-over into the next morning for the next day. A row that
-// exists is overwritten, so every key has one row.
-void speichereViertelstunden(int32_t kundenID, int32_t gruppenID, double tag, bool zweiHeizungen);
 
 // The day step's transaction was committed: its spill-overs count.
 void tagBestaetigt();
@@ -25,15 +21,11 @@ void tagVerworfen();
 // computed day's next day has its row. Called when a day loop ends.
 void schreibeUebertraege();
 
-// The 96 day sums of the group's rows of a day, formed while this run wrote
-// them, when they are exactly what the database's sum() over the stored rows
-// gives: every stored row of the day is one this run inserted and never
-// changed (counted in the table), the rows are summed in the order the
-// query visits them (their insertion order) with the arithmetic of this
-// engine version's sum() and the values as the columns store them. False
-// whenever that cannot be assured; the caller then asks the database.
-bool tagessummenDesLaufs(int32_t gruppenID, double tag, std::array<double, 96>& summen,
-                         std::array<bool, 96>& vorhanden);
+// The day sums of the group's rows of a day as this run wrote them in its
+// committed day steps, when those rows are all the day holds in the table
+// (the caller otherwise reads them from the table; both are formed the same
+// way, see Datenbankarbeit::Tagessummen).
+bool tagessummenDesLaufs(int32_t gruppenID, double tag, Datenbankarbeit::Tagessummen& summen);
 
 // The customer row, read once per run (the recorded values while a past
 // run is repeated).

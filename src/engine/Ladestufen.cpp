@@ -18,9 +18,9 @@ namespace {
 
 constexpr double kStunde = 1.0 / 24;
 
-clsHeizung& hauptheizung() {
-    if (!gHeizung1) throw Fehler(91, "Objektvariable nicht festgelegt", "Ladestufen");
-    return *gHeizung1;
+clsHeizung& hauptheizung(Kundentag& kt) {
+    if (!kt.gHeizung1) throw Fehler(91, "Objektvariable nicht festgelegt", "Ladestufen");
+    return *kt.gHeizung1;
 }
 
 bool ganzzahlig(double x) { return x == std::floor(x); }
@@ -38,27 +38,27 @@ int letzteViertelstunde(double z) {
     return static_cast<int>(konv::fix(z96));
 }
 
-void gibLadeZeitraum(const std::string& richtung, uint8_t stufe, double& start, double& ende,
+void gibLadeZeitraum(Kundentag& kt, const std::string& richtung, uint8_t stufe, double& start, double& ende,
                      float& leistung, bool geteilt) {
-    gSchaltversatz = 0;
+    kt.gSchaltversatz = 0;
     const bool vw = richtung == "VW";
-    double b = gLadezeiten[1][0];
-    double e = gLadezeiten[1][1];
+    double b = kt.gLadezeiten[1][0];
+    double e = kt.gLadezeiten[1][1];
     if (geteilt) {
         const double m = b + (e - b) * 0.5;
         if (vw) b = m;
         else e = m;
     }
-    const float F1 = gFaktorF1 / 100.0f;
-    const float F2 = gFaktorF2 / 100.0f;
-    const float P = static_cast<float>(gSpeicherLeistung);
+    const float F1 = kt.gFaktorF1 / 100.0f;
+    const float F2 = kt.gFaktorF2 / 100.0f;
+    const float P = static_cast<float>(kt.gSpeicherLeistung);
 
     const double anteilBeginn = vw ? b : e - F1 * (e - b);
     const double anteilEnde = vw ? b + F1 * (e - b) : e;
     const double restBeginn = vw ? b + F1 * (e - b) : b;
     const double restEnde = vw ? e : e - F1 * (e - b);
-    const double zweitBeginn = gLadezeiten[2][0];
-    const double zweitEnde = gLadezeiten[2][1];
+    const double zweitBeginn = kt.gLadezeiten[2][0];
+    const double zweitEnde = kt.gLadezeiten[2][1];
     const float grund = F2 * P;
     const float halb = static_cast<float>(F2 * P * 0.5);
     const float drittel = (P - P * F2) / 3;
@@ -74,48 +74,48 @@ void gibLadeZeitraum(const std::string& richtung, uint8_t stufe, double& start, 
     default: return;
     }
     if ((stufe == 1 || stufe == 4 || stufe == 5 || stufe == 6) && !geteilt && gF3S)
-        gSchaltversatz = kundenViertelStundenAbweichung() / 1440.0;
+        kt.gSchaltversatz = kundenViertelStundenAbweichung(kt) / 1440.0;
 }
 
-void verteileNachSteuerung(int32_t steuerung, float& energie, int16_t stufe, float& restVorwaerts,
+void verteileNachSteuerung(Kundentag& kt, int32_t steuerung, float& energie, int16_t stufe, float& restVorwaerts,
                            float& restRueckwaerts) {
     if (stufe < 0 || stufe > 255) return;
     const auto s = static_cast<uint8_t>(stufe);
     double start = 0, ende = 0;
     float leistung = 0;
-    auto innen = [&] { return start >= gLadezeiten[1][0] && ende <= gLadezeiten[1][1]; };
+    auto innen = [&] { return start >= kt.gLadezeiten[1][0] && ende <= kt.gLadezeiten[1][1]; };
     switch (steuerung) {
     case 1:
-        gibLadeZeitraum("VW", s, start, ende, leistung, false);
+        gibLadeZeitraum(kt, "VW", s, start, ende, leistung, false);
         if (start >= ende) return;
-        restVorwaerts = QAufteilenVorwaerts(start + gSchaltversatz, ende, energie, leistung);
+        restVorwaerts = QAufteilenVorwaerts(kt, start + kt.gSchaltversatz, ende, energie, leistung);
         energie = restVorwaerts;
         return;
     case 2:
-        gibLadeZeitraum("RW", s, start, ende, leistung, false);
+        gibLadeZeitraum(kt, "RW", s, start, ende, leistung, false);
         if (start >= ende) return;
         if (innen())
-            restVorwaerts = QAufteilenRueckwaerts(start, ende - gSchaltversatz, energie, leistung);
+            restVorwaerts = QAufteilenRueckwaerts(kt, start, ende - kt.gSchaltversatz, energie, leistung);
         else
-            restVorwaerts = QAufteilenVorwaerts(start, ende - gSchaltversatz, energie, leistung);
+            restVorwaerts = QAufteilenVorwaerts(kt, start, ende - kt.gSchaltversatz, energie, leistung);
         energie = restVorwaerts;
         return;
     case 3: {
         restVorwaerts = 0;
         restRueckwaerts = 0;
         const float eingang = energie;
-        gibLadeZeitraum("VW", s, start, ende, leistung, true);
+        gibLadeZeitraum(kt, "VW", s, start, ende, leistung, true);
         if (start >= ende) return;
         if (innen()) {
-            restVorwaerts = QAufteilenVorwaerts(start, ende, static_cast<float>(eingang * 0.5), leistung);
-            gibLadeZeitraum("RW", s, start, ende, leistung, true);
+            restVorwaerts = QAufteilenVorwaerts(kt, start, ende, static_cast<float>(eingang * 0.5), leistung);
+            gibLadeZeitraum(kt, "RW", s, start, ende, leistung, true);
             if (innen())
-                restRueckwaerts = QAufteilenRueckwaerts(start, ende, static_cast<float>(eingang * 0.5), leistung);
+                restRueckwaerts = QAufteilenRueckwaerts(kt, start, ende, static_cast<float>(eingang * 0.5), leistung);
         } else {
-            restVorwaerts = QAufteilenVorwaerts(start + gSchaltversatz, ende, eingang, leistung);
-            gibLadeZeitraum("RW", s, start, ende, leistung, true);
+            restVorwaerts = QAufteilenVorwaerts(kt, start + kt.gSchaltversatz, ende, eingang, leistung);
+            gibLadeZeitraum(kt, "RW", s, start, ende, leistung, true);
             if (innen())
-                restRueckwaerts = QAufteilenRueckwaerts(start, ende, static_cast<float>(eingang * 0.5), leistung);
+                restRueckwaerts = QAufteilenRueckwaerts(kt, start, ende, static_cast<float>(eingang * 0.5), leistung);
         }
         energie = restVorwaerts + restRueckwaerts;
         return;
@@ -125,22 +125,22 @@ void verteileNachSteuerung(int32_t steuerung, float& energie, int16_t stufe, flo
     }
 }
 
-float verteileStufen(int32_t steuerung, float energie, std::initializer_list<int16_t> stufen) {
+float verteileStufen(Kundentag& kt, int32_t steuerung, float energie, std::initializer_list<int16_t> stufen) {
     for (int16_t st : stufen) {
         if (!(energie > 0)) break;
         float vw = 0, rw = 0;
-        verteileNachSteuerung(steuerung, energie, st, vw, rw);
+        verteileNachSteuerung(kt, steuerung, energie, st, vw, rw);
     }
     return energie;
 }
 
-float verteileAlleStufen(int32_t steuerung, float energie) {
-    return verteileStufen(steuerung, energie, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
+float verteileAlleStufen(Kundentag& kt, int32_t steuerung, float energie) {
+    return verteileStufen(kt, steuerung, energie, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
 }
 
-void setzeSchaltflanke(int16_t flanke, double a, double z) {
+void setzeSchaltflanke(Kundentag& kt, int16_t flanke, double a, double z) {
     if (a == 0 && z == 0) return;
-    clsHeizung& h = hauptheizung();
+    clsHeizung& h = hauptheizung(kt);
     const bool ein = flanke < 0;
     int w = gF4Viertelstunden;
     const int f = ein ? static_cast<int>(konv::fix(a * 96)) : letzteViertelstunde(z);
@@ -181,36 +181,36 @@ void setzeSchaltflanke(int16_t flanke, double a, double z) {
     }
 }
 
-void setzeSchaltflanken(int32_t steuerung) {
-    const int letzte = konv::zuByte(hauptheizung().IndexOfLastLoadTime());
-    const int nF = static_cast<int>(konv::fix(gLadezeiten[0][0]));
+void setzeSchaltflanken(Kundentag& kt, int32_t steuerung) {
+    const int letzte = konv::zuByte(hauptheizung(kt).IndexOfLastLoadTime());
+    const int nF = static_cast<int>(konv::fix(kt.gLadezeiten[0][0]));
     for (int i = 3; i <= letzte && i < kLadezeitenZeilen; ++i) {
-        const double a = gLadezeiten[static_cast<size_t>(i)][0];
-        const double z = gLadezeiten[static_cast<size_t>(i)][1];
+        const double a = kt.gLadezeiten[static_cast<size_t>(i)][0];
+        const double z = kt.gLadezeiten[static_cast<size_t>(i)][1];
         if (steuerung == 3 && i <= nF) {
             const double mitte = a + (z - a) * 0.5;
-            setzeSchaltflanke(static_cast<int16_t>(i), mitte, z);
-            setzeSchaltflanke(-1, a, mitte);
+            setzeSchaltflanke(kt, static_cast<int16_t>(i), mitte, z);
+            setzeSchaltflanke(kt, -1, a, mitte);
         } else {
-            setzeSchaltflanke(static_cast<int16_t>(i), a, z);
-            setzeSchaltflanke(-1, a, z);
+            setzeSchaltflanke(kt, static_cast<int16_t>(i), a, z);
+            setzeSchaltflanke(kt, -1, a, z);
         }
     }
 }
 
-void verteileDauerbetrieb(double tag) {
+void verteileDauerbetrieb(Kundentag& kt, double tag) {
     Ladezeiten vortag{};
-    const bool ok = Excelarbeit::ermittleLadezeiten(gKundenzeile[kunde::Lademodell].alsLong(), tag - 1, vortag,
-                                                     gKundenzeile[kunde::Wetterbezug].alsLong());
+    const bool ok = Excelarbeit::ermittleLadezeiten(kt.gKundenzeile[kunde::Lademodell].alsLong(), tag - 1, vortag,
+                                                     kt.gKundenzeile[kunde::Wetterbezug].alsLong());
     if (!ok) {
-        gPrognoseOK = false;
+        kt.gPrognoseOK = false;
         vortag = Ladezeiten{};
     }
-    verteileDauerbetrieb(vortag);
+    verteileDauerbetrieb(kt, vortag);
 }
 
-void verteileDauerbetrieb(const Ladezeiten& vortag) {
-    clsHeizung& h = hauptheizung();
+void verteileDauerbetrieb(Kundentag& kt, const Ladezeiten& vortag) {
+    clsHeizung& h = hauptheizung(kt);
     std::array<bool, kViertelstundenTag> markiert{};
     auto markiere = [&](int von, int bis) {
         for (int n = std::max(von, 0); n <= std::min(bis, kViertelstundenTag - 1); ++n)
@@ -227,8 +227,8 @@ void verteileDauerbetrieb(const Ladezeiten& vortag) {
         }
     }
     for (int i = 3; i <= letzte && i < kLadezeitenZeilen; ++i) {
-        const double b = gLadezeiten[static_cast<size_t>(i)][0];
-        const double z = gLadezeiten[static_cast<size_t>(i)][1];
+        const double b = kt.gLadezeiten[static_cast<size_t>(i)][0];
+        const double z = kt.gLadezeiten[static_cast<size_t>(i)][1];
         if (z <= 1) markiere(static_cast<int>(konv::fix(b * 96)), letzteViertelstunde(z));
         else if (b < 1) markiere(static_cast<int>(konv::fix(b * 96)), kViertelstundenTag - 1);
     }

@@ -9,10 +9,11 @@ namespace tembra {
 
 namespace {
 
-// gHeizung1 through the common interface; rows and power read at every use.
+// kt.gHeizung1 through the common interface; rows and power read at every use.
 struct HauptHeizung {
+    Kundentag& kt;
     clsHeizung& h;
-    const Ladezeiten& zeiten() const { return gLadezeiten; }
+    const Ladezeiten& zeiten() const { return kt.gLadezeiten; }
     int ersteZeile() { return h.IndexOfFirstLoadTime(); }
     int letzteZeile() { return h.IndexOfLastLoadTime(); }
     bool begrenzt() const { return true; }
@@ -21,20 +22,20 @@ struct HauptHeizung {
     void setzeWert(int n, float v) { h.setfPviertelH(static_cast<int16_t>(n), v); }
 };
 
-clsHeizung& hauptheizung() {
-    if (!gHeizung1) throw Fehler(91, "Objektvariable nicht festgelegt", "Lastverteilung");
-    return *gHeizung1;
+clsHeizung& hauptheizung(Kundentag& kt) {
+    if (!kt.gHeizung1) throw Fehler(91, "Objektvariable nicht festgelegt", "Lastverteilung");
+    return *kt.gHeizung1;
 }
 
 } // namespace
 
-float QAufteilenVorwaerts(double beginn, double ende, float energie, float stufe) {
-    HauptHeizung z{hauptheizung()};
+float QAufteilenVorwaerts(Kundentag& kt, double beginn, double ende, float energie, float stufe) {
+    HauptHeizung z{kt, hauptheizung(kt)};
     return fuellung::vorwaerts(z, beginn, ende, energie, fuellung::Stufe{stufe});
 }
 
-float QAufteilenRueckwaerts(double beginn, double ende, float energie, float stufe) {
-    HauptHeizung z{hauptheizung()};
+float QAufteilenRueckwaerts(Kundentag& kt, double beginn, double ende, float energie, float stufe) {
+    HauptHeizung z{kt, hauptheizung(kt)};
     return fuellung::rueckwaerts(z, beginn, ende, energie, fuellung::Stufe{stufe});
 }
 

@@ -2,15 +2,16 @@
 
 #include "engine/Fuellung.h"
 #include "engine/Motorzustand.h"
-#include "loadmodels/Meldungen.h"
+#include "data/Meldungszeilen.h"
 
 namespace tembra {
 
 void meldeMotor(const std::string& zeile) { schreibeMeldung(zeile); }
 
 void fuellung::meldeUebersprungen(const std::string& grund) {
-    const db::Wert& kid = gKundenzeile[0];
-    const std::string wer = kid.istNull() ? std::string() : "Kunde " + kid.alsTextOderLeer() + ", ";
+    const Kundentag* kt = KundentagImGang::aktueller();
+    const std::string wer = !kt || kt->gKundenzeile[0].istNull() ? std::string()
+                                                                  : "Kunde " + kt->gKundenzeile[0].alsTextOderLeer() + ", ";
     meldeMotor(wer + "Lastverteilung: " + grund + "; diese Viertelstunden wurden übersprungen.");
 }
 

@@ -143,36 +143,15 @@ std::string frageQ3(int32_t n, double first, double last) {
 }
 
 LaufEnde::LaufEnde() {
-    vorherLm_ = setzeMeldungsSchreiber([](const std::string& z) { Excelarbeit::schreibeMeldungInMappe(z); });
-    vorherDaten_ = setzeDatenMeldungsSchreiber([](const std::string& z) { Excelarbeit::schreibeMeldungInMappe(z); });
+    vorher_ = setzeMeldungsSchreiber([](const std::string& z) { Excelarbeit::schreibeMeldungInMappe(z); });
 }
 
 LaufEnde::~LaufEnde() {
     PrognoseMachen::beginneLaufcache();
-    setzeMeldungsSchreiber(std::move(vorherLm_));
-    setzeDatenMeldungsSchreiber(std::move(vorherDaten_));
+    setzeMeldungsSchreiber(std::move(vorher_));
 }
 
-namespace {
-bool gLaufAktiv = false;
-}
-
-bool weistZweitenLaufAb() {
-    if (!gLaufAktiv) return false;
-    ui::meldung("Es läuft bereits eine Prognose. Bitte warten Sie, bis sie beendet ist.", ui::Knoepfe::OK,
-                ui::Symbol::Ausrufezeichen);
-    return true;
-}
-
-EinLauf::EinLauf() {
-    if (weistZweitenLaufAb()) return;
-    gLaufAktiv = true;
-    haelt_ = true;
-}
-
-EinLauf::~EinLauf() {
-    if (haelt_) gLaufAktiv = false;
-}
+bool weistZweitenLaufAb() { return ui::weistZweitenVorgangAb(); }
 
 void beendeTagesschleife() { KundenTagesPrognose::schreibeUebertraege(); }
 

@@ -47,12 +47,11 @@ void schreibeEndeCode(double schluessel, int code) {
 }
 
 void leseGruppenTagessummen(int32_t gruppenID, double tag, std::array<float, 97>& werte) {
-    // The sums the run formed while it wrote the rows, where they are the
-    // query's; else the query.
-    std::array<double, 96> summen{};
-    std::array<bool, 96> vorhanden{};
-    if (KundenTagesPrognose::tagessummenDesLaufs(gruppenID, std::floor(tag), summen, vorhanden)) {
-        Datenbankarbeit::uebernimmGruppenTagessummen(summen, vorhanden, std::span<float>(werte.data(), 96));
+    // The sums the run formed while it wrote the day, where its rows are the
+    // day's; else from the stored rows.
+    Datenbankarbeit::Tagessummen summen;
+    if (KundenTagesPrognose::tagessummenDesLaufs(gruppenID, std::floor(tag), summen)) {
+        Datenbankarbeit::uebernimmGruppenTagessummen(summen, std::span<float>(werte.data(), 96));
         return;
     }
     Datenbankarbeit::leseGruppenTagessummen(gruppenID, std::floor(tag), std::span<float>(werte.data(), 96));

@@ -2,7 +2,7 @@
 // Steps shared by the customer-list and the group runs.
 #include "data/Meldungszeilen.h"
 #include "engine/PrognosenDaten.h"
-#include "loadmodels/Meldungen.h"
+#include "platform/ui/LangerVorgang.h"
 
 #include <cstdint>
 #include <string>
@@ -52,26 +52,25 @@ struct LaufEnde {
     ~LaufEnde();
 
 private:
-    MeldungsSchreiber vorherLm_;
-    ZeilenSchreiber vorherDaten_;
+    MeldungsSchreiber vorher_;
 };
 // Held by a forecast entry point while its run is under way. The runs share
 // program-wide state (the day counter, the open workbook, the caches), so a
-// second run started from a window during a run's yields is refused with a
-// message; haelt() is false for that second one.
+// second run, or any other long operation, started from a window during a
+// run's yields is refused with a message; haelt() is false for that second one.
 class EinLauf {
 public:
-    EinLauf();
-    ~EinLauf();
+    EinLauf() = default;
     EinLauf(const EinLauf&) = delete;
     EinLauf& operator=(const EinLauf&) = delete;
-    bool haelt() const { return haelt_; }
+    bool haelt() const { return vorgang_.haelt(); }
 
 private:
-    bool haelt_ = false;
+    ui::LangerVorgang vorgang_{"eine Prognose", "sie"};
 };
-// True, after the message, while a run is under way: windows that start a
-// run call it before they touch the running run's progress window.
+// True, after the message, while a run or another long operation is under
+// way: windows that start a run call it before they touch the running run's
+// progress window.
 bool weistZweitenLaufAb();
 // Set when the user gave up a step of a group run that kept failing; the
 // group call then ends.

@@ -9,7 +9,7 @@ namespace tembra {
 
 // The instance's own array and windows, without power limit.
 struct WaermepumpeFenster {
-    clsWärmepumpe& w;
+    clsWaermepumpe& w;
     int erste, letzte;
     const Ladezeiten& zeiten() const { return w.zeiten_; }
     int ersteZeile() { return erste; }
@@ -19,7 +19,7 @@ struct WaermepumpeFenster {
     float wert(int n) { return w.fPviertelH_[static_cast<size_t>(n)]; }
     void setzeWert(int n, float v) { w.fPviertelH_[static_cast<size_t>(n)] = v; }
 
-    explicit WaermepumpeFenster(clsWärmepumpe& wp) : w(wp) {
+    explicit WaermepumpeFenster(clsWaermepumpe& wp) : w(wp) {
         if (w.zusatz_) {
             erste = direktHuellenZeile(w.zeiten_) + 1;
             letzte = letzteFensterZeileAb(w.zeiten_, erste);
@@ -30,7 +30,7 @@ struct WaermepumpeFenster {
     }
 };
 
-void clsWärmepumpe::setLadezeiten(const Ladezeiten& dteZeiten, bool& boolZHzg) {
+void clsWaermepumpe::setLadezeiten(const Ladezeiten& dteZeiten, bool& boolZHzg) {
     zeiten_ = dteZeiten;
     const int e = direktHuellenZeile(zeiten_);
     const bool eGueltig = e >= 0 && e < kLadezeitenZeilen;
@@ -58,7 +58,7 @@ void clsWärmepumpe::setLadezeiten(const Ladezeiten& dteZeiten, bool& boolZHzg) 
     }
 }
 
-float clsWärmepumpe::spitzenAnteil() const {
+float clsWaermepumpe::spitzenAnteil() const {
     if (sngTm > gWPPFTempOber) return gWPPFOber;
     if (sngTm < gWPPFTempUnter) return gWPPFUnter;
     // Equal temperatures leave no line: the upper share applies.
@@ -66,12 +66,12 @@ float clsWärmepumpe::spitzenAnteil() const {
     return gWPPFUnter + (sngTm - gWPPFTempUnter) * (gWPPFOber - gWPPFUnter) / (gWPPFTempOber - gWPPFTempUnter);
 }
 
-float clsWärmepumpe::fuelleKonstant(double start, double ende, float Q, float p) {
+float clsWaermepumpe::fuelleKonstant(double start, double ende, float Q, float p) {
     WaermepumpeFenster z(*this);
     return fuellung::vorwaerts(z, start, ende, Q, fuellung::Stufe{p});
 }
 
-float clsWärmepumpe::fuelleAbfallend(double start, double ende, float Q, float p) {
+float clsWaermepumpe::fuelleAbfallend(double start, double ende, float Q, float p) {
     const long long D = konv::minutenDifferenz(start, ende);
     // A falling part without a whole minute carries no energy.
     if (D < 1) return Q;
@@ -83,7 +83,7 @@ float clsWärmepumpe::fuelleAbfallend(double start, double ende, float Q, float 
     return fuellung::vorwaerts(z, start, ende, Q, st);
 }
 
-float clsWärmepumpe::QAufteilen(float Q) {
+float clsWaermepumpe::QAufteilen(float Q) {
     const float Qin = Q;
     const float a = Q / 24;
     const float c = spitzenAnteil();

@@ -13,7 +13,7 @@
 
 namespace tembra {
 
-class clsWärmepumpe : public clsHeizung {
+class clsWaermepumpe : public clsHeizung {
 public:
     // The day's mean temperature (°C; 99 when missing): selects the peak share.
     float sngTm = 0;

@@ -13,6 +13,7 @@
 #include "platform/db/Verbindung.h"
 #include "platform/ui/Dialoge.h"
 #include "platform/ui/Fortschritt.h"
+#include "platform/ui/LangerVorgang.h"
 #include "platform/xl/Anwendung.h"
 
 #include <cfloat>
@@ -288,6 +289,8 @@ bool zeileLeer(const xl::BlattRef& blatt) {
 } // namespace
 
 bool importiereKunden(const std::string& pfad) {
+    const ui::LangerVorgang vorgang("ein Kundenimport", "er");
+    if (!vorgang.haelt()) return false;
     ui::Dialoge& dlg = ui::dialoge();
     ui::Importstatus& status = dlg.frmImportstatus();
     dlg.ereignisseVerarbeiten();

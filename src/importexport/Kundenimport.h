@@ -8,7 +8,8 @@
 
 namespace tembra {
 
-// Runs the whole import of the workbook at `pfad`; always true.
+// Runs the whole import of the workbook at `pfad`; true unless another long
+// operation was under way (it is refused with a message).
 bool importiereKunden(const std::string& pfad);
 
 } // namespace tembra

@@ -9,6 +9,7 @@
 #include "platform/db/Verbindung.h"
 #include "platform/ui/Dialoge.h"
 #include "platform/ui/Fortschritt.h"
+#include "platform/ui/LangerVorgang.h"
 #include "platform/xl/Anwendung.h"
 
 #include <filesystem>
@@ -77,6 +78,8 @@ int32_t kundenJeMappe() { return grenze() > 0 ? grenze() : kKundenmappeLetzteZei
 void setzeKundenJeMappe(int32_t anzahl) { grenze() = anzahl > 0 ? anzahl : 0; }
 
 bool exportiereKunden(const std::string& dateiname) {
+    const ui::LangerVorgang vorgang("ein Kundenexport", "er");
+    if (!vorgang.haelt()) return false;
     ui::Fortschritt& fs = ui::frmFortschritt();
     fs.zeige();
     fs.setzeText("Export wird durchgeführt. Bitte haben Sie etwas Geduld!");

@@ -6,7 +6,7 @@
 #include "loadmodels/Excelarbeit.h"
 #include "loadmodels/Lademodelldaten.h"
 #include "loadmodels/Lademodelldateien.h"
-#include "loadmodels/Meldungen.h"
+#include "data/Meldungszeilen.h"
 #include "loadmodels/Platzierung.h"
 #include "loadmodels/Zellwerte.h"
 #include "platform/core/Fehler.h"
@@ -310,7 +310,7 @@ void ExcelWrapper::leseFenster(Ladezeiten& z) {
 
 // --- cell services -----------------------------------------------------------------
 
-int16_t ExcelWrapper::gibAnzahlEinträgeIn(const std::string& LadeModellName, int16_t startX, int16_t startY,
+int16_t ExcelWrapper::gibAnzahlEintraegeIn(const std::string& LadeModellName, int16_t startX, int16_t startY,
                                            uint8_t spalten) {
     findeOderOeffne(LadeModellName);
     const xl::Blatt& b = blatt();

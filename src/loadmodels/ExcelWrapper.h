@@ -54,7 +54,7 @@ public:
     // --- cell services of the import window ---------------------------------
     // Number of consecutive rows from startY on whose cells startX ..
     // startX + spalten - 1 are all filled.
-    int16_t gibAnzahlEinträgeIn(const std::string& LadeModellName, int16_t startX, int16_t startY,
+    int16_t gibAnzahlEintraegeIn(const std::string& LadeModellName, int16_t startX, int16_t startY,
                                  uint8_t spalten);
     // Whether the cell holds the number Wert (an empty cell counts as 0; a
     // text, also one of digits, is no number).

@@ -5,7 +5,7 @@
 #include "loadmodels/ExcelGlobal.h"
 #include "loadmodels/ExcelWrapper.h"
 #include "loadmodels/Lademodelldateien.h"
-#include "loadmodels/Meldungen.h"
+#include "data/Meldungszeilen.h"
 #include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/db/Recordset.h"
@@ -43,7 +43,7 @@ double gibHauptfreigabeEndeVortag(double dteDatum, int16_t idxLadeModell, int32_
 
 int16_t zaehleLademodellEintraege(const std::string& modellName, int16_t startSpalte, int16_t startZeile,
                                   uint8_t spalten) {
-    return wrapper().gibAnzahlEinträgeIn(modellName, startSpalte, startZeile, spalten);
+    return wrapper().gibAnzahlEintraegeIn(modellName, startSpalte, startZeile, spalten);
 }
 
 bool pruefeLademodellZelle(const std::string& modellName, int16_t wert, int16_t zeile, int16_t spalte) {

@@ -4,6 +4,7 @@
 // model's inputs, and the previous day's main-release end. The check of a
 // model workbook is in Lademodellpruefung.h. Every forwarder fails with
 // Fehler 91 while gExcelWrapper does not exist.
+#include "loadmodels/Datenbankarbeit.h"
 #include "loadmodels/Ladezeiten.h"
 #include "loadmodels/Lademodellpruefung.h"
 #include "platform/xl/Wert.h"
@@ -23,7 +24,7 @@ bool ermittleLadezeiten(int32_t idxLadeModell, double dteDatum, Ladezeiten& dteZ
 // then hold that day.
 double gibHauptfreigabeEndeVortag(double dteDatum, int16_t idxLadeModell, int32_t idxWetterOrt);
 
-// gExcelWrapper->gibAnzahlEinträgeIn, ifcellval and getcellval.
+// gExcelWrapper->gibAnzahlEintraegeIn, ifcellval and getcellval.
 int16_t zaehleLademodellEintraege(const std::string& modellName, int16_t startSpalte, int16_t startZeile,
                                   uint8_t spalten);
 bool pruefeLademodellZelle(const std::string& modellName, int16_t wert, int16_t zeile, int16_t spalte);
@@ -40,15 +41,6 @@ void schliesseLademodellMappen(const std::string& modellName);
 float gibWetterWert(const std::string& ortsName, double tag, const std::string& parameterName);
 
 } // namespace tembra::Excelarbeit
-
-namespace tembra::Datenbankarbeit {
-
-// Start-up check: an OK box "Achtung! Konnte die Datei <Name>.xlsx nicht
-// finden." for every registered load model whose workbook is missing. The
-// table is not changed.
-void pruefeLademodellDateien();
-
-} // namespace tembra::Datenbankarbeit
 
 namespace tembra {
 // Releases gExcelWrapper and gExcelApp as the shut-down does (tests).

@@ -11,6 +11,7 @@
 #include "platform/ui/Dialoge.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/qt/ComboBoxVerwaltung.h"
+#include "platform/ui/qt/Dateiarbeit.h"
 #include "platform/ui/qt/ListenGitter.h"
 #include "platform/ui/qt/Passform.h"
 
@@ -40,7 +41,7 @@ frmLademodellDelete* zeigeLademodellErsatz(const std::string& lmod) {
     }
     // A child window shows itself when it is loaded.
     lademodellfenster::zeigeFest(f);
-    f->LöscheDies(lmod);
+    f->LoescheDies(lmod);
     return f;
 }
 
@@ -70,7 +71,7 @@ frmLademodellDelete::~frmLademodellDelete() {
     if (offenesFenster() == this) offenesFenster() = nullptr;
 }
 
-void frmLademodellDelete::LöscheDies(const std::string& lmod) {
+void frmLademodellDelete::LoescheDies(const std::string& lmod) {
     try {
         const int32_t mid = konv::zuInt32(lmod);
         tag_ = lmod;

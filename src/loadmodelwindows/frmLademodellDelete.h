@@ -22,7 +22,7 @@ public:
 
     // Prepares the window for deleting the model whose MID is lmod: the
     // caption, Tag, and the list of every other model.
-    void LöscheDies(const std::string& lmod);
+    void LoescheDies(const std::string& lmod);
     void cmdLModDel_Click(int index);
 
     // The MID of the model to be deleted, as text.

@@ -4,9 +4,12 @@
 #include "loadmodelwindows/Kindfenster.h"
 #include "loadmodelwindows/frmLademodelle.h"
 #include "platform/core/Fehler.h"
+#include "platform/core/Konvertierung.h"
 #include "platform/ui/Dialoge.h"
+#include "platform/ui/LangerVorgang.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/qt/ComboBoxVerwaltung.h"
+#include "platform/ui/qt/Dateiarbeit.h"
 #include "platform/ui/qt/Fokuswache.h"
 #include "platform/ui/qt/Hauptfenster.h"
 
@@ -48,6 +51,8 @@ void starteLademodellimport() {
         if (offen->isVisible()) lademodellfenster::zeige(offen);
         return;
     }
+    // It reads a workbook and copies files: not under another long operation.
+    if (ui::weistZweitenVorgangAb()) return;
     if (ui::Hauptfenster* h = ui::hauptfenster()) h->wendeImportregelAn();
     auto* f = new frmLademodellDetail();
     f->import();
@@ -193,7 +198,9 @@ void frmLademodellDetail::setzeKontrollfelder() {
             VScroll1_->hide();
             Label1_->show();
         } else {
-            const int n = std::clamp(txtParameter_->text().toInt(), 1, 255);
+            // The boxes are counted by a byte: a model with more inputs than
+            // that is refused rather than registered with part of its names.
+            const int n = std::max<int>(1, konv::zuByte(txtParameter_->text().toStdString()));
             const std::vector<std::string> namen = lademodellimport::leseParameterNamen(modellName_, n);
             mOben_ = tw(txtParName_[0]->y());
             mLinks_ = tw(txtParName_[0]->x());

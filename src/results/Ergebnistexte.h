@@ -5,6 +5,7 @@
 // The program writes dates in the German regional format, so the locale's
 // date separator is "." throughout.
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace tembra::ergebnis {
@@ -32,12 +33,10 @@ std::string zielPfad(std::string_view dateiName);
 bool istVollerPfad(std::string_view dateiName);
 
 // The IDs of a counted list as the information sheet shows them:
-// " 12 13 14"; an empty list gives "".
-std::string idText(const int32_t* ids, int anzahl);
-
-// UTF-8 to the single-byte code page (Windows-1252); characters that it
-// cannot hold become "?".
-std::string zuEinzelbyte(std::string_view utf8);
-std::string ausEinzelbyte(std::string_view bytes);
+// " 12 13 14"; an empty list gives "". A text longer than a cell holds
+// (hoechstens characters) is continued in further pieces, split only
+// between two IDs, so that the pieces put together give the whole text.
+// Always at least one piece.
+std::vector<std::string> idTexte(const int32_t* ids, int anzahl, size_t hoechstens);
 
 } // namespace tembra::ergebnis

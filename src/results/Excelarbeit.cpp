@@ -2,10 +2,10 @@
 
 #include "data/Datenbankarbeit.h"
 #include "data/Meldungszeilen.h"
+#include "platform/core/Codepage.h"
 #include "data/Programmende.h"
 #include "data/Programmzustand.h"
 #include "loadmodels/ExcelGlobal.h"
-#include "loadmodels/Meldungen.h"
 #include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/ui/Dialoge.h"
@@ -34,6 +34,8 @@ namespace {
 // run with many messages does not scan the column from the top each time.
 xl::Mappe* gMeldungsMappe = nullptr;
 int32_t gMeldungsZeile = 0;
+// The most characters a cell's text holds in a saved workbook.
+constexpr size_t kZellTextHoechstens = 32767;
 } // namespace
 
 void setzeErgebniszustandZurueck() {
@@ -131,11 +133,13 @@ void fahrplanSchritt(const std::string& pfad, Schritt&& schritt) {
 
 void schreibeIDs(const xl::BlattRef& info, const std::vector<int32_t>& ids) {
     // The text is built once and written once; the cell ends with the same
-    // content as when it is read back and extended per ID.
+    // content as when it is read back and extended per ID. A list longer
+    // than a cell's text continues in D2, E2, ...
     int anzahl = ids.empty() ? 0 : ids[0];
     if (anzahl > static_cast<int>(ids.size()) - 1) anzahl = static_cast<int>(ids.size()) - 1;
     if (anzahl < 0) anzahl = 0;
-    info->setzeWert(2, 3, xl::Wert(ergebnis::idText(ids.data() + 1, anzahl)));
+    const auto teile = ergebnis::idTexte(ids.data() + 1, anzahl, kZellTextHoechstens);
+    for (size_t i = 0; i < teile.size(); ++i) info->setzeWert(2, static_cast<int32_t>(3 + i), xl::Wert(teile[i]));
 }
 
 // Appends one line to the temporary result file. A line the disk cannot
@@ -269,7 +273,6 @@ void schreibeMeldungInMappe(const std::string& meldung) {
 
 void installiereMeldungsSchreiber() {
     setzeMeldungsSchreiber([](const std::string& zeile) { schreibeMeldungInMappe(zeile); });
-    setzeDatenMeldungsSchreiber([](const std::string& zeile) { schreibeMeldungInMappe(zeile); });
 }
 
 void schreibePrognoseTag(const std::string& dateiName, const float* werte, double tag, bool letzterTag,
@@ -287,7 +290,7 @@ void schreibePrognoseTag(const std::string& dateiName, const float* werte, doubl
     if (erweitert()) {
         for (float w : extra) zeile += konv::singleZuText(w, ',') + ";";
     }
-    zeile += ergebnis::zuEinzelbyte(gen ? ergebnis::temperaturText(tag) : ergebnis::tagText(tag)) + ";";
+    zeile += zuEinzelbyte(gen ? ergebnis::temperaturText(tag) : ergebnis::tagText(tag)) + ";";
     for (int i = 0; i < 96; ++i) {
         zeile += konv::singleZuText(werte[i], ',');
         zeile += i < 95 ? ";" : "\r\n";

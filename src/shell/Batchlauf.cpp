@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tembra::shell {
@@ -27,6 +29,20 @@ void loescheFallsDa(const fs::path& pfad) {
         throw Fehler(kDateiInBenutzung, "Fehler beim Zugriff auf Pfad/Datei: " + pfad.string());
     if (!fs::remove(pfad, ec) || ec)
         throw Fehler(kDateiInBenutzung, "Fehler beim Zugriff auf Pfad/Datei: " + pfad.string());
+}
+
+// A file that may not be written stops the batch; it is not forced.
+void pruefeBeschreibbar(const fs::path& pfad) {
+    std::error_code ec;
+    if (fs::exists(pfad, ec) && ::access(pfad.c_str(), W_OK) != 0)
+        throw Fehler(kDateiInBenutzung, "Fehler beim Zugriff auf Pfad/Datei: " + pfad.string());
+}
+
+// Which file stands at a path (device and inode), none when there is none.
+std::optional<std::pair<dev_t, ino_t>> dateiKennung(const fs::path& pfad) {
+    struct stat st {};
+    if (::stat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return std::pair{st.st_dev, st.st_ino};
 }
 
 class Laeufer {
@@ -109,13 +125,17 @@ private:
             const auto kid = static_cast<int32_t>(k);
             const std::string name = loeseDateinamen(dateinameEintrag(abschnitt), kid, d_);
             if (d_.generatorModus()) {
+                // The old workbook stays until the forecast's save replaces it
+                // in one step, so a forecast that fails (a full disk) keeps it.
+                // The result is this forecast's when another file stands there.
                 const fs::path ziel = fs::path(d_.prognosePfad) / name;
-                loescheFallsDa(ziel);
+                pruefeBeschreibbar(ziel);
+                const auto alteMappe = dateiKennung(ziel);
                 const long vorher = ui::dialoge().anzahlAnfragen();
                 d_.kundenPrognose(kid, 0, 0, name);
                 const bool gemeldet = ui::dialoge().anzahlAnfragen() != vorher;
-                std::error_code ec;
-                const bool da = fs::exists(ziel, ec);
+                const auto neueMappe = dateiKennung(ziel);
+                const bool da = neueMappe && neueMappe != alteMappe;
                 if (da) gespeichert(ziel);
                 if (gemeldet || !da) jobFehlgeschlagen(kid, gemeldet);
                 continue;
@@ -162,8 +182,7 @@ private:
             const fs::path ziel = fs::path(d_.prognosePfad) / name;
             // The finished workbook replaces the old one in one step: the old
             // file is never deleted before the new one is in its place.
-            if (fs::exists(ziel, ec) && ::access(ziel.c_str(), W_OK) != 0)
-                throw Fehler(kDateiInBenutzung, "Fehler beim Zugriff auf Pfad/Datei: " + ziel.string());
+            pruefeBeschreibbar(ziel);
             fs::rename(orientierung, ziel, ec);
             if (ec) throw Fehler(kDateiInBenutzung, "Fehler beim Zugriff auf Pfad/Datei: " + ziel.string());
             gespeichert(ziel);

@@ -3,9 +3,9 @@
 #include "data/Programmzustand.h"
 #include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
-#include "platform/db/Recordset.h"
 #include "platform/ui/Dialoge.h"
 #include "platform/ui/Fortschritt.h"
+#include "platform/ui/LangerVorgang.h"
 #include "customers/frmKunden.h"
 #include "customers/frmKundenDetail.h"
 #include "loadmodelwindows/frmLademodelle.h"
@@ -327,12 +327,14 @@ std::string waehleKundenmappe(bool speichern) {
 } // namespace
 
 void MDIZentrale::mnuDBKundenImport_Click() {
+    if (ui::weistZweitenVorgangAb()) return;
     wendeImportregelAn();
     const std::string pfad = waehleKundenmappe(false);
     if (!pfad.empty()) importiereKunden(pfad);
 }
 
 void MDIZentrale::mnuDBKundenExport_Click() {
+    if (ui::weistZweitenVorgangAb()) return;
     const std::string pfad = waehleKundenmappe(true);
     if (!pfad.empty()) exportiereKunden(pfad);
 }
@@ -340,6 +342,7 @@ void MDIZentrale::mnuDBKundenExport_Click() {
 void MDIZentrale::mnuWetter_Click() { zeigeWettereditor(); }
 
 void MDIZentrale::mnuDBWetterImport_Click() {
+    if (ui::weistZweitenVorgangAb()) return;
     wendeImportregelAn();
     Umgebungsdaten::importiereAusMenue();
     if (frmWetter* f = offenerWettereditor()) f->refreshAfterAddOrEdit();
@@ -347,6 +350,8 @@ void MDIZentrale::mnuDBWetterImport_Click() {
 
 void MDIZentrale::mnuDBcomp_Click() {
     spiegleOptionen(); // a click toggles the QAction; the state decides
+    const ui::LangerVorgang vorgang("die Komprimierung der Datenbank", "sie");
+    if (!vorgang.haelt()) return;
     auto a = ui::meldung(std::string("Dies wird Reste alter Prognosen löschen.") + "\r\n" +
                              "Der Vorgang wird den Platzbedarf reduzieren, kann aber viele Minuten dauern!" + "\r\n" +
                              "Soll trotzdem begonnen werden?",
@@ -354,20 +359,18 @@ void MDIZentrale::mnuDBcomp_Click() {
     if (a != ui::Antwort::Ja) return;
     gOptionen.mnuDBcomp.Checked = true;
     spiegleOptionen();
-    db::Recordset gruppen(gDBVerbindung, "select * from kgruppen where fahrplangr=False");
     auto& fs = ui::frmFortschritt();
-    fs.initialize(gruppen.recordCount() + 1);
-    fs.setzeText("Bitte Warten");
-    fs.zeige();
-    ui::dialoge().ereignisseVerarbeiten();
-    gDBVerbindung.execute("delete from prognose where gid=0");
-    fs.MakeAStep();
-    for (gruppen.moveFirst(); !gruppen.eof(); gruppen.moveNext()) {
-        gDBVerbindung.execute("delete from prognose where gid=?", {gruppen.field("GruppenID")});
-        fs.MakeAStep();
-        ui::dialoge().ereignisseVerarbeiten();
-    }
-    gruppen.close();
+    Datenbankarbeit::loescheListenPrognosen(
+        [&](int32_t schritte) {
+            fs.initialize(schritte);
+            fs.setzeText("Bitte Warten");
+            fs.zeige();
+            ui::dialoge().ereignisseVerarbeiten();
+        },
+        [&] {
+            fs.MakeAStep();
+            ui::dialoge().ereignisseVerarbeiten();
+        });
     ui::dialoge().entladeFortschritt();
     ui::dialoge().ereignisseVerarbeiten();
     ui::meldung(std::string("Der erste Teil der Komprimierung ist abgeschlossen.") + "\r\n" +
@@ -418,6 +421,13 @@ StartAusgang MDIZentrale::MDIForm_Load(const StartParameter& p, const StartDiens
 }
 
 void MDIZentrale::closeEvent(QCloseEvent* e) {
+    // A long operation letting events through keeps the program open: the
+    // shut-down would release the database and workbooks it is using.
+    if (const std::string grund = ui::beendenAbgelehntText(); !grund.empty()) {
+        e->ignore();
+        ui::meldung(grund, ui::Knoepfe::OK, ui::Symbol::Ausrufezeichen);
+        return;
+    }
     // Child windows close first; the shut-down never cancels.
     mdi_->closeAllSubWindows();
     if (!entladen_ && gestartet_) {

@@ -31,6 +31,7 @@ constexpr int kRahmenBreite = 2895;
 constexpr int kKnopfBreite = 1335;
 constexpr int kKnopfHoehe = 375;
 constexpr int kKundenLinks = 120, kKundenOben = 240;
+constexpr int kLuecke = 90; // between the run list and the frame beside it
 
 frmHistory::SatzAnsicht& satzAnsicht() {
     static frmHistory::SatzAnsicht f;
@@ -211,12 +212,17 @@ void frmHistory::Form_Resize() {
         knoepfe_[static_cast<std::size_t>(i)]->setGeometry(px(30 + i * (kKnopfBreite + 30)), 0, px(kKnopfBreite),
                                                            px(kKnopfHoehe));
     if (innenH <= kLeistenHoehe + 271 || innenB <= kRahmenBreite + 2) return;
-    const double rahmenLinks = innenB - kRahmenBreite - 1;
-    const double hoehe = innenH - leiste * tpp - 1;
-    listProcs_->setGeometry(0, 0, px(rahmenLinks - 1), px(hoehe));
-    fraDetails_->setGeometry(px(rahmenLinks), 0, px(kRahmenBreite), px(hoehe));
-    listKunden_->setGeometry(px(kKundenLinks), px(kKundenOben), px(kRahmenBreite - 2 * kKundenLinks),
-                             px(std::max(0.0, hoehe - kKundenOben - 30)));
+    // The frame on the right is as wide as its title needs (at least its
+    // design width), its list starts below the title; the run list takes the
+    // rest, a small gap away from the frame's title.
+    const int rahmenBreite = std::max(px(kRahmenBreite), ui::noetigeBreite(fraDetails_));
+    const int rahmenLinks = std::max(0, width() - rahmenBreite - 1);
+    const int hoehe = px(innenH - leiste * tpp - 1);
+    listProcs_->setGeometry(0, 0, std::max(0, rahmenLinks - px(kLuecke)), hoehe);
+    fraDetails_->setGeometry(rahmenLinks, 0, rahmenBreite, hoehe);
+    const int kundenOben = std::max(px(kKundenOben), ui::noetigeHoehe(fraDetails_) + 2);
+    listKunden_->setGeometry(px(kKundenLinks), kundenOben, std::max(0, rahmenBreite - 2 * px(kKundenLinks)),
+                             std::max(0, hoehe - kundenOben - px(30)));
 }
 
 } // namespace tembra::shell

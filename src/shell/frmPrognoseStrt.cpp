@@ -3,6 +3,7 @@
 #include "data/Datenbankarbeit.h"
 #include "data/Programmzustand.h"
 #include "data/TextKontrollieren.h"
+#include "engine/PrognoseMachen.h"
 #include "engine/PrognosenLauf.h"
 #include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
@@ -185,11 +186,7 @@ void frmPrognoseStrt::grdGruppen_Click() {
 
 void frmPrognoseStrt::zaehleKunden() {
     if (idListe_.empty() || idListe_[0] < 1) return;
-    std::string sql = "select count(*) from KGruppenLs where Gruppe=" + std::to_string(idListe_[1]);
-    for (std::size_t i = 2; i < idListe_.size(); ++i) sql += " or Gruppe=" + std::to_string(idListe_[i]);
-    db::Recordset rs(gDBVerbindung, sql);
-    label5_->setText(QString::fromStdString(rs.field(0).alsText()));
-    rs.close();
+    label5_->setText(QString::number(PrognoseMachen::zaehleGruppenKunden(idListe_)));
 }
 
 void frmPrognoseStrt::pruefeStartdatum() { pruefeDatum(0); }

@@ -10,6 +10,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/db/Verbindung.h"
 #include "platform/ui/Dialoge.h"
+#include "platform/ui/LangerVorgang.h"
 #include "platform/xl/Anwendung.h"
 #include "results/Ergebniszustand.h"
 #include "weather/UmgebungsdatenEingabe.h"
@@ -126,6 +127,7 @@ std::optional<std::string> findeOrt(const std::string& name) {
 }
 
 void importiereAusMenue() {
+    if (ui::weistZweitenVorgangAb()) return;
     bereiteDialogVor("");
     ui::CommonDialog& cd = ui::commonDialog();
     cd.Action(1);
@@ -134,6 +136,7 @@ void importiereAusMenue() {
 }
 
 void importiereAusEditor(const std::string& ortsName) {
+    if (ui::weistZweitenVorgangAb()) return;
     const std::string vorgabe = ortsName + ".xlsx";
     bereiteDialogVor(vorgabe);
     ui::CommonDialog& cd = ui::commonDialog();
@@ -173,6 +176,8 @@ int32_t zaehleEinfuegbareDatensaetze(const xl::Blatt& blatt, int16_t m, double& 
 }
 
 void importiereUmgebungsdaten(const std::string& pfad, const std::string& ortsName) {
+    const ui::LangerVorgang vorgang("ein Import von Umgebungsdaten", "er");
+    if (!vorgang.haelt()) return;
     ImportAufraeumen aufraeumen;
     try {
         if (!gExcelApp) throw Fehler(91, "Die Tabellenkalkulation ist nicht geladen.", "Import_Data");

@@ -7,6 +7,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Verbindung.h"
 #include "platform/ui/Dialoge.h"
+#include "platform/ui/LangerVorgang.h"
 
 namespace tembra::Umgebungsdaten {
 
@@ -61,6 +62,8 @@ void benenneUm(const std::string& alt, const std::string& neu) {
 }
 
 void kopiere(int32_t oid, const std::string& alt, const std::string& neu, long n) {
+    const ui::LangerVorgang vorgang("das Kopieren eines Wetter-Bezugsorts", "es");
+    if (!vorgang.haelt()) return;
     db::Transaktion t(gDBVerbindung);
     FortschrittSchliessen schliessen;
     gDBVerbindung.kopiereTabelle(alt, neu);
@@ -104,6 +107,8 @@ std::string ablehnungsText(long n) {
 }
 
 bool fuehreAus(OrtAktion aktion, int32_t oid, const std::string& ortsName) {
+    // A location's table is not changed under an import or a forecast that uses it.
+    if (ui::weistZweitenVorgangAb()) return false;
     try {
         const long n =
             gDBVerbindung.skalar("select count(*) from kunden where wetterbezug=?", {db::Wert(oid)}).alsLong();

@@ -151,4 +151,12 @@ TEST(Konvertierung, TexteOhneFall) {
     EXPECT_EQ(gross("straße äöü"), "STRAßE ÄÖÜ");
     EXPECT_TRUE(gleichOhneFall("Kunden", "KUNDEN"));
     EXPECT_EQ(trimme("  a b \t"), "a b");
+    // the comparison without copies says what the folded texts say
+    const std::vector<std::pair<std::string, std::string>> paare = {
+        {"Kunden", "KUNDEN"}, {"Kunden", "Kunde"}, {"Ärger", "äRGER"}, {"Ärger", "Arger"}, {"ÖL", "öl"},
+        {"\xC3\x97", "\xC3\xB7"},  // × and ÷ are no pair of capital and small letter
+        {"\xC3""A", "\xC3""a"},      // a letter after 0xC3 is not folded there
+        {"x\xC3", "X\xC3"}, {"\xC3", "\xC3\x84"}, {"", ""}, {"a", ""}, {"[", "{"}, {"@", "`"},
+    };
+    for (const auto& [a, b] : paare) EXPECT_EQ(gleichOhneFall(a, b), klein(a) == klein(b)) << a << " / " << b;
 }

@@ -135,9 +135,9 @@ TEST_F(Schema, NeuerOrtWirdGanzOderGarNichtAngelegt) {
     // The name of one of the delivered indexes passes the checks, but the
     // table cannot be created: the location row goes too.
     long vorher = zahl("select count(*) from WetterPunkte");
-    EXPECT_TRUE(Datenbankarbeit::pruefeNeuenOrtsNamen("PrognoseSchluessel").empty());
+    EXPECT_TRUE(Datenbankarbeit::pruefeNeuenOrtsNamen("KundenWetterbezug").empty());
     try {
-        Datenbankarbeit::legeWetterPunktAn("PrognoseSchluessel");
+        Datenbankarbeit::legeWetterPunktAn("KundenWetterbezug");
         ADD_FAILURE();
     } catch (const db::DbFehler& e) {
         EXPECT_EQ(e.hilfeKontext(), 5003010);

@@ -11,14 +11,14 @@ namespace {
 
 struct Nachschlagen : DatenTest {
     std::vector<std::string> meldungen;
-    ZeilenSchreiber alterSchreiber;
+    MeldungsSchreiber alterSchreiber;
     void SetUp() override {
         DatenTest::SetUp();
         oeffne();
-        alterSchreiber = setzeDatenMeldungsSchreiber([this](const std::string& z) { meldungen.push_back(z); });
+        alterSchreiber = setzeMeldungsSchreiber([this](const std::string& z) { meldungen.push_back(z); });
     }
     void TearDown() override {
-        setzeDatenMeldungsSchreiber(alterSchreiber);
+        setzeMeldungsSchreiber(alterSchreiber);
         DatenTest::TearDown();
     }
     void prognose(int32_t kid, int32_t gid, double tag, float basis) {

@@ -261,3 +261,87 @@ TEST_F(DatenTest, OeffnenRichtetDieNachschlagequelleEin) {
     EXPECT_THROW(q.erweitereSchema("WetterPunkte", "neu"), db::DbFehler);
     q.erweitereSchema("Vertragspartner", "Firma"); // nothing
 }
+
+namespace {
+
+// The rows of Prognose in key order, each value with its kind and exact bits.
+std::string prognoseZeilen(db::Verbindung& v) {
+    std::string s;
+    char puffer[64];
+    Recordset r(v, "select * from Prognose order by gid, Datum, kid");
+    for (; !r.eof(); r.moveNext()) {
+        for (int i = 0; i < r.fieldCount(); ++i) {
+            const db::Wert& w = r.field(i);
+            std::snprintf(puffer, sizeof puffer, "%d:%a|", static_cast<int>(w.art()), w.zahlRoh());
+            s += w.art() == db::WertArt::Text ? w.textRoh() + "|" : std::string(puffer);
+        }
+        s += "\n";
+    }
+    return s;
+}
+
+std::vector<std::string> prognoseSchluessel(db::Verbindung& v) {
+    std::vector<std::string> namen;
+    Recordset r(v, "select name from pragma_table_info('Prognose') where pk > 0 order by pk");
+    for (; !r.eof(); r.moveNext()) namen.push_back(r.field(0).alsText());
+    return namen;
+}
+
+} // namespace
+
+// Table Prognose as earlier files hold it (no key of its own, a unique index
+// by customer first, or not even that) is brought into the layout keyed by
+// group, day and customer with every row and value as it was; a table with
+// two rows of one key stays as it is.
+TEST_F(DatenTest, AltePrognoseTabelleWirdMitAllenZeilenUmgestellt) {
+    struct Fall {
+        const char* name;
+        std::vector<const char*> indizes;
+        bool doppelt;
+        bool umgestellt;
+    } faelle[] = {
+        {"eindeutiger Index", {"create unique index PrognoseSchluessel on Prognose (kid, gid, Datum)",
+                               "create index PrognoseGruppeTag on Prognose (gid, Datum)"}, false, true},
+        {"ohne Index", {}, false, true},
+        {"doppelte Zeile", {}, true, false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        fs::remove(ordner.datei());
+        erzeugeDatenordner(ordner.pfad().string());
+        std::string vorher;
+        {
+            db::Verbindung v;
+            v.open(ordner.datei());
+            v.execute("drop table Prognose");
+            std::string sql = "create table Prognose (Datum datetime NOT NULL, kid long NOT NULL, gid long NOT NULL";
+            for (int k = 1; k <= 96; ++k) sql += std::string(", p") + (k < 10 ? "0" : "") + std::to_string(k) + " single DEFAULT 0";
+            v.execute(sql + ")");
+            for (const char* i : f.indizes) v.execute(i);
+            db::Transaktion t(v);
+            auto einf = v.prepare("insert into Prognose (Datum, kid, gid, p01, p02, p48, p96) values (?,?,?,?,?,?,?)");
+            // Rows in an order other than the new key's; whole numbers,
+            // fractions of a single, nulls.
+            for (int kid = 30; kid >= 1; kid -= 7)
+                for (int gid : {3, 0})
+                    for (double tag = 45003; tag >= 45000; tag -= 1)
+                        einf.execute({db::Wert::datum(tag), db::Wert(kid), db::Wert(gid), db::Wert(0.1f * kid),
+                                      db::Wert(2.0), db::Wert(), db::Wert(static_cast<float>(tag - 45000) / 3)});
+            if (f.doppelt) einf.execute({db::Wert::datum(45000), db::Wert(2), db::Wert(0), db::Wert(1.5), db::Wert(1),
+                                         db::Wert(1), db::Wert(1)});
+            t.commit();
+            vorher = prognoseZeilen(v);
+        }
+        oeffne();
+        EXPECT_EQ(prognoseZeilen(gDBVerbindung), vorher);
+        if (f.umgestellt) EXPECT_EQ(prognoseSchluessel(gDBVerbindung), (std::vector<std::string>{"gid", "Datum", "kid"}));
+        else EXPECT_TRUE(prognoseSchluessel(gDBVerbindung).empty());
+        EXPECT_FALSE(gDBVerbindung.hatTabelle("Prognose_Neu"));
+        // Opened again, the file stays as it is.
+        const std::string erst = abbild(gDBVerbindung);
+        gDBVerbindung.close();
+        oeffne();
+        EXPECT_EQ(abbild(gDBVerbindung), erst);
+        gDBVerbindung.close();
+    }
+}

@@ -3,7 +3,7 @@
 // dialog double and a recorder of message lines.
 #include "data/Datenbankarbeit.h"
 #include "data/Laufzustand.h"
-#include "loadmodels/Meldungen.h"
+#include "data/Meldungszeilen.h"
 #include "platform/ui/SkriptDialoge.h"
 
 #include "Pruefhilfe.h"

@@ -15,29 +15,29 @@ protected:
         MotorTest::SetUp();
         // One main window 22:00-06:00 (row 3), direct envelope row 4 and the
         // direct window 06:00-14:00 in row 5.
-        gLadezeiten[0] = {1, 0};
+        kt.gLadezeiten[0] = {1, 0};
         fenster(1, 22 * kH, 30 * kH);
         fenster(3, 22 * kH, 30 * kH);
         fenster(4, 6 * kH, 14 * kH);
         fenster(5, 6 * kH, 14 * kH);
         gF1 = 40;
         gF2 = 25;
-        gSpeicherLeistung = 10;
-        gDirektLeistung = 6;
-        gDirektLAbges = 0.5f;
-        gTagSpKapZeit = 5;
+        kt.gSpeicherLeistung = 10;
+        kt.gDirektLeistung = 6;
+        kt.gDirektLAbges = 0.5f;
+        kt.gTagSpKapZeit = 5;
         speicher = std::make_shared<clsSpeicherheizung>();
         speicher->Leistung(10);
         speicher->IndexOfFirstLoadTime(3);
         speicher->IndexOfLastLoadTime(3);
-        direkt = std::make_shared<clsDirektheizung>();
+        direkt = std::make_shared<clsDirektheizung>(kt.gLadezeiten);
         direkt->Leistung(6);
         direkt->IndexOfFirstLoadTime(5);
         direkt->IndexOfLastLoadTime(5);
-        gSpeicherheizung = speicher;
-        gDirektheizung = direkt;
-        gHeizung1 = speicher;
-        gHeizung2 = direkt;
+        kt.gSpeicherheizung = speicher;
+        kt.gDirektheizung = direkt;
+        kt.gHeizung1 = speicher;
+        kt.gHeizung2 = direkt;
     }
     float d(int n) const { return direkt->getfPviertelH(static_cast<int16_t>(n)); }
     double speicherSumme() const {
@@ -64,16 +64,16 @@ TEST_F(DirektTest, HuellenZeileUndFensterlauf) {
         lz[0][0] = f.c;
         EXPECT_EQ(direktHuellenZeile(lz), f.e) << f.c;
     }
-    EXPECT_EQ(letzteFensterZeileAb(gLadezeiten, 5), 5);
-    EXPECT_EQ(letzteFensterZeileAb(gLadezeiten, 6), 5);
+    EXPECT_EQ(letzteFensterZeileAb(kt.gLadezeiten, 5), 5);
+    EXPECT_EQ(letzteFensterZeileAb(kt.gLadezeiten, 6), 5);
 }
 
 TEST_F(DirektTest, SpitzeUndKonstanterTeilAusserhalbDerAbsenkung) {
-    gQhd = 60;
+    kt.gQhd = 60;
     // The lowering period lies elsewhere (22:00-06:00).
-    verteileGesteuerteElektroheizung(1);
-    EXPECT_EQ(gFaktorF1, 70);
-    EXPECT_EQ(gFaktorF2, 12);
+    verteileGesteuerteElektroheizung(kt, 1);
+    EXPECT_EQ(kt.gFaktorF1, 70);
+    EXPECT_EQ(kt.gFaktorF2, 12);
     for (int n = 24; n < 28; ++n) EXPECT_FLOAT_EQ(d(n), 6) << n;
     EXPECT_TRUE(nah7(direkt->dauerSpitzeHaupt, 4.0 / 96));
     EXPECT_EQ(direkt->dauerSpitzeAbges, 0);
@@ -88,10 +88,10 @@ TEST_F(DirektTest, SpitzeUndKonstanterTeilAusserhalbDerAbsenkung) {
 }
 
 TEST_F(DirektTest, KonstanterTeilMitAbsenkung) {
-    gTagAbsenkZBeginn = 8 * kH;
-    gTagAbsenkZEnde = 12 * kH;
-    gQhd = 60;
-    verteileGesteuerteElektroheizung(1);
+    kt.gTagAbsenkZBeginn = 8 * kH;
+    kt.gTagAbsenkZEnde = 12 * kH;
+    kt.gQhd = 60;
+    verteileGesteuerteElektroheizung(kt, 1);
     const double I = 28.8 / ((4 - 0) * 0.5 + (4 - 1)), Ia = 0.5 * I;
     EXPECT_TRUE(nah7(I, 5.76));
     for (int n = 24; n < 29; ++n) EXPECT_TRUE(nah7(d(n), 6)) << n;
@@ -108,18 +108,18 @@ TEST_F(DirektTest, ZeitenInnerhalbUndAusserhalb) {
         {22, 30, 8, 0}, {8, 12, 4, 4}, {5, 10, 4, 4}, {10, 16, 4, 4}, {6, 14, 0, 8}, {14, 30, 8, 0},
     };
     for (const auto& f : faelle) {
-        gTagAbsenkZBeginn = f.ab * kH;
-        gTagAbsenkZEnde = f.ae * kH;
+        kt.gTagAbsenkZBeginn = f.ab * kH;
+        kt.gTagAbsenkZEnde = f.ae * kH;
         double aussen = 0, innen = 0;
-        EXPECT_TRUE(nah7(teileDirektzeitenAbsenkung(aussen, innen), 8 * kH));
+        EXPECT_TRUE(nah7(teileDirektzeitenAbsenkung(kt, aussen, innen), 8 * kH));
         EXPECT_TRUE(nah7(aussen, f.aussen * kH)) << f.ab;
         EXPECT_TRUE(nah7(innen, f.innen * kH)) << f.ab;
     }
 }
 
 TEST_F(DirektTest, KleineTagesenergieBleibtImSpeicher) {
-    gQhd = 20;  // not above the reserve of 24 kWh
-    verteileGesteuerteElektroheizung(1);
+    kt.gQhd = 20;  // not above the reserve of 24 kWh
+    verteileGesteuerteElektroheizung(kt, 1);
     EXPECT_EQ(direktSumme(), 0);
     EXPECT_NEAR(speicherSumme(), 20, 1e-4);
 }
@@ -128,8 +128,8 @@ TEST_F(DirektTest, OhneDirektfensterGehtAllesInDenSpeicher) {
     fenster(4, 0, 0);
     fenster(5, 0, 0);
     direkt->IndexOfLastLoadTime(4);
-    gQhd = 40;
-    verteileGesteuerteElektroheizung(1);
+    kt.gQhd = 40;
+    verteileGesteuerteElektroheizung(kt, 1);
     EXPECT_EQ(direktSumme(), 0);
     EXPECT_NEAR(speicherSumme(), 40, 1e-4);
 }
@@ -137,12 +137,12 @@ TEST_F(DirektTest, OhneDirektfensterGehtAllesInDenSpeicher) {
 TEST_F(DirektTest, OhneFreieDirektzeitKeinKonstanterTeil) {
     // All direct time counted as peak quarters: no level, energy back to storage.
     direkt->dauerSpitzeHaupt = 8 * kH;
-    const float rest = verteileDirektAbsenkung(6 * kH, 14 * kH, 10, 6);
+    const float rest = verteileDirektAbsenkung(kt, 6 * kH, 14 * kH, 10, 6);
     EXPECT_FLOAT_EQ(rest, 10);
     EXPECT_EQ(direktSumme(), 0);
     direkt->dauerSpitzeHaupt = 9 * kH;
-    EXPECT_FLOAT_EQ(verteileDirektAbsenkung(6 * kH, 14 * kH, 10, 6), 10);
-    EXPECT_EQ(gHeizung1, gSpeicherheizung);
+    EXPECT_FLOAT_EQ(verteileDirektAbsenkung(kt, 6 * kH, 14 * kH, 10, 6), 10);
+    EXPECT_EQ(kt.gHeizung1, kt.gSpeicherheizung);
 }
 
 TEST_F(DirektTest, SpitzePasstNichtInZwoelfStunden) {
@@ -150,8 +150,8 @@ TEST_F(DirektTest, SpitzePasstNichtInZwoelfStunden) {
     // the rest of the peak joins the constant level, which finds no room.
     fenster(4, 6 * kH, 6.5 * kH);
     fenster(5, 6 * kH, 6.5 * kH);
-    gQhd = 200;
-    verteileGesteuerteElektroheizung(1);
+    kt.gQhd = 200;
+    verteileGesteuerteElektroheizung(kt, 1);
     EXPECT_FLOAT_EQ(d(24), 6);
     EXPECT_FLOAT_EQ(d(25), 6);
     EXPECT_EQ(d(26), 0);
@@ -171,11 +171,11 @@ TEST_F(DirektTest, MakeReadyToSave) {
 
 TEST_F(DirektTest, EigeneVorwaertsfuellung) {
     float az = 0;
-    EXPECT_FLOAT_EQ(direkt->QAufteilenVorwärts(7 * kH, 6 * kH, 5, 2, az), 5);
-    EXPECT_FLOAT_EQ(direkt->QAufteilenVorwärts(0, 0, 5, 2, az), 5);
-    EXPECT_FLOAT_EQ(direkt->QAufteilenVorwärts(6 * kH, 7 * kH, 5, 0, az), 5);
-    EXPECT_FLOAT_EQ(direkt->QAufteilenVorwärts(6 * kH, 7 * kH, 5, 2, az), 3);
+    EXPECT_FLOAT_EQ(direkt->QAufteilenVorwaerts(7 * kH, 6 * kH, 5, 2, az), 5);
+    EXPECT_FLOAT_EQ(direkt->QAufteilenVorwaerts(0, 0, 5, 2, az), 5);
+    EXPECT_FLOAT_EQ(direkt->QAufteilenVorwaerts(6 * kH, 7 * kH, 5, 0, az), 5);
+    EXPECT_FLOAT_EQ(direkt->QAufteilenVorwaerts(6 * kH, 7 * kH, 5, 2, az), 3);
     EXPECT_FLOAT_EQ(d(24), 2);
-    EXPECT_FLOAT_EQ(direkt->QAufteilenVorwärts(6 * kH, 7 * kH, 5, 10, az), 1);  // capped at 6 kW
+    EXPECT_FLOAT_EQ(direkt->QAufteilenVorwaerts(6 * kH, 7 * kH, 5, 10, az), 1);  // capped at 6 kW
     EXPECT_FLOAT_EQ(d(27), 6);
 }

@@ -17,17 +17,17 @@ protected:
     void SetUp() override {
         MotorTest::SetUp();
         // Main window 22:00-06:00, F1 = 50 %, F2 = 25 %, P = 8 kW.
-        gLadezeiten[0] = {1, 0};
+        kt.gLadezeiten[0] = {1, 0};
         fenster(1, 22 * kH, 30 * kH);
         fenster(3, 22 * kH, 30 * kH);
-        gFaktorF1 = 50;
-        gFaktorF2 = 25;
-        gSpeicherLeistung = 8;
+        kt.gFaktorF1 = 50;
+        kt.gFaktorF2 = 25;
+        kt.gSpeicherLeistung = 8;
         speicher = std::make_shared<clsSpeicherheizung>();
         speicher->Leistung(8);
         speicher->IndexOfFirstLoadTime(3);
         speicher->IndexOfLastLoadTime(3);
-        gHeizung1 = speicher;
+        kt.gHeizung1 = speicher;
     }
     float wert(int n) const { return speicher->getfPviertelH(static_cast<int16_t>(n)); }
     std::shared_ptr<clsSpeicherheizung> speicher;
@@ -45,7 +45,7 @@ TEST_F(StufenTest, BereicheUndStufenVorwaerts) {
     for (const auto& f : faelle) {
         double s = -1, e = -1;
         float l = -1;
-        gibLadeZeitraum("VW", static_cast<uint8_t>(f.stufe), s, e, l, false);
+        gibLadeZeitraum(kt, "VW", static_cast<uint8_t>(f.stufe), s, e, l, false);
         EXPECT_TRUE(nah7(s, f.von * kH)) << "Stufe " << f.stufe;
         EXPECT_TRUE(nah7(e, f.bis * kH)) << "Stufe " << f.stufe;
         EXPECT_FLOAT_EQ(l, f.leistung) << "Stufe " << f.stufe;
@@ -56,13 +56,13 @@ TEST_F(StufenTest, StufenAusserhalbAendernNichts) {
     for (int st : {0, 14, 255}) {
         double s = 7, e = 8;
         float l = 9;
-        gSchaltversatz = 0.5;
-        gibLadeZeitraum("VW", static_cast<uint8_t>(st), s, e, l, false);
+        kt.gSchaltversatz = 0.5;
+        gibLadeZeitraum(kt, "VW", static_cast<uint8_t>(st), s, e, l, false);
         EXPECT_EQ(s, 7);
         EXPECT_EQ(e, 8);
         EXPECT_EQ(l, 9);
         float q = 10, vw = 0, rw = 0;
-        verteileNachSteuerung(1, q, static_cast<int16_t>(st), vw, rw);
+        verteileNachSteuerung(kt, 1, q, static_cast<int16_t>(st), vw, rw);
         EXPECT_EQ(q, 10);
     }
     for (int n = 0; n < 144; ++n) EXPECT_EQ(wert(n), 0);
@@ -70,41 +70,41 @@ TEST_F(StufenTest, StufenAusserhalbAendernNichts) {
 
 TEST_F(StufenTest, RueckwaertsMitSchaltversatz) {
     gF3S = true;
-    gKundenzeile[21] = db::Wert(30);
+    kt.gKundenzeile[21] = db::Wert(30);
     double s, e;
     float l;
-    gibLadeZeitraum("RW", 1, s, e, l, false);
+    gibLadeZeitraum(kt, "RW", 1, s, e, l, false);
     EXPECT_TRUE(nah7(s, 26 * kH));
     EXPECT_TRUE(nah7(e, 30 * kH));
-    EXPECT_TRUE(nah7(gSchaltversatz, 30.0 / 1440));
-    gibLadeZeitraum("RW", 3, s, e, l, false);
+    EXPECT_TRUE(nah7(kt.gSchaltversatz, 30.0 / 1440));
+    gibLadeZeitraum(kt, "RW", 3, s, e, l, false);
     EXPECT_TRUE(nah7(s, 22 * kH));
     EXPECT_TRUE(nah7(e, 26 * kH));
-    EXPECT_EQ(gSchaltversatz, 0);
+    EXPECT_EQ(kt.gSchaltversatz, 0);
 
     // Stage 1 fills backwards from 05:30: 1 kWh at 2 kW = quarters 05:00-05:30.
     float q = 1, vw = 0, rw = 0;
-    verteileNachSteuerung(2, q, 1, vw, rw);
+    verteileNachSteuerung(kt, 2, q, 1, vw, rw);
     EXPECT_FLOAT_EQ(q, 0);
     for (int n = 0; n < 144; ++n) EXPECT_FLOAT_EQ(wert(n), (n == 116 || n == 117) ? 2.f : 0.f) << n;
 }
 
 TEST_F(StufenTest, GeteiltVonDerMitteAus) {
     gF3S = true;
-    gKundenzeile[21] = db::Wert(30);
+    kt.gKundenzeile[21] = db::Wert(30);
     double s, e;
     float l;
-    gibLadeZeitraum("VW", 1, s, e, l, true);
+    gibLadeZeitraum(kt, "VW", 1, s, e, l, true);
     EXPECT_TRUE(nah7(s, 26 * kH));
     EXPECT_TRUE(nah7(e, 28 * kH));
-    EXPECT_EQ(gSchaltversatz, 0);
-    gibLadeZeitraum("RW", 1, s, e, l, true);
+    EXPECT_EQ(kt.gSchaltversatz, 0);
+    gibLadeZeitraum(kt, "RW", 1, s, e, l, true);
     EXPECT_TRUE(nah7(s, 24 * kH));
     EXPECT_TRUE(nah7(e, 26 * kH));
 
     // 2 kWh: 1 kWh forward from 02:00, 1 kWh backwards from 02:00.
     float q = 2, vw = 5, rw = 5;
-    verteileNachSteuerung(3, q, 1, vw, rw);
+    verteileNachSteuerung(kt, 3, q, 1, vw, rw);
     EXPECT_FLOAT_EQ(q, 0);
     EXPECT_FLOAT_EQ(vw, 0);
     EXPECT_FLOAT_EQ(rw, 0);
@@ -113,19 +113,19 @@ TEST_F(StufenTest, GeteiltVonDerMitteAus) {
 
     // 100 kWh: each half fills its two hours at 2 kW (4 kWh) and returns the rest.
     q = 100;
-    verteileNachSteuerung(3, q, 4, vw, rw);
+    verteileNachSteuerung(kt, 3, q, 4, vw, rw);
     EXPECT_TRUE(nah7(vw, 50 - 4));
     EXPECT_TRUE(nah7(rw, 50 - 4));
     EXPECT_TRUE(nah7(q, 92));
 }
 
 TEST_F(StufenTest, ZweitfensterRueckwaertsWirdVorwaertsGeladen) {
-    gLadezeiten[0] = {1.1, 0};
+    kt.gLadezeiten[0] = {1.1, 0};
     fenster(2, 13 * kH, 15 * kH);
     fenster(4, 13 * kH, 15 * kH);
     speicher->IndexOfLastLoadTime(4);
     float q = 1, vw = 0, rw = 0;
-    verteileNachSteuerung(2, q, 2, vw, rw);
+    verteileNachSteuerung(kt, 2, q, 2, vw, rw);
     EXPECT_FLOAT_EQ(q, 0);
     for (int n = 0; n < 144; ++n) EXPECT_FLOAT_EQ(wert(n), (n == 52 || n == 53) ? 2.f : 0.f) << n;
 }
@@ -133,7 +133,7 @@ TEST_F(StufenTest, ZweitfensterRueckwaertsWirdVorwaertsGeladen) {
 TEST_F(StufenTest, AlleStufenBauenDieKurveInSchichtenAuf) {
     // 8 h window at 8 kW holds 64 kWh; 40 kWh: F1 share first at 2 kW, remainder 1 kW,
     // then the F1 share up to 8 kW.
-    const float rest = verteileAlleStufen(1, 40);
+    const float rest = verteileAlleStufen(kt, 1, 40);
     EXPECT_FLOAT_EQ(rest, 0);
     float summe = 0;
     for (int n = 0; n < 144; ++n) summe += wert(n);
@@ -141,7 +141,7 @@ TEST_F(StufenTest, AlleStufenBauenDieKurveInSchichtenAuf) {
     EXPECT_FLOAT_EQ(wert(88), 8);      // 22:00: F1 share full
     EXPECT_FLOAT_EQ(wert(103), 8);     // 01:45
     EXPECT_FLOAT_EQ(wert(104), 2);     // 02:00: remainder at 1 + 1 kW (stage 7)
-    EXPECT_FLOAT_EQ(verteileAlleStufen(1, 1000), 1000 - 24);  // the rest of 64 kWh
+    EXPECT_FLOAT_EQ(verteileAlleStufen(kt, 1, 1000), 1000 - 24);  // the rest of 64 kWh
 }
 
 TEST_F(StufenTest, SchaltflankeEin) {
@@ -155,7 +155,7 @@ TEST_F(StufenTest, SchaltflankeEin) {
     };
     for (const auto& f : faelle) {
         for (int n = 0; n < 144; ++n) speicher->setfPviertelH(static_cast<int16_t>(n), n >= f.lastBeginn && n < 120 ? 4.f : 0.f);
-        setzeSchaltflanke(-1, 22 * kH, 30 * kH);
+        setzeSchaltflanke(kt, -1, 22 * kH, 30 * kH);
         float summe = 0;
         for (int n = 0; n < 144; ++n) summe += wert(n);
         EXPECT_TRUE(nah7(summe, 4.0 * (120 - f.lastBeginn))) << f.lastBeginn;
@@ -167,7 +167,7 @@ TEST_F(StufenTest, SchaltflankeAusUndAlleFenster) {
     gF4Viertelstunden = 8;
     // Load 22:00-05:00: switch-off ramp over 04:00-06:00 (quarters 112..119).
     for (int n = 88; n < 116; ++n) speicher->setfPviertelH(static_cast<int16_t>(n), 4);
-    setzeSchaltflanken(1);
+    setzeSchaltflanken(kt, 1);
     const float s9 = 4.0f / 9;
     for (int k = 1; k <= 8; ++k) EXPECT_TRUE(nah7(wert(111 + k), 4 - k * s9)) << k;
     EXPECT_FLOAT_EQ(wert(88), 4);  // the load starts in the first quarter: no switch-on flank
@@ -176,9 +176,9 @@ TEST_F(StufenTest, SchaltflankeAusUndAlleFenster) {
 
 TEST_F(StufenTest, SchaltflankeOhneLastImFenster) {
     gF4Viertelstunden = 8;
-    setzeSchaltflanke(-1, 22 * kH, 30 * kH);
-    setzeSchaltflanke(0, 22 * kH, 30 * kH);
-    setzeSchaltflanke(-1, 0, 0);
+    setzeSchaltflanke(kt, -1, 22 * kH, 30 * kH);
+    setzeSchaltflanke(kt, 0, 22 * kH, 30 * kH);
+    setzeSchaltflanke(kt, -1, 0, 0);
     for (int n = 0; n < 144; ++n) EXPECT_EQ(wert(n), 0);
 }
 
@@ -190,7 +190,7 @@ TEST_F(StufenTest, Dauerbetrieb) {
     const Fall faelle[] = {{4, 4, 4, 4}, {8, 0, 7.6f, 0.4f}};
     for (const auto& f : faelle) {
         for (int n = 0; n < 144; ++n) speicher->setfPviertelH(static_cast<int16_t>(n), n % 2 ? f.ungerade : f.gerade);
-        verteileDauerbetrieb(vortag);
+        verteileDauerbetrieb(kt, vortag);
         for (int n = 0; n < 144; ++n) {
             const bool markiert = n < 24 || (n >= 88 && n < 96);
             const float soll = markiert ? (n % 2 ? f.ergebnisUngerade : f.ergebnisGerade) : (n % 2 ? f.ungerade : f.gerade);
@@ -206,7 +206,7 @@ TEST_F(StufenTest, DauerbetriebRechnetWertMalF6DurchHundert) {
     gF6 = 1;
     speicher->setfPviertelH(88, 2.3f);
     speicher->setfPviertelH(89, 3);
-    verteileDauerbetrieb(Ladezeiten{});
+    verteileDauerbetrieb(kt, Ladezeiten{});
     EXPECT_EQ(konv::singleZuText(wert(88), '.'), "2.283625");
     EXPECT_EQ(konv::singleZuText(wert(89), '.'), "2.976625");
     for (int n = 90; n < 96; ++n) EXPECT_EQ(konv::singleZuText(wert(n), '.'), "0.006625") << n;
@@ -222,7 +222,7 @@ TEST_F(StufenTest, EinfacheGenauigkeitWieGeschrieben) {
     const float m = 10 * 1000 / 3500.0f;
     const float qhd = m * (17 - 5);
     EXPECT_TRUE(nah7(qhd, 34.28571));
-    EXPECT_FLOAT_EQ(verteileAlleStufen(1, qhd), 0);
+    EXPECT_FLOAT_EQ(verteileAlleStufen(kt, 1, qhd), 0);
     for (int n = 88; n < 100; ++n) EXPECT_FLOAT_EQ(wert(n), 8) << n;
     EXPECT_TRUE(nah7(wert(100), 7.142853));
     EXPECT_FALSE(nah7(wert(100), 7.142857));

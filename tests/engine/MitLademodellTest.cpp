@@ -106,19 +106,19 @@ TEST_F(LademodellTest, DauerbetriebWertetDenVortagAus) {
     speicher->Leistung(8);
     speicher->IndexOfFirstLoadTime(3);
     speicher->IndexOfLastLoadTime(3);
-    gHeizung1 = speicher;
+    kt.gHeizung1 = speicher;
     fenster(3, 22 * kH, 30 * kH);
     for (int n = 88; n < 120; ++n) speicher->setfPviertelH(static_cast<int16_t>(n), n % 2 ? 0.f : 8.f);
 
-    gKundenzeile[12] = db::Wert(mid("Speicher_Fest"));
-    gKundenzeile[13] = db::Wert(ort);
-    gPrognoseOK = true;
-    verteileDauerbetrieb(d);
-    EXPECT_TRUE(gPrognoseOK);
+    kt.gKundenzeile[12] = db::Wert(mid("Speicher_Fest"));
+    kt.gKundenzeile[13] = db::Wert(ort);
+    kt.gPrognoseOK = true;
+    verteileDauerbetrieb(kt, d);
+    EXPECT_TRUE(kt.gPrognoseOK);
 
     // A model that cannot be evaluated: the day is marked as not to be saved.
-    gKundenzeile[12] = db::Wert(9999);
+    kt.gKundenzeile[12] = db::Wert(9999);
     dialoge.setzeBeiLeererWarteschlange(ui::SkriptDialoge::BeiLeererWarteschlange::Standardantwort);
-    verteileDauerbetrieb(d);
-    EXPECT_FALSE(gPrognoseOK);
+    verteileDauerbetrieb(kt, d);
+    EXPECT_FALSE(kt.gPrognoseOK);
 }

@@ -20,20 +20,20 @@ inline ::testing::AssertionResult nah7(double ist, double soll) {
     return ::testing::AssertionFailure() << ist << " statt " << soll;
 }
 
-// Engine state, settings and options back to their start values.
+// A fresh customer-day; settings and options back to their start values.
 class MotorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setzeMotorzustandZurueck();
         setzeFormfaktorenZurueck();
         setzeProgrammzustandZurueck();
     }
     void TearDown() override {
-        setzeMotorzustandZurueck();
         setzeFormfaktorenZurueck();
         setzeProgrammzustandZurueck();
     }
-    static void fenster(int zeile, double b, double e) { gLadezeiten[static_cast<size_t>(zeile)] = {b, e}; }
+    void fenster(int zeile, double b, double e) { kt.gLadezeiten[static_cast<size_t>(zeile)] = {b, e}; }
+    Kundentag kt;
+    KundentagImGang imGang{kt};
 };
 
 } // namespace tembra::test

@@ -34,7 +34,7 @@ protected:
 TEST_F(WPTest, Spitzenanteil) {
     struct Fall { float tm, c; };
     const Fall faelle[] = {{0, 0.5f}, {20, 0.9f}, {-20, 0.1f}, {15, 0.9f}, {-15, 0.1f}, {99, 0.9f}};
-    clsWärmepumpe wp;
+    clsWaermepumpe wp;
     for (const auto& f : faelle) {
         wp.sngTm = f.tm;
         EXPECT_TRUE(nah7(wp.spitzenAnteil(), f.c)) << f.tm;
@@ -55,7 +55,7 @@ TEST_F(WPTest, Spitzenanteil) {
 }
 
 TEST_F(WPTest, OhneSperrzeitGleichmaessig) {
-    clsWärmepumpe wp;
+    clsWaermepumpe wp;
     bool zhz = false;
     wp.setLadezeiten(zeiten(1, {{0, 24}}), zhz);
     EXPECT_TRUE(wp.sperrzeiten().empty());
@@ -65,7 +65,7 @@ TEST_F(WPTest, OhneSperrzeitGleichmaessig) {
 }
 
 TEST_F(WPTest, SperrzeitMitNachholspitze) {
-    clsWärmepumpe wp;
+    clsWaermepumpe wp;
     wp.sngTm = 0;  // c = 0.5
     bool zhz = false;
     wp.setLadezeiten(zeiten(2, {{0, 11}, {13, 24}}), zhz);
@@ -89,7 +89,7 @@ TEST_F(WPTest, SperrzeitMitNachholspitze) {
 
 TEST_F(WPTest, KurzeSperrzeitUndFallenderTeil) {
     // 30 minutes blocked: the constant part is raised to 0.25 h, the falling share 0.75 h.
-    clsWärmepumpe wp;
+    clsWaermepumpe wp;
     wp.sngTm = 0;
     bool zhz = false;
     wp.setLadezeiten(zeiten(2, {{0, 12}, {12.5, 24}}), zhz);
@@ -103,7 +103,7 @@ TEST_F(WPTest, KurzeSperrzeitUndFallenderTeil) {
 }
 
 TEST_F(WPTest, SperrzeitenNurAmPrognosetag) {
-    clsWärmepumpe wp;
+    clsWaermepumpe wp;
     bool zhz = false;
     wp.setLadezeiten(zeiten(1, {{6, 22}}), zhz);
     ASSERT_EQ(wp.sperrzeiten().size(), 1u);
@@ -112,7 +112,7 @@ TEST_F(WPTest, SperrzeitenNurAmPrognosetag) {
 }
 
 TEST_F(WPTest, ZusatzheizungOhneDirektfensterArbeitetAufHauptfenstern) {
-    clsWärmepumpe wp;
+    clsWaermepumpe wp;
     bool zhz = true;
     wp.setLadezeiten(zeiten(1, {{6, 22}}), zhz);
     EXPECT_FALSE(zhz);
@@ -123,7 +123,7 @@ TEST_F(WPTest, ZusatzheizungOhneDirektfensterArbeitetAufHauptfenstern) {
 TEST_F(WPTest, ZusatzheizungAufDirektfenstern) {
     // Main window 22:00-06:00 (row 3), direct envelope 06:00-14:00 (row 4), direct window row 5.
     Ladezeiten lz = zeiten(1, {{22, 30}, {6, 14}, {6, 14}});
-    clsWärmepumpe wp;
+    clsWaermepumpe wp;
     wp.sngTm = 0;
     bool zhz = true;
     wp.setLadezeiten(lz, zhz);
@@ -139,7 +139,7 @@ TEST_F(WPTest, ZusatzheizungAufDirektfenstern) {
 
 TEST_F(WPTest, VerhaeltnisNullOhneFallendenTeil) {
     gWPtP2tP1F = 0;
-    clsWärmepumpe wp;
+    clsWaermepumpe wp;
     wp.sngTm = 0;
     bool zhz = false;
     wp.setLadezeiten(zeiten(2, {{0, 11}, {13, 24}}), zhz);
@@ -152,7 +152,7 @@ TEST_F(WPTest, VerhaeltnisNullOhneFallendenTeil) {
 }
 
 TEST_F(WPTest, SchnittstelleDerWaermepumpe) {
-    clsWärmepumpe wp;
+    clsWaermepumpe wp;
     EXPECT_EQ(wp.IndexOfLastLoadTime(), 0);
     EXPECT_EQ(wp.Leistung(), 0);
     EXPECT_NO_THROW(wp.MakeReadyToSave());

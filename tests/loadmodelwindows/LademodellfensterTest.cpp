@@ -243,6 +243,13 @@ void LademodellfensterTest::importFaelle() {
          {std::string("Ein einzelner Parameter braucht einen Namen aus mindestens zwei Zeichen.") + kCrLf +
           "Bitte verlängern Sie den Namen \"T\"."},
          std::nullopt, 0},
+        {"mehr Eingänge als Namensfelder",
+         [&] {
+             std::vector<std::string> viele;
+             for (int i = 1; i <= 256; ++i) viele.push_back("P" + std::to_string(i));
+             return schreibe(speichermodell("Viele", viele));
+         },
+         {}, {}, {}, {"Überlauf"}, std::nullopt},
         {"außerhalb des Modellordners",
          [&] {
              const lb::Modell m = speichermodell("Doppelt", {"TMittel"});

@@ -1,11 +1,12 @@
 // Result workbooks, the message sheet, the temporary result file and the
 // schedule workbooks, on a real spreadsheet application and real files.
 #include "data/Datenbankarbeit.h"
+#include "platform/core/Codepage.h"
 #include "data/Laufzustand.h"
 #include "data/Programmende.h"
 #include "data/Programmzustand.h"
 #include "loadmodels/ExcelGlobal.h"
-#include "loadmodels/Meldungen.h"
+#include "data/Meldungszeilen.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/ui/SkriptDialoge.h"
 #include "platform/xl/Anwendung.h"
@@ -97,8 +98,8 @@ TEST(Ergebnistexte, ViertelstundenUndTemperaturen) {
         EXPECT_EQ(ergebnis::temperaturText(f.code), f.text) << f.code;
     }
     EXPECT_EQ(ergebnis::tagText(konv::tagNummer(2003, 10, 1)), "01.10.2003");
-    EXPECT_EQ(ergebnis::zuEinzelbyte("-20°C"), std::string("-20\xB0") + "C");
-    EXPECT_EQ(ergebnis::ausEinzelbyte(ergebnis::zuEinzelbyte("Größe °C")), "Größe °C");
+    EXPECT_EQ(zuEinzelbyte("-20°C"), std::string("-20\xB0") + "C");
+    EXPECT_EQ(ausEinzelbyte(zuEinzelbyte("Größe °C")), "Größe °C");
 }
 
 TEST(Ergebnistexte, Zielpfad) {
@@ -134,6 +135,40 @@ TEST_F(ErgebnisTest, SpaltenlayoutErweitertOhneVorlage) {
     EXPECT_EQ(info->wert(4, 3).text(), "07.01.2004");
     // Nothing is on disk before the days are written.
     EXPECT_FALSE(fs::exists(gPrognosePfad + "G.xlsx"));
+}
+
+// A list too long for one cell continues in D2, E2, ...: every ID is in the
+// saved workbook, no cell holds more than a cell may, and no ID is cut.
+TEST_F(ErgebnisTest, LangeKundenlisteGehtInDenNaechstenZellenWeiter) {
+    gBatchModus = true;
+    struct Fall {
+        int anzahl;
+        int zellen;
+    } faelle[] = {{2, 1}, {4681, 1}, {4682, 2}, {10000, 3}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.anzahl);
+        // IDs of six digits: " 100000" is seven characters, 4,681 of them fit a cell.
+        std::vector<int32_t> liste{f.anzahl};
+        std::string erwartet;
+        for (int i = 0; i < f.anzahl; ++i) {
+            liste.push_back(100000 + i);
+            erwartet += " " + std::to_string(100000 + i);
+        }
+        const double v = konv::tagNummer(2004, 2, 1);
+        Excelarbeit::legeErgebnisMappeAn(v, "L.xlsx", liste, v);
+        Excelarbeit::schreibePrognoseTag("L.xlsx", tageswerte(1).data(), v, true, 0);
+        auto info = oeffne(gPrognosePfad + "L.xlsx")->blatt(2);
+        std::string gelesen;
+        int zellen = 0;
+        for (int32_t s = 3; !info->wert(2, s).istLeer(); ++s, ++zellen) {
+            const std::string t = info->wert(2, s).text();
+            EXPECT_LE(t.size(), 32767u);
+            EXPECT_EQ(t.rfind(' ', 0), 0u) << s; // begins with the blank before an ID
+            gelesen += t;
+        }
+        EXPECT_EQ(zellen, f.zellen);
+        EXPECT_EQ(gelesen, erwartet);
+    }
 }
 
 TEST_F(ErgebnisTest, ZeilenlayoutGeneratorOhnePeriode) {

@@ -574,29 +574,40 @@ TEST_F(LaufTest, WorkbooksWithoutTemplatePrintTheirLabelsWhole) {
 
 } // namespace
 
-// The day sums a run forms while it writes its rows are those of the query
-// over the stored rows, bit for bit; where a day holds a row the run did not
-// insert (another writer's, or one it wrote twice) the query answers.
-TEST_F(LaufTest, TagessummenDesLaufsSindDieDerAbfrage) {
+// The day sums are those of the rows stored for the group and day, added
+// in the order of the key: the sums the run formed while writing are those
+// read back from the table to the last bit, whatever the order of the list;
+// a customer computed twice on one day counts once, and a row another writer
+// added counts too (the table answers then).
+TEST_F(LaufTest, TagessummenSindDieDerGespeichertenZeilen) {
     lauf::beginneLauf();
-    const IDListe einfach = liste({k1_, k2_, k3_, k4_, k5_, k6_});
-    const IDListe doppelt = liste({k1_, k2_, k3_, k4_, k5_, k6_, k2_});
+    const IDListe einfach = liste({k6_, k2_, k4_, k1_, k5_, k3_});
+    const IDListe doppelt = liste({k6_, k2_, k4_, k1_, k5_, k3_, k2_});
     for (double t = kErster - 1; t <= kErster + 3; t += 1)
         ASSERT_EQ(Prognosen::prognostiziereTagAllerKunden(t == kErster + 1 ? doppelt : einfach, 0, t),
                   Prognosen::TagesErgebnis::Fertig);
     gDBVerbindung.execute("insert into Prognose (Datum, kid, gid, p01) values (" + tag(kErster + 2) + ", 999, 0, 2.5)");
+    EXPECT_EQ(zahl("select count(*) from Prognose where gid=0 and kid=" + std::to_string(k2_) + " and Datum=" +
+                   tag(kErster + 1)),
+              1);
     const std::map<double, bool> ausDemLauf = {
-        {kErster - 1, true}, {kErster, true}, {kErster + 1, false}, {kErster + 2, false}, {kErster + 3, true}};
+        {kErster - 1, true}, {kErster, true}, {kErster + 1, true}, {kErster + 2, false}, {kErster + 3, true}};
     for (auto [t, erwartet] : ausDemLauf) {
-        std::array<double, 96> s{};
-        std::array<bool, 96> v{};
-        EXPECT_EQ(KundenTagesPrognose::tagessummenDesLaufs(0, t, s, v), erwartet) << t - kErster;
-        std::array<float, 97> lauf{}, abfrage{};
+        Datenbankarbeit::Tagessummen s;
+        EXPECT_EQ(KundenTagesPrognose::tagessummenDesLaufs(0, t, s), erwartet) << t - kErster;
+        std::array<float, 97> lauf{}, tabelle{};
         lauf::leseGruppenTagessummen(0, t, lauf);
-        Datenbankarbeit::leseGruppenTagessummen(0, t, std::span<float>(abfrage.data(), 96));
-        for (size_t k = 0; k < 96; ++k)
-            EXPECT_EQ(std::bit_cast<uint32_t>(lauf[k]), std::bit_cast<uint32_t>(abfrage[k])) << t - kErster << " p" << k + 1;
-        EXPECT_GT(abfrage[40], 0) << t - kErster;
+        Datenbankarbeit::leseGruppenTagessummen(0, t, std::span<float>(tabelle.data(), 96));
+        // The rows one by one in the order of the customers.
+        std::array<double, 96> einzeln{};
+        db::Recordset rs(gDBVerbindung, "select * from Prognose where gid=0 and Datum=? order by kid", {db::Wert::datum(t)});
+        for (; !rs.eof(); rs.moveNext())
+            for (size_t k = 0; k < 96; ++k) einzeln[k] += rs.field(static_cast<int>(k) + 3).alsDouble();
+        for (size_t k = 0; k < 96; ++k) {
+            EXPECT_EQ(std::bit_cast<uint32_t>(lauf[k]), std::bit_cast<uint32_t>(tabelle[k])) << t - kErster << " p" << k + 1;
+            EXPECT_FLOAT_EQ(lauf[k], static_cast<float>(einzeln[k])) << t - kErster << " p" << k + 1;
+        }
+        EXPECT_GT(lauf[40], 0) << t - kErster;
     }
     PrognoseMachen::beginneLaufcache();
 }

@@ -15,7 +15,6 @@
 #include "lademodelle/Lademodellbau.h"
 #include "loadmodels/ExcelGlobal.h"
 #include "loadmodels/ExcelWrapper.h"
-#include "loadmodels/Meldungen.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/xl/Anwendung.h"
 #include "results/Ergebniszustand.h"
@@ -47,7 +46,6 @@ public:
         setzeProgrammzustandZurueck();
         setzeFormfaktorenZurueck();
         setzeLaufzustandZurueck();
-        setzeMotorzustandZurueck();
         setzeErgebniszustandZurueck();
         platz_ = std::make_unique<test::TempOrdner>(kennung);
         ordner_ = platz_->pfad();
@@ -92,7 +90,6 @@ public:
     }
     ~Datenordner() {
         setzeMeldungsSchreiber({});
-        setzeDatenMeldungsSchreiber({});
         gErgebnisMappe.reset();
         gExcelWrapper = nullptr;
         wrapper.reset();

@@ -23,7 +23,10 @@ set(_faelle
   "src/shell/Gepflanzt.cpp|#include \"shell/Optionen.h\"|besteht"
   "tests/shell/Gepflanzt.cpp|#include \"shell/Optionen.h\"|besteht"
   "src/engine/Gepflanzt.cpp|#include <QString>|besteht"
-  "src/platform/xl/Gepflanzt.cpp|#include \"platform/core/Fehler.h\"|besteht")
+  "src/platform/xl/Gepflanzt.cpp|#include \"platform/core/Fehler.h\"|besteht"
+  "src/results/Gepflanzt.h|namespace tembra::Datenbankarbeit {|faellt"
+  "src/engine/Gepflanzt.h|namespace Datenbankarbeit {|besteht"
+  "src/engine/Gepflanzt.h|namespace tembra::Prognosen {|besteht")
 
 file(REMOVE_RECURSE ${KOPIE})
 file(MAKE_DIRECTORY ${KOPIE})

@@ -13,6 +13,9 @@
 #     Qt Widgets header.
 #  3. No folder of src/ but the shell includes src/shell: above the shell
 #     stand only its tests and the tools.
+#  4. A module namespace whose headers lie in more than one folder of src/
+#     (Datenbankarbeit, Excelarbeit) has in each of these folders a header
+#     named after it, so that its qualified name leads to the header.
 #
 # The rules name folders, not files: a library added under src/ is covered
 # from its first file on.
@@ -125,6 +128,37 @@ foreach(_datei ${_dateien})
       endif()
     endif()
   endforeach()
+endforeach()
+
+# 4. Module namespaces: the folders whose headers open one, and whether each
+# of them has the header of its name.
+file(GLOB_RECURSE _koepfe RELATIVE "${WURZEL}" "${WURZEL}/src/*.h")
+set(_module)
+foreach(_kopf ${_koepfe})
+  file(STRINGS "${WURZEL}/${_kopf}" _zeilen REGEX "^namespace ([a-z]+::)*[A-Z][A-Za-z0-9_]* {")
+  get_filename_component(_ordner "${_kopf}" DIRECTORY)
+  foreach(_zeile ${_zeilen})
+    string(REGEX MATCH "([A-Z][A-Za-z0-9_]*) {" _ "${_zeile}")
+    set(_modul "${CMAKE_MATCH_1}")
+    list(APPEND _module ${_modul})
+    list(APPEND _ordner_${_modul} "${_ordner}")
+    list(APPEND _koepfe_${_modul} "${_kopf}")
+  endforeach()
+endforeach()
+if(_module)
+  list(REMOVE_DUPLICATES _module)
+endif()
+foreach(_modul ${_module})
+  list(REMOVE_DUPLICATES _ordner_${_modul})
+  list(LENGTH _ordner_${_modul} _zahl)
+  if(_zahl GREATER 1)
+    foreach(_kopf ${_koepfe_${_modul}})
+      get_filename_component(_ordner "${_kopf}" DIRECTORY)
+      if(NOT EXISTS "${WURZEL}/${_ordner}/${_modul}.h")
+        list(APPEND _verstoesse "${_kopf}: ${_modul}:: steht in mehreren Ordnern, aber ${_ordner}/${_modul}.h fehlt")
+      endif()
+    endforeach()
+  endif()
 endforeach()
 
 if(_verstoesse)

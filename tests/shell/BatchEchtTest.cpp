@@ -38,7 +38,6 @@ protected:
         setzeProgrammzustandZurueck();
         setzeFormfaktorenZurueck();
         setzeLaufzustandZurueck();
-        setzeMotorzustandZurueck();
         setzeErgebniszustandZurueck();
         platz = std::make_unique<test::TempOrdner>("batchecht");
         ordner = platz->pfad();

@@ -36,7 +36,12 @@ protected:
         dienste.kundenPrognose = [this](int32_t kid, double s, double e, const std::string& name) {
             aufrufe.push_back({kid, s, e, name});
             if (generator) {
-                schreibe(fs::path(dienste.prognosePfad) / name, "LPG " + std::to_string(kid));
+                if (speichernScheitert) throw Fehler(75, "Fehler beim Zugriff auf Pfad/Datei: " + name);
+                if (ohneWetter.count(kid)) return;
+                // saved as the workbook writer does: a complete new file moved over the old one
+                const fs::path ziel = fs::path(dienste.prognosePfad) / name;
+                schreibe(ziel.string() + ".neu", "LPG " + std::to_string(kid));
+                fs::rename(ziel.string() + ".neu", ziel);
                 return;
             }
             if (ohneWetter.count(kid)) return; // the forecast returns without a result
@@ -84,7 +89,7 @@ protected:
     std::vector<Aufruf> aufrufe;
     std::set<int32_t> ohneWetter;
     std::map<int32_t, std::string> vornamen;
-    bool generator = false, batchModus = false;
+    bool generator = false, batchModus = false, speichernScheitert = false;
     double uhr = konv::tagNummer(2026, 12, 21);
 };
 
@@ -157,6 +162,34 @@ TEST_F(Batch, GeneratorBatchNamesTheWorkbooksDirectly) {
     EXPECT_EQ(aufrufe[1].name, "21.xlsx");
     EXPECT_EQ(dateien(), (std::set<std::string>{"20.xlsx", "21.xlsx"}));
     EXPECT_EQ(inhalt(ordner / "Prognosen" / "21.xlsx"), "LPG 21");
+}
+
+TEST_F(Batch, GeneratorForecastThatSavesNothingKeepsTheOldWorkbook) {
+    struct Fall {
+        const char* name;
+        int32_t kid;
+        bool ohneWetter, speichernScheitert;
+        std::vector<std::string> meldungen;
+    } faelle[] = {
+        {"no weather data", 21, true, false, {}},
+        {"the save fails (full disk)", 22, false, true, {"75=Fehler beim Zugriff auf Pfad/Datei: 22.xlsx"}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const std::string datei = std::to_string(f.kid) + ".xlsx";
+        schreibe(fs::path(dienste.prognosePfad) / datei, "alt");
+        skript.leere();
+        ohneWetter.clear();
+        if (f.ohneWetter) ohneWetter = {f.kid};
+        speichernScheitert = f.speichernScheitert;
+        if (!f.meldungen.empty()) skript.antworte(ui::Antwort::OK);
+        lauf("[Tembra-Prognose-Batch]\nAnzahl=1\nStart=LPG\nDateiname=%KID\n[Prognose1]\nAnzahl=1\nStartKID=" +
+             std::to_string(f.kid) + "\nEndKID=" + std::to_string(f.kid) + "\n");
+        EXPECT_EQ(inhalt(ordner / "Prognosen" / datei), "alt");
+        EXPECT_EQ(skript.meldungsTexte(), f.meldungen);
+        EXPECT_EQ(ergebnis.status, kBatchJobFehlgeschlagen);
+        EXPECT_TRUE(ergebnis.gespeichert.empty()); // the old workbook is not this run's
+    }
 }
 
 TEST_F(Batch, NamesOutsideTheForecastFolderAreRefused) {

@@ -2,6 +2,7 @@
 #include "platform/core/Konvertierung.h"
 #include "platform/xl/Anwendung.h"
 #include "testhilfe/Ordner.h"
+#include "testhilfe/Fehlernummer.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -21,14 +22,7 @@ struct TempOrdner : test::TempOrdner {
     std::string operator/(const std::string& n) const { return datei(n); }
 };
 
-long fehlerNummer(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Fehler& e) {
-        return e.nummer();
-    }
-    return 0;
-}
+using test::fehlerNummer;
 
 // A zip file from parts, to build .xlsx files the way other programs write them.
 void schreibeZip(const std::string& pfad, const std::map<std::string, std::string>& teile) {

@@ -275,6 +275,12 @@ TEST_F(FormelTabelle, Nachschlagen) {
         {"LOOKUP(15,D1:E3)", Wert("zehn")},
         {"LOOKUP(1,D1:D3,E1:E3)", F(FehlerCode::NV)},
         {"ROW(A7)", 7.0},
+        {"ROW(B2:B4)", 2.0},                       // one value wanted: the first row
+        {"COLUMN(C2:E2)", 3.0},
+        {"SUMPRODUCT(ROW(B1:B3))", 6.0},           // in an array: every row of the block
+        {"SUMPRODUCT(COLUMN(B1:D4))", 9.0},
+        {"SUMPRODUCT((ROW(A1:A5)>3)*A1:A5)", 9.0},
+        {"SUMPRODUCT(ROW(A:A)*0+1)", 1048576.0},
         {"COLUMNS(A1:E1)", 5.0},
         {"SUM(OFFSET(A1,1,0,3,1))", 9.0},
         {"OFFSET(D1,2,1)", Wert("dreißig")},

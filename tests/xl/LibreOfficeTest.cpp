@@ -136,7 +136,7 @@ const char* kFormeln[] = {
     "ROUND(2.675,2)", "MOD(A1,3)", "MOD(-A1,3)", "MOD(A1,-3)", "SIGN(A2-A1)", "SQRT(ABS(A1))", "POWER(A3,3)",
     "MIN(A1:A4)", "MAX(A1:A4,D1:D4)", "SUM(A1:A6)", "AVERAGE(A1:A4)", "COUNT(A1:A6)", "COUNTA(A1:A6)",
     "COUNTIF(A1:A4,\">\"&A2)", "COUNTIF(E1:E4,\"z*\")", "SUMIF(D1:D4,\">=20\",F1:F4)", "SUMPRODUCT(D1:D4,F1:F4)",
-    "SUMPRODUCT((D1:D4>A2)*F1:F4)", "CHOOSE(MOD(A1,3)+1,\"null\",\"eins\",\"zwei\")", "INDEX(D1:F4,2,3)",
+    "SUMPRODUCT((D1:D4>A2)*F1:F4)", "SUMPRODUCT((ROW(D1:D4)>A1)*F1:F4)", "SUMPRODUCT(COLUMN(D1:F1)*A1)", "CHOOSE(MOD(A1,3)+1,\"null\",\"eins\",\"zwei\")", "INDEX(D1:F4,2,3)",
     "INDEX(E1:E4,MATCH(A2,D1:D4,1))", "MATCH(\"ZW*\",E1:E4,0)", "VLOOKUP(A2,D1:F4,2)", "VLOOKUP(30,D1:F4,3,FALSE)",
     "HLOOKUP(\"b\",Tab!A1:C2,2,FALSE)", "LOOKUP(A2,D1:D4,F1:F4)", "VLOOKUP(A1*100,D1:F4,2,FALSE)",
     "DATE(YEAR(A6),MONTH(A6)+A1,DAY(A6))", "DATE(2024,2,29)+A1", "DATE(2026,13,0)", "DATE(1900,1,1)",

@@ -2,6 +2,7 @@
 #include "platform/core/Konvertierung.h"
 #include "platform/xl/Anwendung.h"
 #include "testhilfe/Ordner.h"
+#include "testhilfe/Fehlernummer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +13,7 @@ namespace fs = std::filesystem;
 using namespace tembra;
 using namespace tembra::xl;
 
-namespace {
-
-long fehlerNummer(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Fehler& e) {
-        return e.nummer();
-    }
-    return 0;
-}
-
-} // namespace
+using test::fehlerNummer;
 
 TEST(XlModell, NeueMappeHatDreiBlaetterUndNamen) {
     Anwendung app;

@@ -134,10 +134,12 @@ TEST(XlPaket, VonLibreOfficeGestalteteMappeBleibtBisAufDieZelle) {
             continue;
         }
         ASSERT_TRUE(nachher.count(name)) << name;
-        if (name == "xl/worksheets/sheet1.xml") EXPECT_EQ(ohneZellen(nachher[name]), ohneZellen(inhalt));
-        else if (name != "xl/workbook.xml" && name != "xl/_rels/workbook.xml.rels" && name != "[Content_Types].xml" &&
-                 name != "xl/sharedStrings.xml")
+        if (name == "xl/worksheets/sheet1.xml") {
+            EXPECT_EQ(ohneZellen(nachher[name]), ohneZellen(inhalt));
+        } else if (name != "xl/workbook.xml" && name != "xl/_rels/workbook.xml.rels" && name != "[Content_Types].xml" &&
+                   name != "xl/sharedStrings.xml") {
             EXPECT_EQ(nachher[name], inhalt) << name << " changed";
+        }
     }
     EXPECT_TRUE(hatDiagramm);
     EXPECT_NE(nachher["xl/workbook.xml"].find("fullCalcOnLoad=\"1\""), std::string::npos);

@@ -345,7 +345,32 @@ std::string gross(std::string_view text) {
     return s;
 }
 
-bool gleichOhneFall(std::string_view a, std::string_view b) { return klein(a) == klein(b); }
+bool gleichOhneFall(std::string_view a, std::string_view b) {
+    // As klein(a) == klein(b), byte by byte without copies: the folding keeps
+    // every text's length, and the second byte of a two-byte letter after
+    // 0xC3 is folded only there (a lookup of a name among many is cheap).
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x == 0xC3 && y == 0xC3 && i + 1 < a.size()) {
+            auto n = static_cast<unsigned char>(a[i + 1]), m = static_cast<unsigned char>(b[i + 1]);
+            auto falte = [](unsigned char c) {
+                return static_cast<unsigned char>(c >= 0x80 && c <= 0x9E && c != 0x97 ? c + 0x20 : c);
+            };
+            if (falte(n) != falte(m)) return false;
+            ++i;
+            continue;
+        }
+        if (x == 0xC3 || y == 0xC3) {
+            if (x != y) return false;
+            continue;
+        }
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
 
 std::string trimme(std::string_view text) {
     size_t a = 0, e = text.size();

@@ -305,10 +305,6 @@ WertArt Recordset::fieldType(int i) const {
     if (i < 0 || i >= fieldCount()) nichtGefunden(std::to_string(i));
     return spalten_[i].art;
 }
-const std::string& Recordset::fieldDeclType(int i) const {
-    if (i < 0 || i >= fieldCount()) nichtGefunden(std::to_string(i));
-    return spalten_[i].decltyp;
-}
 
 namespace {
 // Equal without regard to ASCII case, without building new texts; texts

@@ -74,8 +74,6 @@ public:
     // The kind the column's values have (Null for columns without declared
     // type, whose values are typed one by one).
     WertArt fieldType(int i) const;
-    // Declared type as written in the table ("single", "Text(3)"), or "".
-    const std::string& fieldDeclType(int i) const;
     // -1 when no field has that name.
     int fieldIndex(std::string_view name, bool exakt = false) const noexcept;
     const Wert& field(int i) const;

@@ -3,6 +3,8 @@
 #include "platform/core/Konvertierung.h"
 #include "platform/db/DbFehler.h"
 
+#include <sqlite3.h>
+
 namespace tembra::db {
 
 std::string sqlZahl(double x) { return konv::sqlZahl(x); }
@@ -19,6 +21,10 @@ std::string sqlText(std::string_view text) {
     }
     s += '\'';
     return s;
+}
+
+bool istSqlSchluesselwort(std::string_view name) {
+    return sqlite3_keyword_check(name.data(), static_cast<int>(name.size())) != 0;
 }
 
 bool istSqlBezeichner(std::string_view name) {

@@ -26,6 +26,9 @@ bool istSqlBezeichner(std::string_view name);
 // program always wrote: "create table Ort1 (...)"). A name that breaks the
 // rule raises DbFehler(kFehlerImBefehl, help context 5003141).
 std::string sqlBezeichner(std::string_view name);
+// Whether the name is a keyword of the database's SQL (without regard to
+// case).
+bool istSqlSchluesselwort(std::string_view name);
 // As sqlBezeichner, but quoted ("Name") so that even a keyword is read as
 // a name.
 std::string sqlBezeichnerQuoted(std::string_view name);

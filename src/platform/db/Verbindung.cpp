@@ -460,15 +460,19 @@ Anweisung& Anweisung::operator=(Anweisung&& o) noexcept {
     return *this;
 }
 
-void Anweisung::binde(const std::vector<Wert>& werte) {
+sqlite3* Anweisung::pruefe() const {
     if (!stmt_ || !verbindung_)
         throw DbFehler(kProviderFehler, kEngineAllgemein, "The statement is not prepared or its connection was closed.");
-    sqlite3* db = verbindung_->roh();
     // After a close (and a new open) the statement belongs to a file that is
     // no longer the connection's.
     if (verbindung_->oeffnungsNummer() != oeffnung_)
         throw DbFehler(kProviderFehler, kEngineAllgemein,
                        "The statement belongs to a connection that was closed.");
+    return verbindung_->roh();
+}
+
+void Anweisung::binde(const std::vector<Wert>& werte) {
+    sqlite3* db = pruefe();
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
     int n = sqlite3_bind_parameter_count(stmt_);
@@ -479,9 +483,7 @@ void Anweisung::binde(const std::vector<Wert>& werte) {
     for (int i = 0; i < n; ++i) intern::bindeWert(db, stmt_, i + 1, werte[i]);
 }
 
-long Anweisung::execute(const std::vector<Wert>& werte) {
-    binde(werte);
-    sqlite3* db = verbindung_->roh();
+long Anweisung::schritt(sqlite3* db) {
     int rc;
     while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE) {
@@ -492,6 +494,29 @@ long Anweisung::execute(const std::vector<Wert>& werte) {
     sqlite3_reset(stmt_);
     return n;
 }
+
+long Anweisung::execute(const std::vector<Wert>& werte) {
+    binde(werte);
+    return schritt(verbindung_->roh());
+}
+
+void Anweisung::bindeDouble(int i, double wert) {
+    sqlite3* db = pruefe();
+    if (int rc = sqlite3_bind_double(stmt_, i, wert); rc != SQLITE_OK) wirfFehler(db, rc);
+}
+
+void Anweisung::bindeLong(int i, int64_t wert) {
+    sqlite3* db = pruefe();
+    if (int rc = sqlite3_bind_int64(stmt_, i, wert); rc != SQLITE_OK) wirfFehler(db, rc);
+}
+
+void Anweisung::bindeSingles(int ab, const float* werte, int anzahl) {
+    sqlite3* db = pruefe();
+    for (int k = 0; k < anzahl; ++k)
+        if (int rc = sqlite3_bind_double(stmt_, ab + k, werte[k]); rc != SQLITE_OK) wirfFehler(db, rc);
+}
+
+long Anweisung::ausfuehren() { return schritt(pruefe()); }
 
 Recordset Anweisung::query(const std::vector<Wert>& werte) {
     binde(werte);

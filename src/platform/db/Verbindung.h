@@ -147,10 +147,25 @@ public:
     Recordset query(const std::vector<Wert>& werte = {});
     bool isValid() const noexcept { return stmt_ != nullptr; }
 
+    // Binding straight from numbers, for loops that write many rows without
+    // a value object per field: bind every parameter (1-based), then run
+    // with ausfuehren(). A value stays bound until it is bound anew.
+    void bindeDouble(int i, double wert);
+    void bindeLong(int i, int64_t wert);
+    // werte[0..anzahl) to the parameters ab, ab + 1, ...; each as a double
+    // (NaN becomes null).
+    void bindeSingles(int ab, const float* werte, int anzahl);
+    // Runs the statement with the values bound; returns rows changed.
+    long ausfuehren();
+
 private:
     friend class Verbindung;
     Anweisung(Verbindung* v, uint64_t oeffnung, sqlite3_stmt* s, std::string sql);
     void binde(const std::vector<Wert>& werte);
+    // The connection's handle, after checking that the statement still
+    // belongs to its open file.
+    sqlite3* pruefe() const;
+    long schritt(sqlite3* db);
     Verbindung* verbindung_ = nullptr;
     uint64_t oeffnung_ = 0; // the connection's open the statement was compiled on
     sqlite3_stmt* stmt_ = nullptr;

@@ -1,49 +1,13 @@
 #include "platform/os/IniDatei.h"
 
+#include "platform/core/Codepage.h"
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 namespace tembra {
 namespace {
-
-bool istGueltigesUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        std::size_t folge = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 9;
-        if (folge == 9 || i + folge >= s.size() + (folge == 0 ? 1 : 0)) return false;
-        for (std::size_t k = 1; k <= folge; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return false;
-        i += folge + 1;
-    }
-    return true;
-}
-
-// Windows-1252 to UTF-8; the five undefined codes become U+FFFD.
-std::string ausCp1252(std::string_view s) {
-    static const char16_t hoch[32] = {
-        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-    std::string aus;
-    aus.reserve(s.size() + s.size() / 8);
-    for (char ch : s) {
-        auto c = static_cast<unsigned char>(ch);
-        char32_t u = c < 0x80 ? c : (c < 0xA0 ? hoch[c - 0x80] : c);
-        if (u < 0x80) {
-            aus += static_cast<char>(u);
-        } else if (u < 0x800) {
-            aus += static_cast<char>(0xC0 | (u >> 6));
-            aus += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            aus += static_cast<char>(0xE0 | (u >> 12));
-            aus += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            aus += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    return aus;
-}
 
 std::string_view trimmeLeer(std::string_view s) {
     auto leer = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
@@ -86,7 +50,7 @@ std::size_t zaehleZeichen(std::string_view s) {
 IniDatei IniDatei::ausText(std::string_view inhalt) {
     if (inhalt.size() >= 3 && inhalt.substr(0, 3) == "\xEF\xBB\xBF") inhalt.remove_prefix(3);
     IniDatei d;
-    d.text_ = istGueltigesUtf8(inhalt) ? std::string(inhalt) : ausCp1252(inhalt);
+    d.text_ = istUtf8(inhalt) ? std::string(inhalt) : ausEinzelbyte(inhalt, true);
     return d;
 }
 

@@ -64,6 +64,17 @@ void SkriptDialoge::leere() {
     fehler_.clear();
 }
 
+void SkriptDialoge::ereignisseVerarbeiten() {
+    // What the hook does may let events through again: that runs no second hook.
+    if (!beiEreignissen_ || inEreignissen_) return;
+    inEreignissen_ = true;
+    struct Zurueck {
+        bool& b;
+        ~Zurueck() { b = false; }
+    } zurueck{inEreignissen_};
+    beiEreignissen_();
+}
+
 void SkriptDialoge::setzeFensterGeladen(const std::string& name, bool geladen) {
     if (geladen)
         geladen_.insert(name);

@@ -7,6 +7,7 @@
 #include "platform/ui/Dialoge.h"
 
 #include <deque>
+#include <functional>
 #include <set>
 #include <stdexcept>
 
@@ -71,6 +72,11 @@ public:
     // Which windows istFensterGeladen reports as loaded.
     void setzeFensterGeladen(const std::string& name, bool geladen);
 
+    // Runs `f` each time the code under test lets window events through, as
+    // a click or a close would arrive then; nothing: no such events.
+    void beiEreignissen(std::function<void()> f) { beiEreignissen_ = std::move(f); }
+    void ereignisseVerarbeiten() override;
+
     std::optional<std::string> waehleDatei(const DateiAnfrage& anfrage) override;
     std::unique_ptr<Fortschritt> neuerFortschritt() override;
     bool istFensterGeladen(const std::string& name) const override;
@@ -95,6 +101,8 @@ private:
     std::vector<std::string> fehler_;
     std::set<std::string> geladen_;
     BeiLeererWarteschlange leer_ = BeiLeererWarteschlange::Fehler;
+    std::function<void()> beiEreignissen_;
+    bool inEreignissen_ = false;
 };
 
 } // namespace tembra::ui

@@ -1,10 +1,12 @@
 // The formula evaluator: the spreadsheet's rules of coercion, comparison and
-// error propagation, and the worksheet functions. Formula cells are computed
+// error propagation; the worksheet functions are in funktionen/, one file a
+// family. Formula cells are computed
 // when they are read and the workbook changed since their last computation;
 // a formula that reaches itself gives #VALUE! instead of recursing forever.
 #include "platform/core/Konvertierung.h"
 #include "platform/xl/Formel.h"
 #include "platform/xl/Funktionen.h"
+#include "platform/xl/Rechnen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,77 +20,21 @@
 namespace tembra::xl {
 
 uint16_t funktionsNummer(const std::string& g) {
-    static const std::unordered_map<std::string, uint16_t> namen = {
-        {"IF", F_IF}, {"IFERROR", F_IFERROR}, {"IFNA", F_IFNA}, {"AND", F_AND}, {"OR", F_OR}, {"NOT", F_NOT},
-        {"TRUE", F_TRUE}, {"FALSE", F_FALSE}, {"XOR", F_XOR}, {"ABS", F_ABS}, {"INT", F_INT}, {"TRUNC", F_TRUNC},
-        {"ROUND", F_ROUND}, {"ROUNDUP", F_ROUNDUP}, {"ROUNDDOWN", F_ROUNDDOWN}, {"MOD", F_MOD}, {"SIGN", F_SIGN},
-        {"SQRT", F_SQRT}, {"POWER", F_POWER}, {"EXP", F_EXP}, {"LN", F_LN}, {"LOG", F_LOG}, {"LOG10", F_LOG10},
-        {"PI", F_PI}, {"FLOOR", F_FLOOR}, {"CEILING", F_CEILING}, {"PRODUCT", F_PRODUCT}, {"SUMSQ", F_SUMSQ},
-        {"MIN", F_MIN}, {"MAX", F_MAX}, {"SUM", F_SUM}, {"AVERAGE", F_AVERAGE}, {"COUNT", F_COUNT},
-        {"COUNTA", F_COUNTA}, {"COUNTBLANK", F_COUNTBLANK}, {"COUNTIF", F_COUNTIF}, {"SUMIF", F_SUMIF},
-        {"AVERAGEIF", F_AVERAGEIF}, {"SUMPRODUCT", F_SUMPRODUCT}, {"CHOOSE", F_CHOOSE}, {"INDEX", F_INDEX},
-        {"MATCH", F_MATCH}, {"VLOOKUP", F_VLOOKUP}, {"HLOOKUP", F_HLOOKUP}, {"LOOKUP", F_LOOKUP}, {"ROW", F_ROW},
-        {"COLUMN", F_COLUMN}, {"ROWS", F_ROWS}, {"COLUMNS", F_COLUMNS}, {"DATE", F_DATE}, {"TIME", F_TIME},
-        {"YEAR", F_YEAR}, {"MONTH", F_MONTH}, {"DAY", F_DAY}, {"HOUR", F_HOUR}, {"MINUTE", F_MINUTE},
-        {"SECOND", F_SECOND}, {"WEEKDAY", F_WEEKDAY}, {"DATEVALUE", F_DATEVALUE}, {"TIMEVALUE", F_TIMEVALUE},
-        {"TODAY", F_TODAY}, {"NOW", F_NOW}, {"VALUE", F_VALUE}, {"TEXT", F_TEXT}, {"LEFT", F_LEFT},
-        {"RIGHT", F_RIGHT}, {"MID", F_MID}, {"LEN", F_LEN}, {"UPPER", F_UPPER}, {"LOWER", F_LOWER},
-        {"TRIM", F_TRIM}, {"CONCATENATE", F_CONCATENATE}, {"CONCAT", F_CONCAT}, {"EXACT", F_EXACT},
-        {"FIND", F_FIND}, {"SEARCH", F_SEARCH}, {"REPT", F_REPT}, {"SUBSTITUTE", F_SUBSTITUTE}, {"N", F_N},
-        {"T", F_T}, {"ISBLANK", F_ISBLANK}, {"ISNUMBER", F_ISNUMBER}, {"ISTEXT", F_ISTEXT},
-        {"OFFSET", F_OFFSET}, {"EDATE", F_EDATE}, {"EOMONTH", F_EOMONTH}, {"DAYS", F_DAYS}, {"ISODD", F_ISODD},
-        {"ISEVEN", F_ISEVEN}, {"SUMIFS", F_SUMIFS}, {"COUNTIFS", F_COUNTIFS},
-        {"ISERROR", F_ISERROR}, {"ISERR", F_ISERR}, {"ISNA", F_ISNA}, {"ISLOGICAL", F_ISLOGICAL}, {"NA", F_NA},
-    };
+    static const std::unordered_map<std::string, uint16_t> namen = [] {
+        std::unordered_map<std::string, uint16_t> n;
+        for (const auto* familie :
+             {&rechnen::logikFunktionen(), &rechnen::arithmetikFunktionen(), &rechnen::statistikFunktionen(),
+              &rechnen::nachschlagenFunktionen(), &rechnen::datumZeitFunktionen(), &rechnen::textFunktionen()})
+            for (const auto& f : *familie) n.emplace(f.name, f.nummer);
+        return n;
+    }();
     auto it = namen.find(g);
     return it == namen.end() ? static_cast<uint16_t>(F_UNBEKANNT) : it->second;
 }
 
-// The number as the format shows it; none for a day number outside the calendar.
-std::optional<std::string> formatiereZahl(double x, std::string_view format);
-
-namespace {
+namespace rechnen {
 
 // --- values while computing -----------------------------------------------------
-
-struct EW {
-    enum T : uint8_t { Leer, Zahl, Text, Bool, Fehler, Ref, Mat };
-    T t = Leer;
-    FehlerCode f = FehlerCode::Wert;
-    double d = 0;
-    std::string s;
-    BlattDaten* b = nullptr;
-    int32_t z1 = 0, s1 = 0, z2 = 0, s2 = 0;
-    std::shared_ptr<std::vector<EW>> m;
-    int32_t mz = 0, ms = 0;
-
-    static EW zahl(double v) {
-        EW e;
-        e.t = Zahl;
-        e.d = v;
-        return e;
-    }
-    static EW text(std::string v) {
-        EW e;
-        e.t = Text;
-        e.s = std::move(v);
-        return e;
-    }
-    static EW wahr(bool v) {
-        EW e;
-        e.t = Bool;
-        e.d = v ? 1 : 0;
-        return e;
-    }
-    static EW fehler(FehlerCode c) {
-        EW e;
-        e.t = Fehler;
-        e.f = c;
-        return e;
-    }
-    bool istFehler() const { return t == Fehler; }
-    bool einzeln() const { return t == Ref && z1 == z2 && s1 == s2; }
-};
 
 EW zahlOderFehler(double v) {
     if (std::isnan(v) || std::isinf(v)) return EW::fehler(FehlerCode::Zahl);
@@ -97,22 +43,11 @@ EW zahlOderFehler(double v) {
 
 // A whole number for an index or count: cut toward zero, held inside
 // +-2e9 (NaN gives 0), so no cast overflows.
-// Day number of 01.01.10000: dates end before it.
-constexpr double kTageBis10000 = 2958466;
 
 long ganz(double v) {
     if (std::isnan(v)) return 0;
     return static_cast<long>(std::trunc(std::clamp(v, -2e9, 2e9)));
 }
-
-struct Ktx {
-    BlattDaten* blatt;
-    int32_t zeile, spalte;
-    bool matrix = false;
-    // Whole-column blocks end at this row when set (see SUMPRODUCT); counts the blocks cut.
-    int32_t zeilenGrenze = 0;
-    int geschnitten = 0;
-};
 
 // A text longer than a cell may hold is #VALUE!.
 EW begrenzt(EW e) {
@@ -163,54 +98,6 @@ int32_t gespeicherteZeilen(const EW& r) {
     auto n = static_cast<int32_t>(r.b->zeilen.size());
     return std::max(0, std::min(r.z2, n) - r.z1 + 1);
 }
-
-// A block or an array as a grid of values.
-struct Feld {
-    const EW* q = nullptr;
-    EW einzel;
-    int32_t zeilen = 1, spalten = 1;
-    explicit Feld(const EW& e) {
-        if (e.t == EW::Ref) {
-            q = &e;
-            zeilen = e.z2 - e.z1 + 1;
-            spalten = e.s2 - e.s1 + 1;
-        } else if (e.t == EW::Mat) {
-            q = &e;
-            zeilen = e.mz;
-            spalten = e.ms;
-        } else {
-            einzel = e;
-        }
-    }
-    EW at(int32_t i, int32_t j) const {
-        if (!q) return einzel;
-        if (q->t == EW::Ref) return zellWert(q->b, q->z1 + i, q->s1 + j);
-        return (*q->m)[static_cast<size_t>(i) * static_cast<size_t>(q->ms) + static_cast<size_t>(j)];
-    }
-    int32_t genutzteZeilen() const {
-        if (q && q->t == EW::Ref) return std::min(gespeicherteZeilen(*q), zeilen);
-        return zeilen;
-    }
-    // Adds the column offsets (below `bis`) of row i that may hold a value:
-    // the stored cells of a block, every column of an array.
-    void gespeicherteSpalten(int32_t i, int32_t bis, std::vector<int32_t>& aus) const {
-        bis = std::min(bis, spalten);
-        if (!q || q->t != EW::Ref) {
-            for (int32_t j = 0; j < bis; ++j) aus.push_back(j);
-            return;
-        }
-        int32_t z = q->z1 + i;
-        if (i >= zeilen || z > static_cast<int32_t>(q->b->zeilen.size()) || bis <= 0) return;
-        q->b->zeilen[static_cast<size_t>(z - 1)].jede(q->s1, q->s1 + bis - 1,
-                                                       [&](int32_t s, const Zelle&) { aus.push_back(s - q->s1); });
-    }
-    // Columns up to the last stored one of the sheet (the rest is empty).
-    int32_t genutzteSpalten() const {
-        if (q && q->t == EW::Ref) return std::min(spalten, std::max(0, q->b->letzteSpalte() - q->s1 + 1));
-        return spalten;
-    }
-};
-
 
 // Reference to a single value: implicit intersection with the formula's
 // row or column for a block.
@@ -827,56 +714,6 @@ EW wert(const Knoten& k, Ktx& x) {
 
 // --- helpers of the functions ------------------------------------------------------
 
-struct Args {
-    const Knoten& k;
-    Ktx& x;
-    size_t n() const { return k.kinder.size(); }
-    bool fehlt(size_t i) const { return i >= n() || k.kinder[i]->art == Art::Fehlt; }
-    EW roh(size_t i) const { return xl::wert(*k.kinder[i], x); }
-    EW wert(size_t i) const { return x.matrix ? skalar(roh(i), x) : skalarWert(*k.kinder[i], x); }
-    // number argument; false with error
-    bool zahl(size_t i, double& z, EW& f) const {
-        if (fehlt(i)) { z = 0; return true; }
-        if (!x.matrix && schnell(*k.kinder[i], x, z)) return true;
-        return alsZahl(wert(i), z, f);
-    }
-    bool text(size_t i, std::string& s, EW& f) const {
-        if (fehlt(i)) { s.clear(); return true; }
-        return alsText(wert(i), s, f);
-    }
-};
-
-// Visits every value of the arguments: values of blocks and arrays with
-// ausFeld = true (texts and Booleans there are skipped by the statistics
-// functions), direct arguments with ausFeld = false. The visitor returns
-// false to stop; the error it leaves in `f` then becomes the result.
-template <class F>
-bool jederWert(const Args& a, F&& besuch) {
-    for (size_t i = 0; i < a.n(); ++i) {
-        if (a.k.kinder[i]->art == Art::Fehlt) continue;
-        EW v = a.roh(i);
-        if (v.t == EW::Ref) {
-            int32_t zEnde = std::min(v.z2, static_cast<int32_t>(v.b->zeilen.size()));
-            // the columns of a row are listed first, as computing a formula stores into its row
-            std::vector<int32_t> spalten;
-            for (int32_t z = v.z1; z <= zEnde; ++z) {
-                spalten.clear();
-                v.b->zeilen[static_cast<size_t>(z - 1)].jede(v.s1, v.s2, [&](int32_t s, const Zelle& c) {
-                    if (c.typ != WertTyp::Leer || c.formel >= 0) spalten.push_back(s);
-                });
-                for (int32_t s : spalten)
-                    if (!besuch(zellWert(v.b, z, s), true)) return false;
-            }
-        } else if (v.t == EW::Mat) {
-            for (const auto& e : *v.m)
-                if (!besuch(e, true)) return false;
-        } else if (!besuch(v, false)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Simple wildcard match ("*", "?", "~" escapes), without regard to case.
 bool passt(std::string_view muster, std::string_view text) {
     std::string m = konv::klein(muster), t = konv::klein(text);
@@ -895,71 +732,6 @@ bool passt(std::string_view muster, std::string_view text) {
 }
 
 bool hatPlatzhalter(std::string_view s) { return s.find_first_of("*?~") != std::string_view::npos; }
-
-// Criterion of COUNTIF/SUMIF.
-struct Kriterium {
-    Op op = Op::Gleich;
-    EW w;
-    bool leerText = false;
-    explicit Kriterium(const EW& k) {
-        if (k.t != EW::Text) {
-            w = k.t == EW::Leer ? EW::zahl(0) : k;
-            return;
-        }
-        std::string_view s = k.s;
-        if (s.starts_with("<=")) { op = Op::KleinerGleich; s.remove_prefix(2); }
-        else if (s.starts_with(">=")) { op = Op::GroesserGleich; s.remove_prefix(2); }
-        else if (s.starts_with("<>")) { op = Op::Ungleich; s.remove_prefix(2); }
-        else if (s.starts_with("<")) { op = Op::Kleiner; s.remove_prefix(1); }
-        else if (s.starts_with(">")) { op = Op::Groesser; s.remove_prefix(1); }
-        else if (s.starts_with("=")) { op = Op::Gleich; s.remove_prefix(1); }
-        double z;
-        if (textZuZahl(s, z)) w = EW::zahl(z);
-        else if (konv::gross(s) == "TRUE" || konv::gross(s) == "WAHR") w = EW::wahr(true);
-        else if (konv::gross(s) == "FALSE" || konv::gross(s) == "FALSCH") w = EW::wahr(false);
-        else {
-            w = EW::text(std::string(s));
-            leerText = s.empty();
-        }
-    }
-    bool trifft(const EW& c) const {
-        if (leerText) {
-            bool leer = c.t == EW::Leer || (c.t == EW::Text && c.s.empty());
-            return op == Op::Ungleich ? !leer : (op == Op::Gleich ? leer : false);
-        }
-        if (w.t == EW::Text) {
-            if (op == Op::Gleich || op == Op::Ungleich) {
-                bool t = c.t == EW::Text && passt(w.s, c.s);
-                return op == Op::Gleich ? t : !t;
-            }
-            if (c.t != EW::Text) return false;
-        } else if (w.t == EW::Zahl) {
-            double z;
-            bool istZ = c.t == EW::Zahl || (c.t == EW::Text && op == Op::Gleich && textZuZahl(c.s, z));
-            if (!istZ) return op == Op::Ungleich;
-        } else if (w.t == EW::Bool) {
-            if (c.t != EW::Bool) return op == Op::Ungleich;
-        } else if (w.t == EW::Fehler) {
-            bool t = c.t == EW::Fehler && c.f == w.f;
-            return op == Op::Ungleich ? !t : (op == Op::Gleich && t);
-        }
-        EW cc = c;
-        if (w.t == EW::Zahl && c.t == EW::Text) {
-            double z;
-            textZuZahl(c.s, z);
-            cc = EW::zahl(z);
-        }
-        int v = vergleiche(cc, w);
-        switch (op) {
-        case Op::Gleich: return v == 0;
-        case Op::Ungleich: return v != 0;
-        case Op::Kleiner: return v < 0;
-        case Op::KleinerGleich: return v <= 0;
-        case Op::Groesser: return v > 0;
-        default: return v >= 0;
-        }
-    }
-};
 
 // --- UTF-8 aware text helpers --------------------------------------------------------
 
@@ -1112,147 +884,6 @@ int32_t suche(const EW& w, const Feld& f, bool zeilenweise, int typ) {
     return treffer;
 }
 
-// The text functions, apart so that the others need no text locals.
-EW textFunktion(const Knoten& k, Ktx& x) {
-    Args a{k, x};
-    EW f;
-    double z1;
-    std::string t1, t2;
-    auto anzahl = [&](size_t mind, size_t maxi) { return a.n() >= mind && a.n() <= maxi; };
-    switch (k.funktion) {
-    case F_TEXT: {
-        if (!anzahl(2, 2)) return EW::fehler(FehlerCode::Wert);
-        EW v = a.wert(0);
-        if (v.istFehler()) return v;
-        if (!a.text(1, t2, f)) return f;
-        if (v.t == EW::Text) {
-            double z;
-            if (!textZuZahl(v.s, z)) return EW::text(v.s);
-            v = EW::zahl(z);
-        }
-        if (!alsZahl(v, z1, f)) return f;
-        auto text = formatiereZahl(z1, t2);
-        if (!text) return EW::fehler(FehlerCode::Wert);
-        return EW::text(std::move(*text));
-    }
-    case F_LEFT: case F_RIGHT: {
-        if (!anzahl(1, 2)) return EW::fehler(FehlerCode::Wert);
-        if (!a.text(0, t1, f)) return f;
-        z1 = 1;
-        if (!a.fehlt(1) && !a.zahl(1, z1, f)) return f;
-        if (z1 < 0) return EW::fehler(FehlerCode::Wert);
-        size_t n = static_cast<size_t>(std::min(z1, 1e9));
-        size_t len = zeichenZahl(t1);
-        if (k.funktion == F_LEFT) return EW::text(teilText(t1, 0, n));
-        return EW::text(n >= len ? t1 : teilText(t1, len - n, n));
-    }
-    case F_MID: {
-        if (!anzahl(3, 3)) return EW::fehler(FehlerCode::Wert);
-        double n;
-        if (!a.text(0, t1, f) || !a.zahl(1, z1, f) || !a.zahl(2, n, f)) return f;
-        if (z1 < 1 || n < 0) return EW::fehler(FehlerCode::Wert);
-        return EW::text(teilText(t1, static_cast<size_t>(std::min(z1, 1e9)) - 1, static_cast<size_t>(std::min(n, 1e9))));
-    }
-    case F_LEN: {
-        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
-        if (!a.text(0, t1, f)) return f;
-        return EW::zahl(static_cast<double>(zeichenZahl(t1)));
-    }
-    case F_UPPER: case F_LOWER: {
-        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
-        if (!a.text(0, t1, f)) return f;
-        return EW::text(k.funktion == F_UPPER ? konv::gross(t1) : konv::klein(t1));
-    }
-    case F_TRIM: {
-        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
-        if (!a.text(0, t1, f)) return f;
-        std::string r;
-        for (char c : t1) {
-            if (c == ' ' && (r.empty() || r.back() == ' ')) continue;
-            r += c;
-        }
-        while (!r.empty() && r.back() == ' ') r.pop_back();
-        return EW::text(r);
-    }
-    case F_CONCATENATE: case F_CONCAT: {
-        std::string r;
-        if (k.funktion == F_CONCAT) {
-            EW fehler;
-            bool ok = jederWert(a, [&](const EW& v, bool) {
-                std::string s;
-                if (!alsText(v, s, fehler)) return false;
-                r += s;
-                if (r.size() > 4 * kMaxTextLaenge) {
-                    fehler = EW::fehler(FehlerCode::Wert);
-                    return false;
-                }
-                return true;
-            });
-            if (!ok) return fehler;
-            return EW::text(r);
-        }
-        for (size_t i = 0; i < a.n(); ++i) {
-            if (!a.text(i, t1, f)) return f;
-            r += t1;
-        }
-        return EW::text(r);
-    }
-    case F_EXACT: {
-        if (!anzahl(2, 2)) return EW::fehler(FehlerCode::Wert);
-        if (!a.text(0, t1, f) || !a.text(1, t2, f)) return f;
-        return EW::wahr(t1 == t2);
-    }
-    case F_FIND: case F_SEARCH: {
-        if (!anzahl(2, 3)) return EW::fehler(FehlerCode::Wert);
-        if (!a.text(0, t1, f) || !a.text(1, t2, f)) return f;
-        z1 = 1;
-        if (!a.fehlt(2) && !a.zahl(2, z1, f)) return f;
-        auto anf = zeichenAnfaenge(t2);
-        if (z1 < 1 || z1 > static_cast<double>(anf.size()) + (t1.empty() ? 1 : 0)) return EW::fehler(FehlerCode::Wert);
-        auto start = static_cast<size_t>(z1) - 1;
-        if (t1.empty()) return EW::zahl(z1);
-        if (k.funktion == F_SEARCH) {
-            long p = sucheMuster(t1, t2, start);
-            return p < 0 ? EW::fehler(FehlerCode::Wert) : EW::zahl(static_cast<double>(p + 1));
-        }
-        size_t b = t2.find(t1, anf[start]);
-        if (b == std::string::npos) return EW::fehler(FehlerCode::Wert);
-        return EW::zahl(static_cast<double>(std::upper_bound(anf.begin(), anf.end(), b) - anf.begin()));
-    }
-    case F_REPT: {
-        if (!anzahl(2, 2)) return EW::fehler(FehlerCode::Wert);
-        if (!a.text(0, t1, f) || !a.zahl(1, z1, f)) return f;
-        if (z1 < 0 || z1 > 32767 || t1.size() * z1 > 32767) return EW::fehler(FehlerCode::Wert);
-        std::string r;
-        for (int i = 0; i < static_cast<int>(z1); ++i) r += t1;
-        return EW::text(r);
-    }
-    case F_SUBSTITUTE: {
-        if (!anzahl(3, 4)) return EW::fehler(FehlerCode::Wert);
-        std::string neu;
-        if (!a.text(0, t1, f) || !a.text(1, t2, f) || !a.text(2, neu, f)) return f;
-        z1 = 0;
-        if (!a.fehlt(3) && !a.zahl(3, z1, f)) return f;
-        if (a.n() == 4 && z1 < 1) return EW::fehler(FehlerCode::Wert);
-        if (t2.empty()) return EW::text(t1);
-        std::string r;
-        size_t p = 0;
-        int nr = 0;
-        for (;;) {
-            size_t q = t1.find(t2, p);
-            if (q == std::string::npos) break;
-            ++nr;
-            r += t1.substr(p, q - p);
-            r += (z1 == 0 || nr == ganz(z1)) ? neu : t2;
-            p = q + t2.size();
-        }
-        r += t1.substr(p);
-        return EW::text(r);
-    }
-    default: return EW::fehler(FehlerCode::Name);
-    }
-}
-
 // Whether an argument computes each row of whole-column blocks from that
 // row alone, and gives the same for a whole column cut below its stored
 // rows: no function that counts or finds rows or empty cells, no other
@@ -1277,607 +908,31 @@ bool nurSpaltenweise(const Knoten& k) {
     return true;
 }
 
-EW funktion(const Knoten& k, Ktx& x) {
-    Args a{k, x};
-    // receives the error of a failed conversion just before it is returned
-    EW f;
-    double z1, z2;
-    auto anzahl = [&](size_t mind, size_t maxi) { return a.n() >= mind && a.n() <= maxi; };
-    switch (k.funktion) {
-    case F_UNBEKANNT: return EW::fehler(FehlerCode::Name);
-    case F_IF: {
-        if (!anzahl(1, 3)) return EW::fehler(FehlerCode::Wert);
-        EW c = a.wert(0);
-        bool b;
-        if (!alsWahr(c, b, f)) return f;
-        if (b) return a.fehlt(1) ? (a.n() >= 2 ? EW::zahl(0) : EW::wahr(true)) : a.roh(1);
-        if (a.n() < 3) return EW::wahr(false);
-        return a.fehlt(2) ? EW::zahl(0) : a.roh(2);
-    }
-    case F_IFERROR:
-    case F_IFNA: {
-        if (!anzahl(2, 2)) return EW::fehler(FehlerCode::Wert);
-        EW v = a.wert(0);
-        if (v.istFehler() && (k.funktion == F_IFERROR || v.f == FehlerCode::NV)) return a.fehlt(1) ? EW::zahl(0) : a.roh(1);
+const Funktionseintrag* funktionsEintrag(uint16_t nummer) {
+    static const std::vector<const Funktionseintrag*> nachNummer = [] {
+        std::vector<const Funktionseintrag*> v(F_ANZAHL, nullptr);
+        for (const auto* familie : {&logikFunktionen(), &arithmetikFunktionen(), &statistikFunktionen(),
+                                    &nachschlagenFunktionen(), &datumZeitFunktionen(), &textFunktionen()})
+            for (const auto& f : *familie) v[f.nummer] = &f;
         return v;
-    }
-    case F_AND:
-    case F_OR:
-    case F_XOR: {
-        int gesehen = 0, wahr = 0;
-        EW fehler;
-        bool ok = jederWert(a, [&](const EW& v, bool ausFeld) {
-            if (v.istFehler()) { fehler = v; return false; }
-            if (ausFeld && (v.t == EW::Text || v.t == EW::Leer)) return true;
-            bool b;
-            if (!alsWahr(v, b, fehler)) return false;
-            ++gesehen;
-            wahr += b;
-            return true;
-        });
-        if (!ok) return fehler;
-        if (!gesehen) return EW::fehler(FehlerCode::Wert);
-        if (k.funktion == F_AND) return EW::wahr(wahr == gesehen);
-        if (k.funktion == F_OR) return EW::wahr(wahr > 0);
-        return EW::wahr(wahr % 2 == 1);
-    }
-    case F_NOT: {
-        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
-        bool b;
-        if (!alsWahr(a.wert(0), b, f)) return f;
-        return EW::wahr(!b);
-    }
-    case F_TRUE: return EW::wahr(true);
-    case F_FALSE: return EW::wahr(false);
-    case F_PI: return EW::zahl(M_PI);
-    case F_ABS: case F_INT: case F_SIGN: case F_SQRT: case F_EXP: case F_LN: case F_LOG10: {
-        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
-        if (!a.zahl(0, z1, f)) return f;
-        switch (k.funktion) {
-        case F_ABS: return EW::zahl(std::fabs(z1));
-        case F_INT: return EW::zahl(std::floor(skaliert(z1, 0)));
-        case F_SIGN: return EW::zahl(z1 > 0 ? 1 : z1 < 0 ? -1 : 0);
-        case F_SQRT: return z1 < 0 ? EW::fehler(FehlerCode::Zahl) : EW::zahl(std::sqrt(z1));
-        case F_EXP: return zahlOderFehler(std::exp(z1));
-        case F_LN: return z1 <= 0 ? EW::fehler(FehlerCode::Zahl) : EW::zahl(std::log(z1));
-        default: return z1 <= 0 ? EW::fehler(FehlerCode::Zahl) : EW::zahl(std::log10(z1));
-        }
-    }
-    case F_LOG: {
-        if (!anzahl(1, 2)) return EW::fehler(FehlerCode::Wert);
-        if (!a.zahl(0, z1, f)) return f;
-        z2 = 10;
-        if (!a.fehlt(1) && !a.zahl(1, z2, f)) return f;
-        if (z1 <= 0 || z2 <= 0) return EW::fehler(FehlerCode::Zahl);
-        if (z2 == 1) return EW::fehler(FehlerCode::Div0);
-        return EW::zahl(std::log(z1) / std::log(z2));
-    }
-    case F_TRUNC: case F_ROUND: case F_ROUNDUP: case F_ROUNDDOWN: {
-        if (!anzahl(k.funktion == F_TRUNC ? 1 : 2, 2)) return EW::fehler(FehlerCode::Wert);
-        if (!a.zahl(0, z1, f) || !a.zahl(1, z2, f)) return f;
-        int n = static_cast<int>(std::clamp(ganz(z2), -15L, 15L));
-        if (n > 15) n = 15;
-        if (n < -15) n = -15;
-        switch (k.funktion) {
-        case F_ROUND: return zahlOderFehler(rundeExcel(z1, n));
-        case F_ROUNDUP: return zahlOderFehler(aufrunden(z1, n));
-        default: return zahlOderFehler(schneide(z1, n));
-        }
-    }
-    case F_MOD: {
-        if (!anzahl(2, 2)) return EW::fehler(FehlerCode::Wert);
-        if (!a.zahl(0, z1, f) || !a.zahl(1, z2, f)) return f;
-        if (z2 == 0) return EW::fehler(FehlerCode::Div0);
-        double r = z1 - z2 * std::floor(z1 / z2);
-        if (std::fabs(r - z2) < 1e-12 * std::fabs(z2)) r = 0;
-        return zahlOderFehler(r);
-    }
-    case F_POWER: {
-        if (!anzahl(2, 2)) return EW::fehler(FehlerCode::Wert);
-        return binaerSkalar(Op::Hoch, a.wert(0), a.wert(1));
-    }
-    case F_FLOOR: case F_CEILING: {
-        if (!anzahl(1, 2)) return EW::fehler(FehlerCode::Wert);
-        if (!a.zahl(0, z1, f)) return f;
-        z2 = 1;
-        if (a.n() > 1 && !a.zahl(1, z2, f)) return f;
-        if (z2 == 0) return k.funktion == F_FLOOR ? EW::fehler(FehlerCode::Div0) : EW::zahl(0);
-        if (z1 > 0 && z2 < 0) return EW::fehler(FehlerCode::Zahl);
-        double q = z1 / z2;
-        double rq = std::round(q);
-        if (std::fabs(q - rq) < 1e-9) q = rq;
-        double r = k.funktion == F_FLOOR ? std::floor(q) : std::ceil(q);
-        return zahlOderFehler(r * z2);
-    }
-    case F_SUM: case F_PRODUCT: case F_SUMSQ: case F_MIN: case F_MAX: case F_AVERAGE: case F_COUNT: case F_COUNTA: {
-        double summe = k.funktion == F_PRODUCT ? 1 : 0;
-        double mini = std::numeric_limits<double>::infinity(), maxi = -mini;
-        long n = 0;
-        EW fehler;
-        bool zaehlen = k.funktion == F_COUNT || k.funktion == F_COUNTA;
-        bool ok = jederWert(a, [&](const EW& v, bool ausFeld) {
-            double z;
-            if (k.funktion == F_COUNTA) {
-                if (!(ausFeld && v.t == EW::Leer)) ++n;
-                return true;
-            }
-            if (ausFeld) {
-                if (v.t == EW::Fehler) {
-                    if (zaehlen) return true;
-                    fehler = v;
-                    return false;
-                }
-                if (v.t != EW::Zahl) return true;
-                z = v.d;
-            } else {
-                if (v.t == EW::Leer && !zaehlen && k.funktion != F_SUM && k.funktion != F_PRODUCT) z = 0;
-                EW fz;
-                if (!alsZahl(v, z, fz)) {
-                    if (zaehlen) return true;
-                    fehler = fz;
-                    return false;
-                }
-            }
-            ++n;
-            if (k.funktion == F_PRODUCT) summe *= z;
-            else if (k.funktion == F_SUMSQ) summe += z * z;
-            else summe += z;
-            mini = std::min(mini, z);
-            maxi = std::max(maxi, z);
-            return true;
-        });
-        if (!ok) return fehler;
-        switch (k.funktion) {
-        case F_COUNT: case F_COUNTA: return EW::zahl(static_cast<double>(n));
-        case F_MIN: return EW::zahl(n ? mini : 0);
-        case F_MAX: return EW::zahl(n ? maxi : 0);
-        case F_AVERAGE: return n ? zahlOderFehler(summe / static_cast<double>(n)) : EW::fehler(FehlerCode::Div0);
-        case F_PRODUCT: return zahlOderFehler(n ? summe : 0);
-        default: return zahlOderFehler(summe);
-        }
-    }
-    case F_COUNTBLANK: {
-        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
-        EW r = a.roh(0);
-        if (r.t != EW::Ref) return EW::fehler(FehlerCode::Wert);
-        double leer = static_cast<double>(r.z2 - r.z1 + 1) * static_cast<double>(r.s2 - r.s1 + 1);
-        Feld fe(r);
-        for (int32_t i = 0; i < fe.genutzteZeilen(); ++i)
-            for (int32_t j = 0; j < fe.spalten; ++j) {
-                EW v = fe.at(i, j);
-                if (!(v.t == EW::Leer || (v.t == EW::Text && v.s.empty()))) leer -= 1;
-            }
-        return EW::zahl(leer);
-    }
-    case F_COUNTIF: case F_SUMIF: case F_AVERAGEIF: {
-        if (!anzahl(2, k.funktion == F_COUNTIF ? 2 : 3)) return EW::fehler(FehlerCode::Wert);
-        EW bereich = a.roh(0);
-        if (bereich.t != EW::Ref && bereich.t != EW::Mat) return EW::fehler(FehlerCode::Wert);
-        Kriterium kr(a.wert(1));
-        Feld fb(bereich);
-        EW summen = (k.funktion != F_COUNTIF && !a.fehlt(2)) ? a.roh(2) : bereich;
-        if (summen.t == EW::Ref) {
-            // the sum block has the size of the criteria block, from its top-left cell
-            summen.z2 = std::min(kMaxZeilen, summen.z1 + fb.zeilen - 1);
-            summen.s2 = std::min(kMaxSpalten, summen.s1 + fb.spalten - 1);
-        } else if (summen.t != EW::Mat) {
-            return EW::fehler(FehlerCode::Wert);
-        }
-        Feld fs(summen);
-        double summe = 0;
-        long n = 0;
-        // Cells beyond the stored rows and columns of both blocks are empty:
-        // they are counted at once, not visited one by one.
-        int32_t zeilen = std::min(fb.zeilen, std::max(fb.genutzteZeilen(), fs.genutzteZeilen()));
-        double besucht = 0;
-        std::vector<int32_t> spalten;
-        for (int32_t i = 0; i < zeilen; ++i) {
-            spalten.clear();
-            fb.gespeicherteSpalten(i, fb.spalten, spalten);
-            if (k.funktion != F_COUNTIF) {
-                fs.gespeicherteSpalten(i, fb.spalten, spalten);
-                std::sort(spalten.begin(), spalten.end());
-                spalten.erase(std::unique(spalten.begin(), spalten.end()), spalten.end());
-            }
-            besucht += static_cast<double>(spalten.size());
-            for (int32_t j : spalten) {
-                if (!kr.trifft(fb.at(i, j))) continue;
-                if (k.funktion == F_COUNTIF) { ++n; continue; }
-                if (i >= fs.zeilen || j >= fs.spalten) continue;
-                EW v = fs.at(i, j);
-                if (v.istFehler()) return v;
-                if (v.t == EW::Zahl) { summe += v.d; ++n; }
-            }
-        }
-        // the cells not visited are empty
-        if (k.funktion == F_COUNTIF && kr.trifft(EW{}))
-            n += static_cast<long>(static_cast<double>(fb.zeilen) * fb.spalten - besucht);
-        if (k.funktion == F_COUNTIF) return EW::zahl(static_cast<double>(n));
-        if (k.funktion == F_AVERAGEIF) return n ? EW::zahl(summe / static_cast<double>(n)) : EW::fehler(FehlerCode::Div0);
-        return EW::zahl(summe);
-    }
-    case F_SUMPRODUCT: {
-        if (a.n() < 1) return EW::fehler(FehlerCode::Wert);
-        // Over whole columns only the rows up to one past the last stored row
-        // of the workbook are computed; the empty row stands for all rows below.
-        int32_t grenze = 0;
-        bool schneidbar = true;
-        for (const auto& c : k.kinder) schneidbar = schneidbar && nurSpaltenweise(*c);
-        if (schneidbar) {
-            for (const auto& bl : x.blatt->mappe->blaetter)
-                grenze = std::max(grenze, static_cast<int32_t>(bl->daten().zeilen.size()) + 1);
-            if (grenze >= kMaxZeilen) grenze = 0;
-        }
-        bool alt = x.matrix;
-        int32_t altGrenze = x.zeilenGrenze;
-        int altGeschnitten = x.geschnitten;
-        x.matrix = true;
-        x.zeilenGrenze = grenze;
-        x.geschnitten = 0;
-        std::vector<EW> felder;
-        for (size_t i = 0; i < a.n(); ++i) felder.push_back(matrixAus(a.roh(i)));
-        bool geschnitten = x.geschnitten > 0;
-        x.matrix = alt;
-        x.zeilenGrenze = altGrenze;
-        x.geschnitten = altGeschnitten;
-        for (const auto& m : felder)
-            if (m.mz != felder[0].mz || m.ms != felder[0].ms) return EW::fehler(FehlerCode::Wert);
-        double summe = 0, letzteZeile = 0;
-        size_t n = felder[0].m->size();
-        size_t letzteAb = n - std::min(n, static_cast<size_t>(felder[0].ms));
-        for (size_t e = 0; e < n; ++e) {
-            double p = 1;
-            for (const auto& m : felder) {
-                const EW& v = (*m.m)[e];
-                if (v.istFehler()) return v;
-                p *= v.t == EW::Zahl ? v.d : 0;
-            }
-            summe += p;
-            if (e >= letzteAb) letzteZeile += p;
-        }
-        if (geschnitten && felder[0].mz == grenze) summe += letzteZeile * static_cast<double>(kMaxZeilen - grenze);
-        return zahlOderFehler(summe);
-    }
-    case F_CHOOSE: {
-        if (a.n() < 2) return EW::fehler(FehlerCode::Wert);
-        if (!a.zahl(0, z1, f)) return f;
-        auto i = ganz(z1);
-        if (i < 1 || static_cast<size_t>(i) >= a.n()) return EW::fehler(FehlerCode::Wert);
-        return a.fehlt(static_cast<size_t>(i)) ? EW::zahl(0) : a.roh(static_cast<size_t>(i));
-    }
-    case F_INDEX: {
-        if (!anzahl(2, 3)) return EW::fehler(FehlerCode::Wert);
-        EW r = a.roh(0);
-        if (r.istFehler()) return r;
-        if (r.t != EW::Ref && r.t != EW::Mat) r = matrixAus(r);
-        Feld fe(r);
-        if (!a.zahl(1, z1, f)) return f;
-        z2 = 0;
-        if (!a.fehlt(2) && !a.zahl(2, z2, f)) return f;
-        auto zi = ganz(z1), si = ganz(z2);
-        if (a.n() == 2 || a.fehlt(2)) {
-            // one index into a single row or column
-            if (fe.zeilen == 1 && fe.spalten > 1) { si = zi; zi = 1; }
-            else if (a.n() == 2) si = (fe.spalten == 1) ? 1 : 0;
-        }
-        if (zi < 0 || si < 0 || zi > fe.zeilen || si > fe.spalten) return EW::fehler(FehlerCode::Bezug);
-        if (r.t == EW::Ref) {
-            EW e = r;
-            if (zi > 0) e.z1 = e.z2 = r.z1 + static_cast<int32_t>(zi) - 1;
-            if (si > 0) e.s1 = e.s2 = r.s1 + static_cast<int32_t>(si) - 1;
-            return e;
-        }
-        if (zi == 0 || si == 0) return EW::fehler(FehlerCode::Wert);
-        return fe.at(static_cast<int32_t>(zi - 1), static_cast<int32_t>(si - 1));
-    }
-    case F_MATCH: {
-        if (!anzahl(2, 3)) return EW::fehler(FehlerCode::Wert);
-        EW w = a.wert(0);
-        if (w.istFehler()) return w;
-        EW r = a.roh(1);
-        if (r.istFehler()) return r;
-        Feld fe(r);
-        if (fe.zeilen > 1 && fe.spalten > 1) return EW::fehler(FehlerCode::NV);
-        z1 = 1;
-        if (!a.fehlt(2) && !a.zahl(2, z1, f)) return f;
-        int typ = z1 > 0 ? 1 : z1 < 0 ? -1 : 0;
-        int32_t p = suche(w, fe, fe.spalten == 1 && fe.zeilen > 1, typ);
-        if (p < 0) return EW::fehler(FehlerCode::NV);
-        return EW::zahl(p + 1);
-    }
-    case F_VLOOKUP: case F_HLOOKUP: {
-        if (!anzahl(3, 4)) return EW::fehler(FehlerCode::Wert);
-        EW w = a.wert(0);
-        if (w.istFehler()) return w;
-        EW r = a.roh(1);
-        if (r.istFehler()) return r;
-        if (r.t != EW::Ref && r.t != EW::Mat) return EW::fehler(FehlerCode::Wert);
-        if (!a.zahl(2, z1, f)) return f;
-        bool ungefaehr = true;
-        if (!a.fehlt(3) && !alsWahr(a.wert(3), ungefaehr, f)) return f;
-        if (a.n() == 4 && a.fehlt(3)) ungefaehr = false;
-        Feld fe(r);
-        bool senkrecht = k.funktion == F_VLOOKUP;
-        auto idx = ganz(z1);
-        if (idx < 1) return EW::fehler(FehlerCode::Wert);
-        if (idx > (senkrecht ? fe.spalten : fe.zeilen)) return EW::fehler(FehlerCode::Bezug);
-        // the first column (row) of the table
-        EW erste = r;
-        if (r.t == EW::Ref) {
-            if (senkrecht) erste.s2 = erste.s1;
-            else erste.z2 = erste.z1;
-        } else {
-            EW m;
-            m.t = EW::Mat;
-            m.m = std::make_shared<std::vector<EW>>();
-            if (senkrecht) {
-                m.mz = fe.zeilen; m.ms = 1;
-                for (int32_t i = 0; i < fe.zeilen; ++i) m.m->push_back(fe.at(i, 0));
-            } else {
-                m.mz = 1; m.ms = fe.spalten;
-                for (int32_t j = 0; j < fe.spalten; ++j) m.m->push_back(fe.at(0, j));
-            }
-            erste = m;
-        }
-        int32_t p = suche(w, Feld(erste), senkrecht, ungefaehr ? 1 : 0);
-        if (p < 0) return EW::fehler(FehlerCode::NV);
-        EW v = senkrecht ? fe.at(p, static_cast<int32_t>(idx - 1)) : fe.at(static_cast<int32_t>(idx - 1), p);
-        return v.t == EW::Leer ? EW::zahl(0) : v;
-    }
-    case F_LOOKUP: {
-        if (!anzahl(2, 3)) return EW::fehler(FehlerCode::Wert);
-        EW w = a.wert(0);
-        if (w.istFehler()) return w;
-        EW r = a.roh(1);
-        if (r.istFehler()) return r;
-        Feld fe(r);
-        bool senkrecht = fe.zeilen >= fe.spalten;
-        EW suchV = r, ergV;
-        if (a.n() == 3) {
-            ergV = a.roh(2);
-            if (ergV.istFehler()) return ergV;
-        }
-        if (r.t == EW::Ref && (fe.zeilen > 1 && fe.spalten > 1)) {
-            // array form: search the first column/row, result from the last
-            ergV = r;
-            if (senkrecht) { suchV.s2 = suchV.s1; ergV.s1 = ergV.s2; }
-            else { suchV.z2 = suchV.z1; ergV.z1 = ergV.z2; }
-        }
-        Feld fsuch(suchV);
-        int32_t p = suche(w, fsuch, senkrecht, 1);
-        if (p < 0) return EW::fehler(FehlerCode::NV);
-        if (ergV.t == EW::Leer) return senkrecht ? fsuch.at(p, 0) : fsuch.at(0, p);
-        Feld ferg(ergV);
-        if (ferg.zeilen == 1 && ferg.spalten > 1) return p < ferg.spalten ? ferg.at(0, p) : EW::fehler(FehlerCode::NV);
-        return p < ferg.zeilen ? ferg.at(p, 0) : EW::fehler(FehlerCode::NV);
-    }
-    case F_ROW: case F_COLUMN: {
-        if (a.n() == 0) return EW::zahl(k.funktion == F_ROW ? x.zeile : x.spalte);
-        EW r = a.roh(0);
-        if (r.t != EW::Ref) return EW::fehler(FehlerCode::Wert);
-        return EW::zahl(k.funktion == F_ROW ? r.z1 : r.s1);
-    }
-    case F_ROWS: case F_COLUMNS: {
-        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
-        EW r = a.roh(0);
-        if (r.istFehler()) return r;
-        Feld fe(r);
-        return EW::zahl(k.funktion == F_ROWS ? fe.zeilen : fe.spalten);
-    }
-    case F_DATE: {
-        if (!anzahl(3, 3)) return EW::fehler(FehlerCode::Wert);
-        double j, m, t;
-        if (!a.zahl(0, j, f) || !a.zahl(1, m, f) || !a.zahl(2, t, f)) return f;
-        j = std::trunc(j);
-        if (j < 0 || j >= 10000) return EW::fehler(FehlerCode::Zahl);
-        if (j < 1900) j += 1900;
-        if (std::fabs(m) > 1e6 || std::fabs(t) > 1e8) return EW::fehler(FehlerCode::Zahl);
-        double n = konv::tagNummer(static_cast<int>(j), static_cast<int>(std::trunc(m)), static_cast<int>(std::trunc(t)));
-        if (n < 0) return EW::fehler(FehlerCode::Zahl);
-        return EW::zahl(n);
-    }
-    case F_TIME: {
-        if (!anzahl(3, 3)) return EW::fehler(FehlerCode::Wert);
-        double h, m, s;
-        if (!a.zahl(0, h, f) || !a.zahl(1, m, f) || !a.zahl(2, s, f)) return f;
-        double sek = std::trunc(h) * 3600 + std::trunc(m) * 60 + std::trunc(s);
-        if (sek < 0) return EW::fehler(FehlerCode::Zahl);
-        return EW::zahl(std::fmod(sek, 86400.0) / 86400.0);
-    }
-    case F_YEAR: return anzahl(1, 1) ? datumsTeil(a, 0) : EW::fehler(FehlerCode::Wert);
-    case F_MONTH: return anzahl(1, 1) ? datumsTeil(a, 1) : EW::fehler(FehlerCode::Wert);
-    case F_DAY: return anzahl(1, 1) ? datumsTeil(a, 2) : EW::fehler(FehlerCode::Wert);
-    case F_HOUR: return anzahl(1, 1) ? datumsTeil(a, 3) : EW::fehler(FehlerCode::Wert);
-    case F_MINUTE: return anzahl(1, 1) ? datumsTeil(a, 4) : EW::fehler(FehlerCode::Wert);
-    case F_SECOND: return anzahl(1, 1) ? datumsTeil(a, 5) : EW::fehler(FehlerCode::Wert);
-    case F_WEEKDAY: {
-        if (!anzahl(1, 2)) return EW::fehler(FehlerCode::Wert);
-        if (!a.zahl(0, z1, f)) return f;
-        z2 = 1;
-        if (!a.fehlt(1) && !a.zahl(1, z2, f)) return f;
-        if (z1 < 0 || z1 >= kTageBis10000) return EW::fehler(FehlerCode::Zahl);
-        int w = konv::wochentag(z1); // 1 = Sunday
-        int typ = static_cast<int>(std::clamp(ganz(z2), -100L, 100L));
-        switch (typ) {
-        case 1: case 17: return EW::zahl(w);
-        case 2: case 11: return EW::zahl((w + 5) % 7 + 1);
-        case 3: return EW::zahl((w + 5) % 7);
-        case 12: case 13: case 14: case 15: case 16: {
-            int start = typ - 10; // 2 = Tuesday ... 6 = Saturday, as Monday = 1
-            int montag1 = (w + 5) % 7 + 1;
-            return EW::zahl((montag1 - start + 7) % 7 + 1);
-        }
-        default: return EW::fehler(FehlerCode::Zahl);
-        }
-    }
-    case F_DATEVALUE: case F_TIMEVALUE: {
-        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
-        EW v = a.wert(0);
-        if (v.istFehler()) return v;
-        if (v.t != EW::Text) return EW::fehler(FehlerCode::Wert);
-        std::string s = konv::trimme(v.s);
-        if (k.funktion == F_TIMEVALUE) {
-            // the time of day only: "24:00" is 0
-            if (auto t = konv::leseZeit(s)) return EW::zahl(*t - std::floor(*t));
-            if (auto d = konv::leseDatum(s)) return EW::zahl(*d - std::floor(*d));
-            return EW::fehler(FehlerCode::Wert);
-        }
-        if (auto d = konv::leseDatum(s)) return EW::zahl(std::floor(*d));
-        double z;
-        if (s.find_first_of(".-/") != std::string::npos && textZuZahl(s, z) && !konv::leseZahl(s)) return EW::zahl(std::floor(z));
-        return EW::fehler(FehlerCode::Wert);
-    }
-    case F_TODAY: return EW::zahl(konv::heute());
-    case F_NOW: return EW::zahl(konv::jetzt());
-    case F_VALUE: {
-        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
-        EW v = a.wert(0);
-        if (v.t == EW::Text) {
-            double z;
-            if (konv::trimme(v.s).empty()) return EW::zahl(0);
-            if (textZuZahl(v.s, z)) return EW::zahl(z);
-            return EW::fehler(FehlerCode::Wert);
-        }
-        if (!alsZahl(v, z1, f)) return f;
-        return EW::zahl(z1);
-    }
-    case F_N: {
-        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
-        EW v = a.wert(0);
-        if (v.istFehler()) return v;
-        return EW::zahl(v.t == EW::Zahl || v.t == EW::Bool ? v.d : 0);
-    }
-    case F_T: {
-        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
-        EW v = a.wert(0);
-        if (v.istFehler()) return v;
-        return EW::text(v.t == EW::Text ? v.s : std::string());
-    }
-    case F_TEXT: case F_LEFT: case F_RIGHT: case F_MID: case F_LEN: case F_UPPER: case F_LOWER: case F_TRIM:
-    case F_CONCATENATE: case F_CONCAT: case F_EXACT: case F_FIND: case F_SEARCH: case F_REPT: case F_SUBSTITUTE:
-        return textFunktion(k, x);
-    case F_ISBLANK: case F_ISNUMBER: case F_ISTEXT: case F_ISERROR: case F_ISERR: case F_ISNA: case F_ISLOGICAL: {
-        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
-        EW v = a.wert(0);
-        switch (k.funktion) {
-        case F_ISBLANK: return EW::wahr(v.t == EW::Leer);
-        case F_ISNUMBER: return EW::wahr(v.t == EW::Zahl);
-        case F_ISTEXT: return EW::wahr(v.t == EW::Text);
-        case F_ISERROR: return EW::wahr(v.t == EW::Fehler);
-        case F_ISERR: return EW::wahr(v.t == EW::Fehler && v.f != FehlerCode::NV);
-        case F_ISNA: return EW::wahr(v.t == EW::Fehler && v.f == FehlerCode::NV);
-        default: return EW::wahr(v.t == EW::Bool);
-        }
-    }
-    case F_NA: return EW::fehler(FehlerCode::NV);
-    case F_OFFSET: {
-        if (!anzahl(3, 5)) return EW::fehler(FehlerCode::Wert);
-        EW r = a.roh(0);
-        if (r.istFehler()) return r;
-        if (r.t != EW::Ref) return EW::fehler(FehlerCode::Wert);
-        double h, w;
-        if (!a.zahl(1, z1, f) || !a.zahl(2, z2, f)) return f;
-        h = r.z2 - r.z1 + 1;
-        w = r.s2 - r.s1 + 1;
-        if (!a.fehlt(3) && !a.zahl(3, h, f)) return f;
-        if (!a.fehlt(4) && !a.zahl(4, w, f)) return f;
-        h = std::trunc(h);
-        w = std::trunc(w);
-        if (h == 0 || w == 0) return EW::fehler(FehlerCode::Bezug);
-        double za = r.z1 + std::trunc(z1), sa = r.s1 + std::trunc(z2);
-        double zb = h > 0 ? za + h - 1 : za + h + 1, sb = w > 0 ? sa + w - 1 : sa + w + 1;
-        if (std::min(za, zb) < 1 || std::min(sa, sb) < 1 || std::max(za, zb) > kMaxZeilen || std::max(sa, sb) > kMaxSpalten)
-            return EW::fehler(FehlerCode::Bezug);
-        EW e = r;
-        e.z1 = static_cast<int32_t>(std::min(za, zb));
-        e.z2 = static_cast<int32_t>(std::max(za, zb));
-        e.s1 = static_cast<int32_t>(std::min(sa, sb));
-        e.s2 = static_cast<int32_t>(std::max(sa, sb));
-        return e;
-    }
-    case F_EDATE: case F_EOMONTH: {
-        if (!anzahl(2, 2)) return EW::fehler(FehlerCode::Wert);
-        if (!a.zahl(0, z1, f) || !a.zahl(1, z2, f)) return f;
-        if (z1 < 0 || z1 >= kTageBis10000 || std::fabs(z2) > 1e6) return EW::fehler(FehlerCode::Zahl);
-        auto d = konv::zerlege(std::floor(z1));
-        int monat = d.monat + static_cast<int>(ganz(z2));
-        double letzter = konv::tagNummer(d.jahr, monat + 1, 0);
-        double n = k.funktion == F_EOMONTH ? letzter : std::min(konv::tagNummer(d.jahr, monat, d.tag), letzter);
-        if (n < 0) return EW::fehler(FehlerCode::Zahl);
-        return EW::zahl(n);
-    }
-    case F_DAYS: {
-        if (!anzahl(2, 2)) return EW::fehler(FehlerCode::Wert);
-        if (!a.zahl(0, z1, f) || !a.zahl(1, z2, f)) return f;
-        return EW::zahl(z1 - z2); // with the times, as LibreOffice computes it
-    }
-    case F_ISODD: case F_ISEVEN: {
-        if (!anzahl(1, 1)) return EW::fehler(FehlerCode::Wert);
-        if (!a.zahl(0, z1, f)) return f;
-        bool gerade = std::fmod(std::trunc(std::fabs(z1)), 2.0) == 0;
-        return EW::wahr(k.funktion == F_ISEVEN ? gerade : !gerade);
-    }
-    case F_SUMIFS: case F_COUNTIFS: {
-        // SUMIFS(sum block, block1, criterion1, ...), COUNTIFS(block1, criterion1, ...)
-        size_t erstes = k.funktion == F_SUMIFS ? 1 : 0;
-        if (a.n() < erstes + 2 || (a.n() - erstes) % 2 != 0) return EW::fehler(FehlerCode::Wert);
-        std::vector<EW> bloecke;
-        std::vector<Kriterium> kriterien;
-        for (size_t i = erstes; i < a.n(); i += 2) {
-            EW b = a.roh(i);
-            if (b.istFehler()) return b;
-            if (b.t != EW::Ref && b.t != EW::Mat) return EW::fehler(FehlerCode::Wert);
-            bloecke.push_back(b);
-            kriterien.emplace_back(a.wert(i + 1));
-        }
-        EW summen;
-        if (erstes) {
-            summen = a.roh(0);
-            if (summen.istFehler()) return summen;
-            if (summen.t != EW::Ref && summen.t != EW::Mat) return EW::fehler(FehlerCode::Wert);
-            bloecke.push_back(summen);
-        }
-        std::vector<Feld> felder;
-        for (const auto& b : bloecke) felder.emplace_back(b);
-        for (const auto& fe : felder)
-            if (fe.zeilen != felder[0].zeilen || fe.spalten != felder[0].spalten) return EW::fehler(FehlerCode::Wert);
-        // only cells stored in some block are visited; the others are empty in every block
-        int32_t zeilen = 0;
-        for (const auto& fe : felder) zeilen = std::max(zeilen, fe.genutzteZeilen());
-        zeilen = std::min(zeilen, felder[0].zeilen);
-        double summe = 0, besucht = 0;
-        long n = 0;
-        std::vector<int32_t> spalten;
-        for (int32_t i = 0; i < zeilen; ++i) {
-            spalten.clear();
-            for (const auto& fe : felder) fe.gespeicherteSpalten(i, felder[0].spalten, spalten);
-            std::sort(spalten.begin(), spalten.end());
-            spalten.erase(std::unique(spalten.begin(), spalten.end()), spalten.end());
-            besucht += static_cast<double>(spalten.size());
-            for (int32_t j : spalten) {
-                bool ok = true;
-                for (size_t c = 0; c < kriterien.size() && ok; ++c) ok = kriterien[c].trifft(felder[c].at(i, j));
-                if (!ok) continue;
-                ++n;
-                if (erstes) {
-                    EW v = felder.back().at(i, j);
-                    if (v.istFehler()) return v;
-                    if (v.t == EW::Zahl) summe += v.d;
-                }
-            }
-        }
-        bool leereTreffen = true;
-        for (const auto& kr : kriterien) leereTreffen = leereTreffen && kr.trifft(EW{});
-        if (leereTreffen) n += static_cast<long>(static_cast<double>(felder[0].zeilen) * felder[0].spalten - besucht);
-        return EW::zahl(erstes ? summe : static_cast<double>(n));
-    }
-    default: return EW::fehler(FehlerCode::Name);
-    }
+    }();
+    return nummer < nachNummer.size() ? nachNummer[nummer] : nullptr;
 }
 
-} // namespace
+EW funktion(const Knoten& k, Ktx& x) {
+    const Funktionseintrag* f = funktionsEintrag(k.funktion);
+    if (!f) return EW::fehler(FehlerCode::Name);
+    Args a{k, x};
+    if (a.n() < f->mindestens || (f->hoechstens != kBeliebigViele && a.n() > f->hoechstens))
+        return EW::fehler(FehlerCode::Wert);
+    return f->rechne(a);
+}
 
-namespace {
+} // namespace rechnen
+
+using namespace rechnen;
+
+namespace rechnen {
 
 void speichere(BlattDaten& b, FormelZelle& f, EW r);
 
@@ -1911,7 +966,7 @@ void berechneIntern(BlattDaten& b, int32_t idx) {
     speichere(b, f, std::move(r));
 }
 
-} // namespace
+} // namespace rechnen
 
 void berechne(BlattDaten& b, int32_t idx) {
     // A cell deep down a chain is computed first when the chain is too deep
@@ -1936,7 +991,7 @@ void berechne(BlattDaten& b, int32_t idx) {
     }
 }
 
-namespace {
+namespace rechnen {
 
 void speichere(BlattDaten& b, FormelZelle& f, EW r) {
     Ktx x{&b, f.zeile, f.spalte};
@@ -1972,6 +1027,6 @@ void speichere(BlattDaten& b, FormelZelle& f, EW r) {
     f.stand = b.mappe->stand;
 }
 
-} // namespace
+} // namespace rechnen
 
 } // namespace tembra::xl

@@ -1,5 +1,6 @@
 // Opening a separated text file as a workbook, as a spreadsheet program's
 // text import does it under German regional settings.
+#include "platform/core/Codepage.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/xl/Intern.h"
 
@@ -13,48 +14,6 @@ namespace fs = std::filesystem;
 namespace tembra::xl {
 
 namespace {
-
-bool istUtf8(const std::string& s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        size_t n;
-        if (c < 0x80) n = 0;
-        else if ((c >> 5) == 6) n = 1;
-        else if ((c >> 4) == 14) n = 2;
-        else if ((c >> 3) == 30) n = 3;
-        else return false;
-        if (i + n >= s.size() && n > 0) return false;
-        for (size_t k = 1; k <= n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
-        i += n + 1;
-    }
-    return true;
-}
-
-// Windows-1252 to UTF-8.
-std::string ausCp1252(const std::string& s) {
-    static const char16_t hoch[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                      0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-    std::string r;
-    r.reserve(s.size() + s.size() / 8);
-    for (char ch : s) {
-        auto c = static_cast<unsigned char>(ch);
-        char32_t u = c < 0x80 ? c : (c < 0xA0 ? hoch[c - 0x80] : c);
-        if (u < 0x80) r += static_cast<char>(u);
-        else if (u < 0x800) {
-            r += static_cast<char>(0xC0 | (u >> 6));
-            r += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            r += static_cast<char>(0xE0 | (u >> 12));
-            r += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            r += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    return r;
-}
 
 Wert feldWert(const std::string& f) {
     if (f.empty()) return {};
@@ -102,7 +61,7 @@ MappeRef Anwendung::oeffneText(const std::string& pfad, char trenner) {
     ss << in.rdbuf();
     std::string text = ss.str();
     if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-    if (!istUtf8(text)) text = ausCp1252(text);
+    if (!istUtf8(text)) text = ausEinzelbyte(text);
 
     auto m = std::make_shared<Mappe>(kern_.get(), p.filename().string());
     m->daten().pfad = p.string();

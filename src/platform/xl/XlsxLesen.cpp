@@ -29,6 +29,7 @@ namespace {
 }
 
 constexpr zip_uint64_t kMaxTeil = 1ull << 31; // 2 GB per part
+constexpr size_t kMaxFormatLaenge = 255;        // characters of a number format code
 // A part may inflate to this many times its packed size before it counts as
 // out of all proportion (XML of real workbooks packs about 5 to 50 times).
 constexpr zip_uint64_t kMaxVerhaeltnis = 250;
@@ -402,7 +403,11 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
             pugi::xml_node st = kind(d, "styleSheet");
             std::map<int, std::string> eigene;
             jedesKind(kind(st, "numFmts"), "numFmt", [&](pugi::xml_node n) {
-                eigene[n.attribute("numFmtId").as_int()] = n.attribute("formatCode").as_string();
+                std::string code = n.attribute("formatCode").as_string();
+                // a spreadsheet program's limit; every cell format keeps its code
+                if (konv::zeichenZahl(code) > kMaxFormatLaenge)
+                    keineMappe(pfad, "ein Zahlenformat ist länger als " + std::to_string(kMaxFormatLaenge) + " Zeichen.");
+                eigene[n.attribute("numFmtId").as_int()] = std::move(code);
             });
             jedesKind(kind(st, "cellXfs"), "xf", [&](pugi::xml_node xf) {
                 int id = xf.attribute("numFmtId").as_int();

@@ -202,7 +202,8 @@ TEST_F(History, LayoutFillsTheWindow) {
     EXPECT_EQ(f.fraDetails()->width(), ui::twipsZuPixel(2895));
     EXPECT_NEAR(f.fraDetails()->geometry().right(), 599, 1);
     EXPECT_EQ(f.listProcs()->x(), 0);
-    EXPECT_NEAR(f.listProcs()->geometry().right(), f.fraDetails()->x() - 1, 1);
+    // A small gap keeps the frame's title clear of the run list.
+    EXPECT_NEAR(f.listProcs()->geometry().right(), f.fraDetails()->x() - 1 - ui::twipsZuPixel(90), 1);
     EXPECT_NEAR(f.listProcs()->height(), 400 - leiste, 1);
     EXPECT_EQ(f.fraDetails()->height(), f.listProcs()->height());
     EXPECT_EQ(f.listKunden()->geometry().top(), ui::twipsZuPixel(240));

@@ -1,7 +1,8 @@
 // Every window of the program opened on the example data, in German and in
-// this platform's font: each caption fits its control, and no control lies
-// outside its window. A new window joins by adding a line to fenster()
-// below: a name and how to open it (it returns the window to check).
+// this platform's font: each caption fits its control and keeps clear of its
+// neighbours, and no control lies outside its window. A new window joins by
+// adding a line to fenster() below: a name and how to open it (it returns the
+// window to check).
 #include "Umgebung.h"
 
 #include "beispieldaten/Beispieldaten.h"
@@ -33,6 +34,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -131,7 +134,7 @@ protected:
             {"Lademodell löschen",
              [this] {
                  auto* f = new frmLademodellDelete;
-                 f->LöscheDies("1");
+                 f->LoescheDies("1");
                  haupt->zeigeKindfenster(f);
                  return kind("frmLademodellDelete");
              }},
@@ -214,6 +217,53 @@ bool inQtBauteil(const QWidget* w, const QWidget* fenster) {
 
 bool sichtbarIn(const QWidget* w, const QWidget* fenster) { return w->isVisibleTo(fenster) && w->width() > 0; }
 
+bool istText(const QWidget* w) {
+    return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+           qobject_cast<const QGroupBox*>(w);
+}
+
+std::string rechteck(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
+// Where a control's caption is drawn, in its parent: a label's text as it
+// is aligned, a group box's title, a check box's box and text; a push button
+// is its whole face. Empty for a control without a caption.
+QRect textflaeche(const QWidget* w) {
+    const QString text = ui::beschriftung(w);
+    if (text.isEmpty()) return {};
+    QRect r;
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        const int art = static_cast<int>(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0);
+        r = l->fontMetrics().boundingRect(l->contentsRect(), art, text);
+    } else if (auto* g = qobject_cast<const QGroupBox*>(w)) {
+        QStyleOptionGroupBox o;
+        o.initFrom(g);
+        o.text = g->title();
+        o.textAlignment = g->alignment();
+        o.lineWidth = 1;
+        o.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        if (g->isCheckable()) o.subControls |= QStyle::SC_GroupBoxCheckBox;
+        r = g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, g);
+        if (g->isCheckable())
+            r |= g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxCheckBox, g);
+    } else if (qobject_cast<const QPushButton*>(w)) {
+        r = w->rect();
+    } else {
+        r = QStyle::alignedRect(w->layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter,
+                                w->sizeHint().boundedTo(w->size()), w->rect());
+    }
+    return r.translated(w->pos());
+}
+
+// What of a neighbour a caption must leave free: its caption, or the whole
+// of a control that has none (a list, a box, a group box's frame).
+QRect belegt(const QWidget* n) {
+    if (istText(n) && !qobject_cast<const QGroupBox*>(n)) return textflaeche(n);
+    return n->geometry();
+}
+
 // What does not fit in one window, one line per fault.
 std::vector<std::string> fehlerIn(QWidget* fenster) {
     std::vector<std::string> fehler;
@@ -238,11 +288,23 @@ std::vector<std::string> fehlerIn(QWidget* fenster) {
                              std::to_string(w->y()) + " " + std::to_string(w->width()) + "x" +
                              std::to_string(w->height()) + " in " + std::to_string(innen.width()) + "x" +
                              std::to_string(innen.height()) + ")");
-        const bool text = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QGroupBox*>(w);
+        const bool text = istText(w);
         if (text && (w->width() < ui::noetigeBreite(w) || w->height() < ui::noetigeHoehe(w)))
             fehler.push_back(name(w) + " ist " + std::to_string(w->width()) + "x" + std::to_string(w->height()) +
                              ", braucht " + std::to_string(ui::noetigeBreite(w)) + "x" +
                              std::to_string(ui::noetigeHoehe(w)));
+        // A caption keeps clear of its neighbours: its text neither lies on
+        // another control nor touches it.
+        if (const QRect t = textflaeche(w); !t.isEmpty())
+            for (QWidget* n : w->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (n == w || n->isWindow() || !sichtbarIn(n, fenster)) continue;
+                // Two captions are one pair.
+                if (istText(n) && !qobject_cast<QGroupBox*>(n) && std::less<QWidget*>()(n, w)) continue;
+                const QRect b = belegt(n);
+                if (!b.isEmpty() && t.adjusted(-1, 0, 1, 0).intersects(b))
+                    fehler.push_back(name(w) + " berührt " + name(n) + " (Text " + rechteck(t) + ", daneben " +
+                                     rechteck(b) + ")");
+            }
         if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
             auto* leiste = tabs->tabBar();
             if (leiste->sizeHint().width() > tabs->width())

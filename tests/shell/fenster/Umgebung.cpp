@@ -2,6 +2,8 @@
 
 #include "platform/ui/Dialoge.h"
 
+#include "testhilfe/QtUmgebung.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 
@@ -10,31 +12,25 @@
 #include <fstream>
 #include <string>
 
-
 namespace tembra::test {
 namespace {
 
-// One application object for every test of the program.
-class QtUmgebung : public ::testing::Environment {
+// The application object, on the screen the windows are tried on by hand:
+// the headless platform gets 1600x1000 at 96 dpi, so a dialog centred over
+// the main window has the room it has there.
+class FensterUmgebung : public QtUmgebung {
 public:
+    FensterUmgebung() : QtUmgebung("test_shell_fenster", true) {}
     void SetUp() override {
-        static int argc = 1;
-        static char name[] = "test_shell_fenster";
-        static char* argv[] = {name, nullptr};
-        // The real user's settings are never touched.
-        QStandardPaths::setTestModeEnabled(true);
         richteBildschirmEin();
-        app_ = std::make_unique<QApplication>(argc, argv);
+        QtUmgebung::SetUp();
     }
     void TearDown() override {
-        app_.reset();
+        QtUmgebung::TearDown();
         if (!schirmDatei_.empty()) std::filesystem::remove(schirmDatei_);
     }
 
 private:
-    // The headless platform gets the screen the windows are tried on by
-    // hand: 1600x1000 at 96 dpi, so a dialog centred over the main window
-    // has the room it has there.
     void richteBildschirmEin() {
         const char* plattform = std::getenv("QT_QPA_PLATFORM");
         if (!plattform || std::string(plattform) != "offscreen") return;
@@ -45,12 +41,10 @@ private:
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QByteArray::fromStdString(schirmDatei_.string()));
     }
 
-    std::unique_ptr<QApplication> app_;
     std::filesystem::path schirmDatei_;
 };
 
-const auto* kUmgebung = ::testing::AddGlobalTestEnvironment(new QtUmgebung);
-
+const auto* kUmgebung = ::testing::AddGlobalTestEnvironment(new FensterUmgebung);
 } // namespace
 
 void FensterTest::SetUp() {

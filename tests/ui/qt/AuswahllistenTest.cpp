@@ -4,6 +4,7 @@
 #include "platform/db/Verbindung.h"
 #include "platform/ui/Nachschlagequelle.h"
 #include "platform/ui/qt/ComboBoxVerwaltung.h"
+#include "platform/ui/qt/Dateiarbeit.h"
 
 #include <QApplication>
 #include <QComboBox>

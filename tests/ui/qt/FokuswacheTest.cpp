@@ -4,9 +4,16 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <functional>
 
 using tembra::ui::Fokuswache;
 
@@ -43,6 +50,34 @@ class FokuswacheTest : public QObject {
             QObject::connect(ohneFokus, &QPushButton::clicked, [this] { ++klicks; });
             w.show();
             w.activateWindow();
+        }
+    };
+
+    // A child window of a main window's multi-document area, framed as the
+    // program frames its fixed windows; its field is last in the tab order.
+    struct Kindfenster {
+        QMainWindow haupt;
+        QPushButton* knopf;
+        QLineEdit* feld;
+        Fokuswache* wache;
+        int pruefungen = 0;
+        explicit Kindfenster(std::function<void(Kindfenster&, bool&)> pruefung) {
+            auto* bereich = new QMdiArea;
+            haupt.setCentralWidget(bereich);
+            auto* w = new QWidget;
+            knopf = new QPushButton("OK", w);
+            feld = new QLineEdit(w);
+            feld->move(0, 40);
+            wache = new Fokuswache(w);
+            wache->beobachte(feld, [this, pruefung](bool& cancel) {
+                ++pruefungen;
+                pruefung(*this, cancel);
+            });
+            auto* sub = bereich->addSubWindow(w);
+            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+            sub->show();
+            haupt.show();
         }
     };
 
@@ -167,6 +202,43 @@ private slots:
         QCOMPARE(f.pruefungen, 1);
         QCOMPARE(zweite, 0);
         QVERIFY(f.feld->hasFocus());
+    }
+
+    void tabUeberDenRahmenEinesKindfensters() {
+        // Tab from the last field passes the child window's frame on its way
+        // to the first widget.
+        Kindfenster k([](Kindfenster& k, bool& cancel) { cancel = k.feld->text() == "falsch"; });
+        QVERIFY(QTest::qWaitForWindowActive(&k.haupt));
+        k.feld->setFocus();
+        QTRY_VERIFY(k.feld->hasFocus());
+        k.feld->setText("falsch");
+        QTest::keyClick(k.feld, Qt::Key_Tab);
+        QCOMPARE(k.pruefungen, 1);
+        QVERIFY(k.feld->hasFocus());
+        k.feld->setText("gut");
+        QTest::keyClick(k.feld, Qt::Key_Tab);
+        QCOMPARE(k.pruefungen, 2);
+        QVERIFY(k.knopf->hasFocus());
+    }
+
+    void nachDerMeldungZurueckImFeld() {
+        // The refusal's message box takes the activation; once the main
+        // window is active again the focus is in the refused field, not on
+        // the button Tab was moving to.
+        Kindfenster k([](Kindfenster& k, bool& cancel) {
+            cancel = true;
+            QMessageBox box(QMessageBox::Information, "Tembra", "abgelehnt", QMessageBox::Ok, &k.haupt);
+            QTimer::singleShot(50, &box, [&box] { box.accept(); });
+            box.exec();
+        });
+        QVERIFY(QTest::qWaitForWindowActive(&k.haupt));
+        k.feld->setFocus();
+        QTRY_VERIFY(k.feld->hasFocus());
+        QTest::keyClick(k.feld, Qt::Key_Tab);
+        QCOMPARE(k.pruefungen, 1);
+        k.haupt.activateWindow();
+        QTest::qWait(200);
+        QVERIFY(k.feld->hasFocus());
     }
 };
 

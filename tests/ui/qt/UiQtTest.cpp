@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,11 @@
 #include <QtTest>
 
 #include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace tembra::ui;
 
@@ -156,6 +162,53 @@ private slots:
         beimNaechstenDialog([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
         QVERIFY(!cd.Action(1));
         QCOMPARE(cd.FileName, vorher);
+    }
+
+    void fileDialogListsAFolderWithoutOpeningItsFiles() {
+        // The data folder holds the open database: a file list that read
+        // files to tell their type would open and close it, and closing any
+        // descriptor of a file drops the program's locks on it.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        for (const char* name : {"data.ypr", "data.lqz", "Modell.xlsx"}) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("SQLite format 3");
+        }
+        const int wache = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(wache >= 0);
+        QVERIFY(inotify_add_watch(wache, QFile::encodeName(dir.path()).constData(), IN_OPEN) >= 0);
+        CommonDialog& cd = commonDialog();
+        cd.InitDir = dir.path().toStdString() + "/";
+        cd.Filter = "Alle Dateien|*.*";
+        beimNaechstenDialog([](QWidget* w) {
+            auto* d = qobject_cast<QFileDialog*>(w);
+            QVERIFY(d);
+            auto* modell = d->findChild<QFileSystemModel*>();
+            QVERIFY(modell);
+            const QModelIndex ordner = modell->index(d->directory().absolutePath());
+            QTRY_COMPARE(modell->rowCount(ordner), 3);
+            // Icons and types, as the list shows them.
+            for (int i = 0; i < modell->rowCount(ordner); ++i) {
+                modell->data(modell->index(i, 0, ordner), Qt::DecorationRole);
+                modell->data(modell->index(i, 2, ordner), Qt::DisplayRole);
+            }
+            QTest::qWait(300);
+            for (int i = 0; i < modell->rowCount(ordner); ++i)
+                modell->data(modell->index(i, 2, ordner), Qt::DisplayRole);
+            d->reject();
+        });
+        QVERIFY(!cd.Action(1));
+        std::vector<std::string> geoeffnet;
+        alignas(inotify_event) char puffer[4096];
+        for (ssize_t n; (n = read(wache, puffer, sizeof puffer)) > 0;)
+            for (char* p = puffer; p < puffer + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if (e->len > 0 && !(e->mask & IN_ISDIR)) geoeffnet.emplace_back(e->name);
+                p += sizeof(inotify_event) + e->len;
+            }
+        close(wache);
+        QCOMPARE(geoeffnet, std::vector<std::string>{});
     }
 
     void filterConversion() {

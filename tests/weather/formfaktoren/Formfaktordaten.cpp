@@ -2,28 +2,13 @@
 
 #include "platform/db/Recordset.h"
 
-#include <QApplication>
+#include "testhilfe/QtUmgebung.h"
 
+#include <QApplication>
 
 namespace tembra::test {
 namespace {
-
-class QtUmgebung : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "test_formfaktoren";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QApplication> app_;
-};
-
-const auto* kUmgebung = ::testing::AddGlobalTestEnvironment(new QtUmgebung);
-
+const auto* kUmgebung = ::testing::AddGlobalTestEnvironment(new QtUmgebung("test_formfaktoren"));
 } // namespace
 
 void Formfaktordaten::SetUp() {

@@ -7,7 +7,6 @@
 #include "platform/db/Verbindung.h"
 #include "platform/ui/Nachschlagequelle.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QVariant>
@@ -151,16 +150,5 @@ void fuegeEintragHinzu(const std::string& Tabelle, const std::string& Text, db::
 }
 
 } // namespace ComboBoxVerwaltung
-
-namespace Dateiarbeit {
-
-bool istFormGeladen(const QWidget* frm) {
-    if (!frm) return false;
-    for (const QWidget* w : QApplication::allWidgets())
-        if (w == frm) return true;
-    return false;
-}
-
-} // namespace Dateiarbeit
 
 } // namespace tembra

@@ -7,7 +7,6 @@
 #include <string>
 
 class QComboBox;
-class QWidget;
 
 namespace tembra::db {
 class Verbindung;
@@ -39,11 +38,5 @@ void fuegeEintragHinzu(const std::string& Tabelle, const std::string& Text);
 void fuegeEintragHinzu(const std::string& Tabelle, const std::string& Text, db::Verbindung& v);
 
 } // namespace ComboBoxVerwaltung
-
-namespace Dateiarbeit {
-// True when the window is among the program's windows that exist now (the
-// pointer is compared, never followed, so a closed window's stale pointer is safe).
-bool istFormGeladen(const QWidget* frm);
-} // namespace Dateiarbeit
 
 } // namespace tembra

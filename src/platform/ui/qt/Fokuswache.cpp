@@ -54,13 +54,37 @@ bool Fokuswache::pruefe(Feld& f) {
     // Putting the focus back is no move of the user's: the field the focus
     // had reached for a moment is not checked (two refusing fields would
     // otherwise hand the focus back and forth for ever).
-    if (cancel && feld) feld->setFocus(Qt::OtherFocusReason);
+    if (cancel && feld) {
+        feld->setFocus(Qt::OtherFocusReason);
+        zurueck_ = feld;
+    }
     inPruefung_ = false;
     return !cancel;
 }
 
 void Fokuswache::fokusGewechselt(QWidget* alt, QWidget* neu) {
+    QPointer<QWidget> verlassen = unterwegs_;
+    unterwegs_ = nullptr;
     if (ausgesetzt_ || inPruefung_ || !fenster_) return;
+    // When the window is active again after the refusal's message box, the
+    // window system may give the focus to the widget it was moving to; it
+    // goes back into the refused field.
+    if (zurueck_) {
+        if (imFenster(neu) && !imFenster(alt)) {
+            QPointer<QWidget> feld = zurueck_;
+            zurueck_ = nullptr;
+            if (feldZu(neu) != feldZu(feld)) feld->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (imFenster(alt)) zurueck_ = nullptr;
+    }
+    // Tab in a child window passes the child window's frame on its way to the
+    // next widget: the field left is checked once the focus is back inside.
+    if (neu && neu != fenster_ && neu->isAncestorOf(fenster_.data()) && imFenster(alt)) {
+        if (feldZu(alt)) unterwegs_ = alt;
+        return;
+    }
+    if (verlassen && alt && alt->isAncestorOf(fenster_.data()) && imFenster(neu)) alt = verlassen;
     if (!imFenster(neu) || !imFenster(alt)) return;
     Feld* f = feldZu(alt);
     if (!f || f == feldZu(neu)) return;

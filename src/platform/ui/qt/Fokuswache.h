@@ -64,6 +64,10 @@ private:
     // The field that passed on a button press: a handler's pruefeJetzt()
     // right after it does not ask again.
     QPointer<QWidget> geradeBestanden_;
+    // The field the focus left for the frame around the window.
+    QPointer<QWidget> unterwegs_;
+    // The field refused last, until the focus has come back into it.
+    QPointer<QWidget> zurueck_;
 };
 
 } // namespace tembra::ui

@@ -32,12 +32,6 @@ void ListenGitterModell::setzeFormat(int spalte, const SpaltenFormat& format) {
         emit dataChanged(index(0, spalte), index(rowCount() - 1, spalte), {Qt::DisplayRole});
 }
 
-void ListenGitterModell::entferneFormate() {
-    formate_.clear();
-    if (satz_ && rowCount() > 0 && columnCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
-}
-
 const SpaltenFormat& ListenGitterModell::format(int spalte) const {
     static const SpaltenFormat kStandard;
     auto it = formate_.find(spalte);

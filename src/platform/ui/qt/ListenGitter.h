@@ -30,7 +30,6 @@ public:
     void setzeSatz(ListenSatz* satz);
     ListenSatz* satz() const { return satz_; }
     void setzeFormat(int spalte, const SpaltenFormat& format);
-    void entferneFormate();
     const SpaltenFormat& format(int spalte) const;
     // Re-reads the rows of the list (after its filter or sort changed).
     void neuLesen();

@@ -22,15 +22,6 @@ std::string alsText(const ListenWert& w) {
     return {};
 }
 
-SpaltenArt artAusDeklaration(const std::string& deklariert) {
-    const std::string t = konv::gross(deklariert);
-    auto hat = [&](const char* s) { return t.find(s) != std::string::npos; };
-    if (hat("CHAR") || hat("TEXT") || hat("CLOB") || hat("MEMO") || hat("STRING")) return SpaltenArt::Text;
-    if (hat("BOOL") || hat("YESNO") || hat("BIT")) return SpaltenArt::JaNein;
-    if (hat("DATE") || hat("TIME")) return SpaltenArt::Datum;
-    return SpaltenArt::Zahl;
-}
-
 std::vector<FilterTerm> baueFilter(const std::vector<ListenSpalte>& spalten,
                                    const std::vector<std::string>& texte) {
     std::vector<FilterTerm> terme;
@@ -64,12 +55,6 @@ ListenSatz::ListenSatz(std::string sql, std::vector<ListenSpalte> spalten,
     : sql_(std::move(sql)), spalten_(std::move(spalten)), zeilen_(std::move(zeilen)) {
     for (auto& z : zeilen_) z.resize(spalten_.size());
     baueSicht();
-}
-
-int ListenSatz::spaltenIndex(const std::string& name) const {
-    for (size_t i = 0; i < spalten_.size(); ++i)
-        if (spalten_[i].name == name) return static_cast<int>(i);
-    return -1;
 }
 
 int ListenSatz::lesezeichen(int zeile) const {

@@ -34,10 +34,6 @@ double alsZahl(const ListenWert& w);
 // The cell as plain text ("" for empty; numbers with "," as decimal separator).
 std::string alsText(const ListenWert& w);
 
-// The art of a column from its declared SQL type ("VARCHAR(50)" -> Text,
-// "DATE" -> Datum, "BOOLEAN"/"YESNO" -> JaNein, everything else -> Zahl).
-SpaltenArt artAusDeklaration(const std::string& deklarierterTyp);
-
 // One term of a filter: the field shown in column `spalte` contains `text`
 // (text fields, without regard to letter case), or equals `zahl`.
 struct FilterTerm {
@@ -64,8 +60,6 @@ public:
     const std::string& sql() const { return sql_; }
     const std::vector<ListenSpalte>& spalten() const { return spalten_; }
     int spaltenAnzahl() const { return static_cast<int>(spalten_.size()); }
-    // Index of the column of that name (exact), or -1.
-    int spaltenIndex(const std::string& name) const;
 
     // Records as shown: after filter and sort.
     int anzahl() const { return static_cast<int>(sicht_.size()); }

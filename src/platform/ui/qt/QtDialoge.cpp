@@ -7,11 +7,13 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -20,6 +22,24 @@
 namespace tembra::ui {
 
 namespace {
+
+// The file list of the file dialog tells a file's type and icon by its name
+// alone. Guessing them from the content would open and close the files of
+// the listed folder, the open database among them, and closing any
+// descriptor of a file drops the locks the process holds on it: a program
+// reading the database beside this one could then remove its log.
+class NamensSymbole : public QFileIconProvider {
+public:
+    QIcon icon(IconType typ) const override { return QFileIconProvider::icon(typ); }
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isRoot()) return QFileIconProvider::icon(Drive);
+        return QFileIconProvider::icon(info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir()) return QFileIconProvider::type(info);
+        return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+    }
+};
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -259,8 +279,10 @@ std::string QtDialoge::zeigeEingabe(const Eingabe& e) {
 }
 
 std::optional<std::string> QtDialoge::waehleDatei(const DateiAnfrage& a) {
+    NamensSymbole symbole;
     QFileDialog dlg(haupt_);
     dlg.setObjectName("CommonDialog");
+    dlg.setIconProvider(&symbole);
     if (!a.titel.empty()) dlg.setWindowTitle(q(a.titel));
     dlg.setAcceptMode(a.speichern ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (a.speichern)

@@ -1,4 +1,4 @@
-#include "platform/os/Codepage.h"
+#include "platform/core/Codepage.h"
 
 #include <cstdint>
 
@@ -99,11 +99,33 @@ std::string zuEinzelbyte(std::string_view utf8) {
     return aus;
 }
 
-std::string ausEinzelbyte(std::string_view bytes) {
+std::string ausEinzelbyte(std::string_view bytes, bool unbelegteErsetzen) {
     std::string aus;
     aus.reserve(bytes.size() + bytes.size() / 8);
-    for (char ch : bytes) haengeUtf8An(aus, zeichenVon(static_cast<unsigned char>(ch)));
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        const bool unbelegt = b >= 0x80 && b < 0xA0 && kObereHaelfte[b - 0x80] == 0;
+        haengeUtf8An(aus, unbelegt && unbelegteErsetzen ? U'\uFFFD' : zeichenVon(b));
+    }
     return aus;
+}
+
+bool istUtf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        size_t folge;
+        if (c < 0x80) folge = 0;
+        else if ((c >> 5) == 0x6) folge = 1;
+        else if ((c >> 4) == 0xE) folge = 2;
+        else if ((c >> 3) == 0x1E) folge = 3;
+        else return false;
+        if (folge > 0 && i + folge >= s.size()) return false;
+        for (size_t k = 1; k <= folge; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return false;
+        i += folge + 1;
+    }
+    return true;
 }
 
 } // namespace tembra

@@ -1,4 +1,4 @@
-#include "loadmodels/Meldungen.h"
+#include "data/Meldungszeilen.h"
 
 #include <gtest/gtest.h>
 

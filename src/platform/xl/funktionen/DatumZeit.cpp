@@ -1,0 +1,162 @@
+// Dates and times: DATE, YEAR, WEEKDAY, EDATE, DATEVALUE.
+#include "platform/xl/Rechnen.h"
+
+#include "platform/core/Konvertierung.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace tembra::xl::rechnen {
+
+namespace {
+
+EW fnDATE(Args& a) {
+    EW f;
+    double j, m, t;
+    if (!a.zahl(0, j, f) || !a.zahl(1, m, f) || !a.zahl(2, t, f)) return f;
+    j = std::trunc(j);
+    if (j < 0 || j >= 10000) return EW::fehler(FehlerCode::Zahl);
+    if (j < 1900) j += 1900;
+    if (std::fabs(m) > 1e6 || std::fabs(t) > 1e8) return EW::fehler(FehlerCode::Zahl);
+    double n = konv::tagNummer(static_cast<int>(j), static_cast<int>(std::trunc(m)), static_cast<int>(std::trunc(t)));
+    if (n < 0) return EW::fehler(FehlerCode::Zahl);
+    return EW::zahl(n);
+}
+
+EW fnTIME(Args& a) {
+    EW f;
+    double h, m, s;
+    if (!a.zahl(0, h, f) || !a.zahl(1, m, f) || !a.zahl(2, s, f)) return f;
+    double sek = std::trunc(h) * 3600 + std::trunc(m) * 60 + std::trunc(s);
+    if (sek < 0) return EW::fehler(FehlerCode::Zahl);
+    return EW::zahl(std::fmod(sek, 86400.0) / 86400.0);
+}
+
+EW fnYEAR(Args& a) {
+    return datumsTeil(a, 0);
+}
+
+EW fnMONTH(Args& a) {
+    return datumsTeil(a, 1);
+}
+
+EW fnDAY(Args& a) {
+    return datumsTeil(a, 2);
+}
+
+EW fnHOUR(Args& a) {
+    return datumsTeil(a, 3);
+}
+
+EW fnMINUTE(Args& a) {
+    return datumsTeil(a, 4);
+}
+
+EW fnSECOND(Args& a) {
+    return datumsTeil(a, 5);
+}
+
+EW fnWEEKDAY(Args& a) {
+    EW f;
+    double z1 = 0, z2 = 0;
+    if (!a.zahl(0, z1, f)) return f;
+    z2 = 1;
+    if (!a.fehlt(1) && !a.zahl(1, z2, f)) return f;
+    if (z1 < 0 || z1 >= kTageBis10000) return EW::fehler(FehlerCode::Zahl);
+    int w = konv::wochentag(z1); // 1 = Sunday
+    int typ = static_cast<int>(std::clamp(ganz(z2), -100L, 100L));
+    switch (typ) {
+    case 1: case 17: return EW::zahl(w);
+    case 2: case 11: return EW::zahl((w + 5) % 7 + 1);
+    case 3: return EW::zahl((w + 5) % 7);
+    case 12: case 13: case 14: case 15: case 16: {
+        int start = typ - 10; // 2 = Tuesday ... 6 = Saturday, as Monday = 1
+        int montag1 = (w + 5) % 7 + 1;
+        return EW::zahl((montag1 - start + 7) % 7 + 1);
+    }
+    default: return EW::fehler(FehlerCode::Zahl);
+    }
+}
+
+// DATEVALUE, TIMEVALUE
+EW ausDatumsText(Args& a, uint16_t fn) {
+    EW v = a.wert(0);
+    if (v.istFehler()) return v;
+    if (v.t != EW::Text) return EW::fehler(FehlerCode::Wert);
+    std::string s = konv::trimme(v.s);
+    if (fn == F_TIMEVALUE) {
+        // the time of day only: "24:00" is 0
+        if (auto t = konv::leseZeit(s)) return EW::zahl(*t - std::floor(*t));
+        if (auto d = konv::leseDatum(s)) return EW::zahl(*d - std::floor(*d));
+        return EW::fehler(FehlerCode::Wert);
+    }
+    if (auto d = konv::leseDatum(s)) return EW::zahl(std::floor(*d));
+    double z;
+    if (s.find_first_of(".-/") != std::string::npos && textZuZahl(s, z) && !konv::leseZahl(s)) return EW::zahl(std::floor(z));
+    return EW::fehler(FehlerCode::Wert);
+}
+
+EW fnDATEVALUE(Args& a) { return ausDatumsText(a, F_DATEVALUE); }
+EW fnTIMEVALUE(Args& a) { return ausDatumsText(a, F_TIMEVALUE); }
+
+EW fnTODAY(Args&) {
+    return EW::zahl(konv::heute());
+}
+
+EW fnNOW(Args&) {
+    return EW::zahl(konv::jetzt());
+}
+
+// EDATE, EOMONTH
+EW monateWeiter(Args& a, uint16_t fn) {
+    EW f;
+    double z1 = 0, z2 = 0;
+    if (!a.zahl(0, z1, f) || !a.zahl(1, z2, f)) return f;
+    if (z1 < 0 || z1 >= kTageBis10000 || std::fabs(z2) > 1e6) return EW::fehler(FehlerCode::Zahl);
+    auto d = konv::zerlege(std::floor(z1));
+    int monat = d.monat + static_cast<int>(ganz(z2));
+    double letzter = konv::tagNummer(d.jahr, monat + 1, 0);
+    double n = fn == F_EOMONTH ? letzter : std::min(konv::tagNummer(d.jahr, monat, d.tag), letzter);
+    if (n < 0) return EW::fehler(FehlerCode::Zahl);
+    return EW::zahl(n);
+}
+
+EW fnEDATE(Args& a) { return monateWeiter(a, F_EDATE); }
+EW fnEOMONTH(Args& a) { return monateWeiter(a, F_EOMONTH); }
+
+EW fnDAYS(Args& a) {
+    EW f;
+    double z1 = 0, z2 = 0;
+    if (!a.zahl(0, z1, f) || !a.zahl(1, z2, f)) return f;
+    return EW::zahl(z1 - z2); // with the times, as LibreOffice computes it
+}
+
+} // namespace
+
+// {name, number, fewest and most arguments, function}
+const std::vector<Funktionseintrag>& datumZeitFunktionen() {
+    static const std::vector<Funktionseintrag> tabelle = {
+        {"DATE", F_DATE, 3, 3, fnDATE},
+        {"TIME", F_TIME, 3, 3, fnTIME},
+        {"YEAR", F_YEAR, 1, 1, fnYEAR},
+        {"MONTH", F_MONTH, 1, 1, fnMONTH},
+        {"DAY", F_DAY, 1, 1, fnDAY},
+        {"HOUR", F_HOUR, 1, 1, fnHOUR},
+        {"MINUTE", F_MINUTE, 1, 1, fnMINUTE},
+        {"SECOND", F_SECOND, 1, 1, fnSECOND},
+        {"WEEKDAY", F_WEEKDAY, 1, 2, fnWEEKDAY},
+        {"DATEVALUE", F_DATEVALUE, 1, 1, fnDATEVALUE},
+        {"TIMEVALUE", F_TIMEVALUE, 1, 1, fnTIMEVALUE},
+        {"TODAY", F_TODAY, 0, kBeliebigViele, fnTODAY},
+        {"NOW", F_NOW, 0, kBeliebigViele, fnNOW},
+        {"EDATE", F_EDATE, 2, 2, fnEDATE},
+        {"EOMONTH", F_EOMONTH, 2, 2, fnEOMONTH},
+        {"DAYS", F_DAYS, 2, 2, fnDAYS},
+    };
+    return tabelle;
+}
+
+} // namespace tembra::xl::rechnen

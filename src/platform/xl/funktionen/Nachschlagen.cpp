@@ -1,0 +1,222 @@
+// Lookups and references: INDEX, MATCH, VLOOKUP, OFFSET, ROW.
+#include "platform/xl/Rechnen.h"
+
+#include "platform/core/Konvertierung.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace tembra::xl::rechnen {
+
+namespace {
+
+EW fnCHOOSE(Args& a) {
+    EW f;
+    double z1 = 0;
+    if (!a.zahl(0, z1, f)) return f;
+    auto i = ganz(z1);
+    if (i < 1 || static_cast<size_t>(i) >= a.n()) return EW::fehler(FehlerCode::Wert);
+    return a.fehlt(static_cast<size_t>(i)) ? EW::zahl(0) : a.roh(static_cast<size_t>(i));
+}
+
+EW fnINDEX(Args& a) {
+    EW f;
+    double z1 = 0, z2 = 0;
+    EW r = a.roh(0);
+    if (r.istFehler()) return r;
+    if (r.t != EW::Ref && r.t != EW::Mat) r = matrixAus(r);
+    Feld fe(r);
+    if (!a.zahl(1, z1, f)) return f;
+    z2 = 0;
+    if (!a.fehlt(2) && !a.zahl(2, z2, f)) return f;
+    auto zi = ganz(z1), si = ganz(z2);
+    if (a.n() == 2 || a.fehlt(2)) {
+        // one index into a single row or column
+        if (fe.zeilen == 1 && fe.spalten > 1) { si = zi; zi = 1; }
+        else if (a.n() == 2) si = (fe.spalten == 1) ? 1 : 0;
+    }
+    if (zi < 0 || si < 0 || zi > fe.zeilen || si > fe.spalten) return EW::fehler(FehlerCode::Bezug);
+    if (r.t == EW::Ref) {
+        EW e = r;
+        if (zi > 0) e.z1 = e.z2 = r.z1 + static_cast<int32_t>(zi) - 1;
+        if (si > 0) e.s1 = e.s2 = r.s1 + static_cast<int32_t>(si) - 1;
+        return e;
+    }
+    if (zi == 0 || si == 0) return EW::fehler(FehlerCode::Wert);
+    return fe.at(static_cast<int32_t>(zi - 1), static_cast<int32_t>(si - 1));
+}
+
+EW fnMATCH(Args& a) {
+    EW f;
+    double z1 = 0;
+    EW w = a.wert(0);
+    if (w.istFehler()) return w;
+    EW r = a.roh(1);
+    if (r.istFehler()) return r;
+    Feld fe(r);
+    if (fe.zeilen > 1 && fe.spalten > 1) return EW::fehler(FehlerCode::NV);
+    z1 = 1;
+    if (!a.fehlt(2) && !a.zahl(2, z1, f)) return f;
+    int typ = z1 > 0 ? 1 : z1 < 0 ? -1 : 0;
+    int32_t p = suche(w, fe, fe.spalten == 1 && fe.zeilen > 1, typ);
+    if (p < 0) return EW::fehler(FehlerCode::NV);
+    return EW::zahl(p + 1);
+}
+
+// VLOOKUP, HLOOKUP
+EW tabellenSuche(Args& a, uint16_t fn) {
+    EW f;
+    double z1 = 0;
+    EW w = a.wert(0);
+    if (w.istFehler()) return w;
+    EW r = a.roh(1);
+    if (r.istFehler()) return r;
+    if (r.t != EW::Ref && r.t != EW::Mat) return EW::fehler(FehlerCode::Wert);
+    if (!a.zahl(2, z1, f)) return f;
+    bool ungefaehr = true;
+    if (!a.fehlt(3) && !alsWahr(a.wert(3), ungefaehr, f)) return f;
+    if (a.n() == 4 && a.fehlt(3)) ungefaehr = false;
+    Feld fe(r);
+    bool senkrecht = fn == F_VLOOKUP;
+    auto idx = ganz(z1);
+    if (idx < 1) return EW::fehler(FehlerCode::Wert);
+    if (idx > (senkrecht ? fe.spalten : fe.zeilen)) return EW::fehler(FehlerCode::Bezug);
+    // the first column (row) of the table
+    EW erste = r;
+    if (r.t == EW::Ref) {
+        if (senkrecht) erste.s2 = erste.s1;
+        else erste.z2 = erste.z1;
+    } else {
+        EW m;
+        m.t = EW::Mat;
+        m.m = std::make_shared<std::vector<EW>>();
+        if (senkrecht) {
+            m.mz = fe.zeilen; m.ms = 1;
+            for (int32_t i = 0; i < fe.zeilen; ++i) m.m->push_back(fe.at(i, 0));
+        } else {
+            m.mz = 1; m.ms = fe.spalten;
+            for (int32_t j = 0; j < fe.spalten; ++j) m.m->push_back(fe.at(0, j));
+        }
+        erste = m;
+    }
+    int32_t p = suche(w, Feld(erste), senkrecht, ungefaehr ? 1 : 0);
+    if (p < 0) return EW::fehler(FehlerCode::NV);
+    EW v = senkrecht ? fe.at(p, static_cast<int32_t>(idx - 1)) : fe.at(static_cast<int32_t>(idx - 1), p);
+    return v.t == EW::Leer ? EW::zahl(0) : v;
+}
+
+EW fnVLOOKUP(Args& a) { return tabellenSuche(a, F_VLOOKUP); }
+EW fnHLOOKUP(Args& a) { return tabellenSuche(a, F_HLOOKUP); }
+
+EW fnLOOKUP(Args& a) {
+    EW w = a.wert(0);
+    if (w.istFehler()) return w;
+    EW r = a.roh(1);
+    if (r.istFehler()) return r;
+    Feld fe(r);
+    bool senkrecht = fe.zeilen >= fe.spalten;
+    EW suchV = r, ergV;
+    if (a.n() == 3) {
+        ergV = a.roh(2);
+        if (ergV.istFehler()) return ergV;
+    }
+    if (r.t == EW::Ref && (fe.zeilen > 1 && fe.spalten > 1)) {
+        // array form: search the first column/row, result from the last
+        ergV = r;
+        if (senkrecht) { suchV.s2 = suchV.s1; ergV.s1 = ergV.s2; }
+        else { suchV.z2 = suchV.z1; ergV.z1 = ergV.z2; }
+    }
+    Feld fsuch(suchV);
+    int32_t p = suche(w, fsuch, senkrecht, 1);
+    if (p < 0) return EW::fehler(FehlerCode::NV);
+    if (ergV.t == EW::Leer) return senkrecht ? fsuch.at(p, 0) : fsuch.at(0, p);
+    Feld ferg(ergV);
+    if (ferg.zeilen == 1 && ferg.spalten > 1) return p < ferg.spalten ? ferg.at(0, p) : EW::fehler(FehlerCode::NV);
+    return p < ferg.zeilen ? ferg.at(p, 0) : EW::fehler(FehlerCode::NV);
+}
+
+// ROW, COLUMN
+EW zeileOderSpalte(Args& a, uint16_t fn) {
+    if (a.n() == 0) return EW::zahl(fn == F_ROW ? a.x.zeile : a.x.spalte);
+    EW r = a.roh(0);
+    if (r.t != EW::Ref) return EW::fehler(FehlerCode::Wert);
+    // a block gives the numbers of all its rows (columns) as an array;
+    // where one value is wanted that is the first one
+    const bool zeilen = fn == F_ROW;
+    const int32_t von = zeilen ? r.z1 : r.s1, bis = zeilen ? r.z2 : r.s2;
+    if (bis <= von) return EW::zahl(von);
+    EW m;
+    m.t = EW::Mat;
+    m.mz = zeilen ? bis - von + 1 : 1;
+    m.ms = zeilen ? 1 : bis - von + 1;
+    m.m = std::make_shared<std::vector<EW>>();
+    m.m->reserve(static_cast<size_t>(bis - von + 1));
+    for (int32_t i = von; i <= bis; ++i) m.m->push_back(EW::zahl(i));
+    return m;
+}
+
+EW fnROW(Args& a) { return zeileOderSpalte(a, F_ROW); }
+EW fnCOLUMN(Args& a) { return zeileOderSpalte(a, F_COLUMN); }
+
+// ROWS, COLUMNS
+EW ausdehnung(Args& a, uint16_t fn) {
+    EW r = a.roh(0);
+    if (r.istFehler()) return r;
+    Feld fe(r);
+    return EW::zahl(fn == F_ROWS ? fe.zeilen : fe.spalten);
+}
+
+EW fnROWS(Args& a) { return ausdehnung(a, F_ROWS); }
+EW fnCOLUMNS(Args& a) { return ausdehnung(a, F_COLUMNS); }
+
+EW fnOFFSET(Args& a) {
+    EW f;
+    double z1 = 0, z2 = 0;
+    EW r = a.roh(0);
+    if (r.istFehler()) return r;
+    if (r.t != EW::Ref) return EW::fehler(FehlerCode::Wert);
+    double h, w;
+    if (!a.zahl(1, z1, f) || !a.zahl(2, z2, f)) return f;
+    h = r.z2 - r.z1 + 1;
+    w = r.s2 - r.s1 + 1;
+    if (!a.fehlt(3) && !a.zahl(3, h, f)) return f;
+    if (!a.fehlt(4) && !a.zahl(4, w, f)) return f;
+    h = std::trunc(h);
+    w = std::trunc(w);
+    if (h == 0 || w == 0) return EW::fehler(FehlerCode::Bezug);
+    double za = r.z1 + std::trunc(z1), sa = r.s1 + std::trunc(z2);
+    double zb = h > 0 ? za + h - 1 : za + h + 1, sb = w > 0 ? sa + w - 1 : sa + w + 1;
+    if (std::min(za, zb) < 1 || std::min(sa, sb) < 1 || std::max(za, zb) > kMaxZeilen || std::max(sa, sb) > kMaxSpalten)
+        return EW::fehler(FehlerCode::Bezug);
+    EW e = r;
+    e.z1 = static_cast<int32_t>(std::min(za, zb));
+    e.z2 = static_cast<int32_t>(std::max(za, zb));
+    e.s1 = static_cast<int32_t>(std::min(sa, sb));
+    e.s2 = static_cast<int32_t>(std::max(sa, sb));
+    return e;
+}
+
+} // namespace
+
+// {name, number, fewest and most arguments, function}
+const std::vector<Funktionseintrag>& nachschlagenFunktionen() {
+    static const std::vector<Funktionseintrag> tabelle = {
+        {"CHOOSE", F_CHOOSE, 2, kBeliebigViele, fnCHOOSE},
+        {"INDEX", F_INDEX, 2, 3, fnINDEX},
+        {"MATCH", F_MATCH, 2, 3, fnMATCH},
+        {"VLOOKUP", F_VLOOKUP, 3, 4, fnVLOOKUP},
+        {"HLOOKUP", F_HLOOKUP, 3, 4, fnHLOOKUP},
+        {"LOOKUP", F_LOOKUP, 2, 3, fnLOOKUP},
+        {"ROW", F_ROW, 0, kBeliebigViele, fnROW},
+        {"COLUMN", F_COLUMN, 0, kBeliebigViele, fnCOLUMN},
+        {"ROWS", F_ROWS, 1, 1, fnROWS},
+        {"COLUMNS", F_COLUMNS, 1, 1, fnCOLUMNS},
+        {"OFFSET", F_OFFSET, 3, 5, fnOFFSET},
+    };
+    return tabelle;
+}
+
+} // namespace tembra::xl::rechnen

@@ -1,0 +1,243 @@
+// Texts: LEFT, MID, FIND, SUBSTITUTE, TEXT, VALUE.
+#include "platform/xl/Rechnen.h"
+
+#include "platform/core/Konvertierung.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace tembra::xl::rechnen {
+
+namespace {
+
+EW fnVALUE(Args& a) {
+    EW f;
+    double z1 = 0;
+    EW v = a.wert(0);
+    if (v.t == EW::Text) {
+        double z;
+        if (konv::trimme(v.s).empty()) return EW::zahl(0);
+        if (textZuZahl(v.s, z)) return EW::zahl(z);
+        return EW::fehler(FehlerCode::Wert);
+    }
+    if (!alsZahl(v, z1, f)) return f;
+    return EW::zahl(z1);
+}
+
+EW fnN(Args& a) {
+    EW v = a.wert(0);
+    if (v.istFehler()) return v;
+    return EW::zahl(v.t == EW::Zahl || v.t == EW::Bool ? v.d : 0);
+}
+
+EW fnT(Args& a) {
+    EW v = a.wert(0);
+    if (v.istFehler()) return v;
+    return EW::text(v.t == EW::Text ? v.s : std::string());
+}
+
+EW fnTEXT(Args& a) {
+    EW f;
+    double z1 = 0;
+    std::string t2;
+    EW v = a.wert(0);
+    if (v.istFehler()) return v;
+    if (!a.text(1, t2, f)) return f;
+    if (v.t == EW::Text) {
+        double z;
+        if (!textZuZahl(v.s, z)) return EW::text(v.s);
+        v = EW::zahl(z);
+    }
+    if (!alsZahl(v, z1, f)) return f;
+    auto text = formatiereZahl(z1, t2);
+    if (!text) return EW::fehler(FehlerCode::Wert);
+    return EW::text(std::move(*text));
+}
+
+// LEFT, RIGHT
+EW randText(Args& a, uint16_t fn) {
+    EW f;
+    double z1 = 0;
+    std::string t1;
+    if (!a.text(0, t1, f)) return f;
+    z1 = 1;
+    if (!a.fehlt(1) && !a.zahl(1, z1, f)) return f;
+    if (z1 < 0) return EW::fehler(FehlerCode::Wert);
+    size_t n = static_cast<size_t>(std::min(z1, 1e9));
+    size_t len = zeichenZahl(t1);
+    if (fn == F_LEFT) return EW::text(teilText(t1, 0, n));
+    return EW::text(n >= len ? t1 : teilText(t1, len - n, n));
+}
+
+EW fnLEFT(Args& a) { return randText(a, F_LEFT); }
+EW fnRIGHT(Args& a) { return randText(a, F_RIGHT); }
+
+EW fnMID(Args& a) {
+    EW f;
+    double z1 = 0;
+    std::string t1;
+    double n;
+    if (!a.text(0, t1, f) || !a.zahl(1, z1, f) || !a.zahl(2, n, f)) return f;
+    if (z1 < 1 || n < 0) return EW::fehler(FehlerCode::Wert);
+    return EW::text(teilText(t1, static_cast<size_t>(std::min(z1, 1e9)) - 1, static_cast<size_t>(std::min(n, 1e9))));
+}
+
+EW fnLEN(Args& a) {
+    EW f;
+    std::string t1;
+    if (!a.text(0, t1, f)) return f;
+    return EW::zahl(static_cast<double>(zeichenZahl(t1)));
+}
+
+// UPPER, LOWER
+EW schreibung(Args& a, uint16_t fn) {
+    EW f;
+    std::string t1;
+    if (!a.text(0, t1, f)) return f;
+    return EW::text(fn == F_UPPER ? konv::gross(t1) : konv::klein(t1));
+}
+
+EW fnUPPER(Args& a) { return schreibung(a, F_UPPER); }
+EW fnLOWER(Args& a) { return schreibung(a, F_LOWER); }
+
+EW fnTRIM(Args& a) {
+    EW f;
+    std::string t1;
+    if (!a.text(0, t1, f)) return f;
+    std::string r;
+    for (char c : t1) {
+        if (c == ' ' && (r.empty() || r.back() == ' ')) continue;
+        r += c;
+    }
+    while (!r.empty() && r.back() == ' ') r.pop_back();
+    return EW::text(r);
+}
+
+// CONCATENATE, CONCAT
+EW verkettet(Args& a, uint16_t fn) {
+    EW f;
+    std::string t1;
+    std::string r;
+    if (fn == F_CONCAT) {
+        EW fehler;
+        bool ok = jederWert(a, [&](const EW& v, bool) {
+            std::string s;
+            if (!alsText(v, s, fehler)) return false;
+            r += s;
+            if (r.size() > 4 * kMaxTextLaenge) {
+                fehler = EW::fehler(FehlerCode::Wert);
+                return false;
+            }
+            return true;
+        });
+        if (!ok) return fehler;
+        return EW::text(r);
+    }
+    for (size_t i = 0; i < a.n(); ++i) {
+        if (!a.text(i, t1, f)) return f;
+        r += t1;
+    }
+    return EW::text(r);
+}
+
+EW fnCONCATENATE(Args& a) { return verkettet(a, F_CONCATENATE); }
+EW fnCONCAT(Args& a) { return verkettet(a, F_CONCAT); }
+
+EW fnEXACT(Args& a) {
+    EW f;
+    std::string t1, t2;
+    if (!a.text(0, t1, f) || !a.text(1, t2, f)) return f;
+    return EW::wahr(t1 == t2);
+}
+
+// FIND, SEARCH
+EW position(Args& a, uint16_t fn) {
+    EW f;
+    double z1 = 0;
+    std::string t1, t2;
+    if (!a.text(0, t1, f) || !a.text(1, t2, f)) return f;
+    z1 = 1;
+    if (!a.fehlt(2) && !a.zahl(2, z1, f)) return f;
+    auto anf = zeichenAnfaenge(t2);
+    if (z1 < 1 || z1 > static_cast<double>(anf.size()) + (t1.empty() ? 1 : 0)) return EW::fehler(FehlerCode::Wert);
+    auto start = static_cast<size_t>(z1) - 1;
+    if (t1.empty()) return EW::zahl(z1);
+    if (fn == F_SEARCH) {
+        long p = sucheMuster(t1, t2, start);
+        return p < 0 ? EW::fehler(FehlerCode::Wert) : EW::zahl(static_cast<double>(p + 1));
+    }
+    size_t b = t2.find(t1, anf[start]);
+    if (b == std::string::npos) return EW::fehler(FehlerCode::Wert);
+    return EW::zahl(static_cast<double>(std::upper_bound(anf.begin(), anf.end(), b) - anf.begin()));
+}
+
+EW fnFIND(Args& a) { return position(a, F_FIND); }
+EW fnSEARCH(Args& a) { return position(a, F_SEARCH); }
+
+EW fnREPT(Args& a) {
+    EW f;
+    double z1 = 0;
+    std::string t1;
+    if (!a.text(0, t1, f) || !a.zahl(1, z1, f)) return f;
+    if (z1 < 0 || z1 > 32767 || t1.size() * z1 > 32767) return EW::fehler(FehlerCode::Wert);
+    std::string r;
+    for (int i = 0; i < static_cast<int>(z1); ++i) r += t1;
+    return EW::text(r);
+}
+
+EW fnSUBSTITUTE(Args& a) {
+    EW f;
+    double z1 = 0;
+    std::string t1, t2;
+    std::string neu;
+    if (!a.text(0, t1, f) || !a.text(1, t2, f) || !a.text(2, neu, f)) return f;
+    z1 = 0;
+    if (!a.fehlt(3) && !a.zahl(3, z1, f)) return f;
+    if (a.n() == 4 && z1 < 1) return EW::fehler(FehlerCode::Wert);
+    if (t2.empty()) return EW::text(t1);
+    std::string r;
+    size_t p = 0;
+    int nr = 0;
+    for (;;) {
+        size_t q = t1.find(t2, p);
+        if (q == std::string::npos) break;
+        ++nr;
+        r += t1.substr(p, q - p);
+        r += (z1 == 0 || nr == ganz(z1)) ? neu : t2;
+        p = q + t2.size();
+    }
+    r += t1.substr(p);
+    return EW::text(r);
+}
+
+} // namespace
+
+// {name, number, fewest and most arguments, function}
+const std::vector<Funktionseintrag>& textFunktionen() {
+    static const std::vector<Funktionseintrag> tabelle = {
+        {"VALUE", F_VALUE, 1, 1, fnVALUE},
+        {"N", F_N, 1, 1, fnN},
+        {"T", F_T, 1, 1, fnT},
+        {"TEXT", F_TEXT, 2, 2, fnTEXT},
+        {"LEFT", F_LEFT, 1, 2, fnLEFT},
+        {"RIGHT", F_RIGHT, 1, 2, fnRIGHT},
+        {"MID", F_MID, 3, 3, fnMID},
+        {"LEN", F_LEN, 1, 1, fnLEN},
+        {"UPPER", F_UPPER, 1, 1, fnUPPER},
+        {"LOWER", F_LOWER, 1, 1, fnLOWER},
+        {"TRIM", F_TRIM, 1, 1, fnTRIM},
+        {"CONCATENATE", F_CONCATENATE, 0, kBeliebigViele, fnCONCATENATE},
+        {"CONCAT", F_CONCAT, 0, kBeliebigViele, fnCONCAT},
+        {"EXACT", F_EXACT, 2, 2, fnEXACT},
+        {"FIND", F_FIND, 2, 3, fnFIND},
+        {"SEARCH", F_SEARCH, 2, 3, fnSEARCH},
+        {"REPT", F_REPT, 2, 2, fnREPT},
+        {"SUBSTITUTE", F_SUBSTITUTE, 3, 4, fnSUBSTITUTE},
+    };
+    return tabelle;
+}
+
+} // namespace tembra::xl::rechnen
