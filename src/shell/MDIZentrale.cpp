@@ -223,6 +223,11 @@ void MDIZentrale::zeigeKindfenster(QWidget* w) {
     w->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
     w->show();
+    // Over a maximised window the new one comes up maximised: its own size
+    // and place are set on the restored frame, which it gets back when the
+    // user restores it.
+    const bool maximiert = sub->isMaximized();
+    if (maximiert) sub->showNormal();
     // The frame around the window: its title bar and borders (the frame's
     // own size is not yet laid out here, so it is no measure).
     const QMargins r = sub->contentsMargins();
@@ -236,6 +241,7 @@ void MDIZentrale::zeigeKindfenster(QWidget* w) {
     const QPoint ort(std::max(0, std::min(sub->x(), innen.width() - sub->width())),
                      std::max(0, std::min(sub->y(), innen.height() - sub->height())));
     if (ort != sub->pos()) sub->move(ort);
+    if (maximiert) sub->showMaximized();
     mdi_->setActiveSubWindow(sub);
 }
 

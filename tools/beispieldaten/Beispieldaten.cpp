@@ -39,10 +39,10 @@ const Kunde kKunden[] = {
     {"Gisela", "Graf", 7, 1, "WP_Standard", 0, 8.0f, 12.5f, 3450},
     {"Hans", "Hoffmann", 8, 1, "WP_Sperren", 1, 10.0f, 15.0f, 3550},
     {"Ilse", "Ihle", 9, 1, "WP_Sperren", 1, 11.0f, 16.0f, 3500},
-    {"Jan", "Jäger", 10, 1, "WP_Standard", 0, 7.5f, 11.0f, 3400},
-    {"Karin", "Kühn", 11, 1, "WP_Standard", 1, 9.5f, 13.5f, 3500},
+    {"Jan", "Jäger", 10, 1, "WP_Standard", 0, 8.0f, 11.0f, 3400},
+    {"Karin", "Kühn", 11, 1, "WP_Standard", 1, 10.0f, 13.5f, 3500},
     {"Lars", "Lorenz", 12, 1, "WP_Sperren", 0, 12.0f, 17.0f, 3600},
-    {"Maria", "Maurer", 13, 1, "WP_Sperren", 1, 10.5f, 15.5f, 3500},
+    {"Maria", "Maurer", 13, 1, "WP_Sperren", 1, 11.0f, 15.5f, 3500},
 };
 
 std::string jobText() {

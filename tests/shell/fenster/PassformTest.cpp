@@ -337,6 +337,29 @@ std::vector<std::string> fehlerIn(QWidget* fenster) {
     return fehler;
 }
 
+// Where a window stands: a child window inside the main window's inner
+// area, a window of its own on the screen, each as far as it fits there.
+std::string ortsfehler(QWidget* fenster, QMdiArea* bereich) {
+    auto text = [](const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+               std::to_string(r.height());
+    };
+    if (auto* rahmen = qobject_cast<QMdiSubWindow*>(fenster->parentWidget())) {
+        const QRect innen = bereich->viewport()->rect();
+        const QRect r = rahmen->geometry();
+        const bool passt = r.width() <= innen.width() && r.height() <= innen.height();
+        if (passt && !innen.contains(r))
+            return "der Rahmen " + text(r) + " ragt aus dem Innenbereich " + text(innen);
+        return {};
+    }
+    if (!fenster->isWindow() || !fenster->screen()) return {};
+    const QRect schirm = fenster->screen()->availableGeometry();
+    const QRect r = fenster->frameGeometry();
+    const bool passt = r.width() <= schirm.width() && r.height() <= schirm.height();
+    if (passt && !schirm.contains(r)) return "das Fenster " + text(r) + " ragt aus dem Bildschirm " + text(schirm);
+    return {};
+}
+
 } // namespace
 
 TEST_F(Passform, EveryCaptionOfEveryWindowFitsAndEveryControlLiesInItsWindow) {
@@ -353,6 +376,7 @@ TEST_F(Passform, EveryCaptionOfEveryWindowFitsAndEveryControlLiesInItsWindow) {
         QCoreApplication::processEvents();
         std::string alle;
         for (const auto& z : fehlerIn(w)) alle += "\n  " + z;
+        if (const auto ort = ortsfehler(w, haupt->mdiBereich()); !ort.empty()) alle += "\n  " + ort;
         EXPECT_TRUE(alle.empty()) << f.name << ":" << alle;
         if (w != haupt.get()) {
             if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
@@ -421,4 +445,47 @@ TEST_F(Passform, TheMainWindowsFrameStandsAtTheTopLeftOfTheScreen) {
     } else {
         EXPECT_TRUE(w.isMaximized());
     }
+}
+
+// A window opened over a maximised one shows maximised too; restored, it
+// stands inside the main window's inner area, as a window opened beside a
+// restored one does.
+TEST_F(Passform, AChildWindowOpenedOverAMaximisedOneFillsTheAreaAndRestoresInsideIt) {
+    klick("mnuDBKundengruppen");
+    auto* liste = qobject_cast<QMdiSubWindow*>(kind("frmKunden")->parentWidget());
+    ASSERT_TRUE(liste);
+    liste->showMaximized();
+    QCoreApplication::processEvents();
+    gGruppeZumBearbeiten = "1";
+    haupt->zeigeKindfenster(new frmKGruppenDetail);
+    QWidget* gruppe = kind("frmKGruppenDetail");
+    ASSERT_TRUE(gruppe);
+    auto* rahmen = qobject_cast<QMdiSubWindow*>(gruppe->parentWidget());
+    ASSERT_TRUE(rahmen);
+    const QRect innen = haupt->mdiBereich()->viewport()->rect();
+    EXPECT_TRUE(rahmen->isMaximized());
+    EXPECT_EQ(rahmen->geometry(), innen);
+    EXPECT_EQ(gruppe->geometry(), rahmen->contentsRect());
+    rahmen->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ortsfehler(gruppe, haupt->mdiBereich()), "");
+    EXPECT_TRUE(innen.contains(rahmen->geometry()));
+    EXPECT_EQ(gruppe->geometry(), rahmen->contentsRect()); // the window is no wider than its restored frame
+}
+
+// A window of its own that grows to its texts near the screen's edge moves
+// back onto the screen.
+TEST_F(Passform, AWindowGrownAtTheScreensEdgeMovesBackOntoIt) {
+    QWidget fenster;
+    fenster.resize(200, 80);
+    auto* zeile = new QLabel("Diese Zeile braucht viel mehr Platz als das Fenster ihr gibt", &fenster);
+    zeile->setGeometry(10, 10, 180, 20);
+    fenster.show();
+    QCoreApplication::processEvents();
+    const QRect schirm = fenster.screen()->availableGeometry();
+    fenster.move(schirm.right() + 1 - fenster.frameGeometry().width(), schirm.top() + 40);
+    QCoreApplication::processEvents();
+    ui::passeAn(&fenster);
+    EXPECT_GT(fenster.width(), 200);
+    EXPECT_TRUE(schirm.contains(fenster.frameGeometry()));
 }

@@ -7,9 +7,44 @@
 #include <QApplication>
 #include <QStandardPaths>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 namespace tembra::test {
 namespace {
-const auto* kUmgebung = ::testing::AddGlobalTestEnvironment(new QtUmgebung("test_shell_fenster", true));
+
+// The application object, on the screen the windows are tried on by hand:
+// the headless platform gets 1600x1000 at 96 dpi, so a dialog centred over
+// the main window has the room it has there.
+class FensterUmgebung : public QtUmgebung {
+public:
+    FensterUmgebung() : QtUmgebung("test_shell_fenster", true) {}
+    void SetUp() override {
+        richteBildschirmEin();
+        QtUmgebung::SetUp();
+    }
+    void TearDown() override {
+        QtUmgebung::TearDown();
+        if (!schirmDatei_.empty()) std::filesystem::remove(schirmDatei_);
+    }
+
+private:
+    void richteBildschirmEin() {
+        const char* plattform = std::getenv("QT_QPA_PLATFORM");
+        if (!plattform || std::string(plattform) != "offscreen") return;
+        schirmDatei_ = std::filesystem::temp_directory_path() /
+                       ("tembra-fenster-schirm-" + std::to_string(QCoreApplication::applicationPid()) + ".json");
+        std::ofstream(schirmDatei_) << R"({"screens": [{"name": "Schirm", "x": 0, "y": 0, "width": 1600,)"
+                                       R"( "height": 1000, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QByteArray::fromStdString(schirmDatei_.string()));
+    }
+
+    std::filesystem::path schirmDatei_;
+};
+
+const auto* kUmgebung = ::testing::AddGlobalTestEnvironment(new FensterUmgebung);
 } // namespace
 
 void FensterTest::SetUp() {

@@ -1,6 +1,7 @@
 // The Qt windows of the dialog seam, headless on the offscreen platform.
 #include "platform/ui/SkriptDialoge.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/qt/Passform.h"
 #include "platform/ui/qt/QtDialoge.h"
 
 #include <QApplication>
@@ -113,6 +114,29 @@ private slots:
             d->reject();
         });
         QCOMPARE(eingabe("Name?", "", "vorgabe"), std::string());
+    }
+
+    // A short question under a long title: the box is wide enough for its title.
+    void boxesAreWideEnoughForTheirTitle() {
+        const QString titel = QString::fromUtf8("Neuen Ortsnamen eingeben...");
+        int breite = 0, noetig = 0;
+        beimNaechstenDialog([&](QWidget* w) {
+            breite = w->width();
+            noetig = noetigeTitelBreite(w);
+            qobject_cast<QDialog*>(w)->reject();
+        });
+        eingabe("Name?", titel.toStdString());
+        QVERIFY(noetig > 0);
+        QVERIFY2(breite >= noetig, qPrintable(QString("%1 < %2").arg(breite).arg(noetig)));
+        breite = noetig = 0;
+        beimNaechstenDialog([&](QWidget* w) {
+            breite = w->width();
+            noetig = noetigeTitelBreite(w);
+            qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
+        });
+        meldung("Fertig.", Knoepfe::OK, Symbol::Keins, titel.toStdString());
+        QVERIFY(noetig > 0);
+        QVERIFY2(breite >= noetig, qPrintable(QString("%1 < %2").arg(breite).arg(noetig)));
     }
 
     void fileDialogChoosesAndCancelKeepsFileName() {

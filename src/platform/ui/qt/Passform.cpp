@@ -240,8 +240,13 @@ int passeInnenAn(QWidget* eltern, int tiefe) {
         const QString art = QString::fromLatin1(c->metaObject()->className());
         const bool behaelter = art == QLatin1String("QWidget") || art == QLatin1String("QFrame") ||
                                art == QLatin1String("QGroupBox");
+        // It grows by what its fitted controls reach beyond it further than
+        // before (a stale layout of its owner is no need for room).
         int innen = 0;
-        if (behaelter && !c->layout()) innen = passeInnenAn(c, tiefe + 1);
+        if (behaelter && !c->layout()) {
+            const int vorher = ausdehnung(c).width() - c->width();
+            innen = passeInnenAn(c, tiefe + 1) - std::max(0, vorher);
+        }
         if (innen > 0) c->resize(c->width() + innen, c->height());
         if (istTextControl(c)) zuBreit = std::max(zuBreit, passeControlAn(c, k));
         else zuBreit = std::max(zuBreit, c->geometry().right() + 1 - eltern->width());
@@ -276,6 +281,16 @@ int noetigeHoehe(const QWidget* c) {
     return 0;
 }
 
+int noetigeTitelBreite(const QWidget* f) {
+    const QString titel = f->windowTitle();
+    if (titel.isEmpty()) return 0;
+    QFont fett = f->font();
+    fett.setBold(true);
+    const QFontMetrics fm(fett);
+    const int leiste = std::max(metrik(f, QStyle::PM_TitleBarHeight), fm.height() + 4);
+    return fm.horizontalAdvance(titel) + 4 * leiste + 2 * metrik(f, QStyle::PM_DefaultFrameWidth) + 16;
+}
+
 void passeAn(QWidget* fenster) {
     if (!fenster) return;
     // The window's own relayout after it grew calls this again; that call fits too.
@@ -287,7 +302,11 @@ void passeAn(QWidget* fenster) {
     const QSize vorher = ausdehnung(fenster).expandedTo(fenster->size());
     const int zuBreit = passeInnenAn(fenster, 0);
     const QSize nachher = ausdehnung(fenster);
-    QSize noetig(fenster->width() + std::max(zuBreit, nachher.width() - vorher.width()),
+    // Growth is what the fit added beyond the controls' reach before it: a
+    // control a stale layout left outside (the window was just made smaller
+    // and lays itself out later) asks for no room.
+    const int rechtsNoetig = std::max(fenster->width() + zuBreit, nachher.width());
+    QSize noetig(fenster->width() + std::max(0, rechtsNoetig - vorher.width()),
                  fenster->height() + std::max(0, nachher.height() - vorher.height()));
     if (QScreen* s = fenster->screen()) noetig = noetig.boundedTo(s->availableGeometry().size());
     if (noetig.width() > fenster->width() || noetig.height() > fenster->height()) {
@@ -304,8 +323,19 @@ void passeAn(QWidget* fenster) {
                 p.setY(std::max(0, std::min(p.y(), innen->height() - sub->height())));
                 if (p != sub->pos()) sub->move(p);
             }
-        } else
+        } else {
             fenster->resize(noetig.expandedTo(fenster->size()));
+            // A grown window of its own moves back onto its screen where it sticks out.
+            if (fenster->isWindow() && fenster->isVisible())
+                if (QScreen* s = fenster->screen()) {
+                    const QRect schirm = s->availableGeometry();
+                    const QRect r = fenster->frameGeometry();
+                    QPoint p = r.topLeft();
+                    p.setX(std::max(schirm.left(), std::min(p.x(), schirm.right() + 1 - r.width())));
+                    p.setY(std::max(schirm.top(), std::min(p.y(), schirm.bottom() + 1 - r.height())));
+                    if (p != r.topLeft()) fenster->move(fenster->pos() + (p - r.topLeft()));
+                }
+        }
     }
     fenster->setProperty("passformTiefe", tiefe);
 }

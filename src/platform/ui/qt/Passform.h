@@ -24,7 +24,11 @@ bool richteDeutschEin(QApplication& app);
 // - neighbours in the same row that the grown control would cover move
 //   along, away from it;
 // - the window (and a container whose controls need more room) gets a
-//   minimum size that holds every control, and grows to it when smaller.
+//   minimum size that holds every control, and grows to it when smaller;
+//   only what the fit adds counts, not controls a stale layout left outside
+//   (a window just made smaller lays itself out again on its own);
+// - a grown window moves back into the main window's inner area (a child
+//   window) or onto its screen (a window of its own) where it sticks out.
 // Calling it again after an unchanged layout changes nothing.
 void passeAn(QWidget* fenster);
 
@@ -41,6 +45,9 @@ void passeSpaltenAn(QTableView* gitter, int ersteZeilen = 20);
 // without a caption): what passeAn() gives it at least.
 int noetigeBreite(const QWidget* control);
 int noetigeHoehe(const QWidget* control);
+// The width a window of its own needs for its title in the frame's title
+// bar: the title in bold, the window's icon and three buttons.
+int noetigeTitelBreite(const QWidget* fenster);
 // The caption of a control as it is shown (mnemonic "&" removed); empty for other widgets.
 QString beschriftung(const QWidget* control);
 

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QProgressBar>
@@ -221,6 +222,27 @@ void QtDialoge::setzeHauptfenster(QWidget* hauptfenster, QWidget* innenbereich) 
     innen_ = innenbereich;
 }
 
+namespace {
+// A short text under a long title: the box takes its width from its
+// contents, so its text gets the room the title needs in the title bar.
+void gibTextRaumFuerTitel(QDialog& d) {
+    (void)d.minimumSizeHint(); // lays the box out
+    QLabel* text = nullptr;
+    for (auto* l : d.findChildren<QLabel*>())
+        if (!l->text().isEmpty() && (!text || l->sizeHint().width() > text->sizeHint().width())) text = l;
+    if (!text || !d.layout()) return;
+    // The text grows until the box is as wide as its title (a text beside
+    // wider controls grows by less than it takes).
+    const int noetig = noetigeTitelBreite(&d);
+    for (int i = 0; i < 4; ++i) {
+        d.layout()->invalidate();
+        const int fehlt = noetig - d.layout()->totalMinimumSize().width();
+        if (fehlt <= 0) break;
+        text->setMinimumWidth(std::max(text->minimumWidth(), text->minimumSizeHint().width()) + fehlt);
+    }
+}
+} // namespace
+
 Antwort QtDialoge::zeigeMeldung(const Meldung& m) {
     QMessageBox box(qtSymbol(m.symbol), q(m.titel), anzeigeText(m.text), QMessageBox::NoButton, haupt_);
     box.setObjectName("Meldung");
@@ -232,6 +254,7 @@ Antwort QtDialoge::zeigeMeldung(const Meldung& m) {
     box.setDefaultButton(qtKnopf(standardAntwort(m.knoepfe, m.standardKnopf)));
     const Antwort beiEscape = ohneKnopf(m.knoepfe);
     box.setEscapeButton(qtKnopf(beiEscape));
+    gibTextRaumFuerTitel(box);
     box.exec();
     QAbstractButton* geklickt = box.clickedButton();
     if (!geklickt) return beiEscape;
@@ -250,6 +273,7 @@ std::string QtDialoge::zeigeEingabe(const Eingabe& e) {
     dlg.setInputMode(QInputDialog::TextInput);
     dlg.setOkButtonText(QStringLiteral("OK"));
     dlg.setCancelButtonText(QStringLiteral("Abbrechen"));
+    gibTextRaumFuerTitel(dlg);
     if (dlg.exec() != QDialog::Accepted) return {};
     return dlg.textValue().toStdString();
 }
