@@ -114,6 +114,8 @@ TEST_F(NachschlagenImLauf, AuswertungUndTemperaturen) {
             EXPECT_EQ(lademodell::gibLademodellFeld("ParameterListe", 99), "TMax");
             EXPECT_EQ(Datenbankarbeit::gibOrtsTabelle(ort + 5), "Ort9");
         } else {
+            EXPECT_EQ(fehlerVon([] { lademodell::gibLademodellFeld("ParameterListe", 99); }).first,
+                      db::kKeinAktuellerDatensatz);
             EXPECT_EQ(fehlerVon([&] { Datenbankarbeit::gibOrtsTabelle(ort + 5); }).first,
                       db::kKeinAktuellerDatensatz);
         }
