@@ -23,12 +23,7 @@
 namespace tembra {
 
 db::Verbindung gDBVerbindung;
-LademodellFeldCache gLademodellFeldCache;
-
-void setzeDatenbankarbeitZurueck() {
-    gDBVerbindung.close();
-    gLademodellFeldCache = LademodellFeldCache();
-}
+void setzeDatenbankarbeitZurueck() { gDBVerbindung.close(); }
 
 namespace Datenbankarbeit {
 
@@ -525,22 +520,36 @@ void leseGruppenMitglieder(int32_t gruppenId, IDListe& kids) {
     for (long i = 1; i <= n; ++i, r.moveNext()) kids[static_cast<size_t>(i)] = r.field(0).alsLong();
 }
 
-std::string gibLademodellFeld(const std::string& feldname, int32_t mid) {
-    LademodellFeldCache& c = gLademodellFeldCache;
-    if (c.gefuellt && c.feldname == feldname && c.mid == mid) return c.wert;
-    Recordset r = gDBVerbindung.abfrage("select * from Lademodelle where MID=?", {Wert(mid)});
-    std::string antwort;
+namespace {
+Recordset lademodellSatz(int32_t mid) {
+    return gDBVerbindung.abfrage("select * from Lademodelle where MID=?", {Wert(mid)});
+}
+std::string feldAlsTextOderLeer(const Recordset& r, const std::string& feldname) {
     int i = r.fieldIndex(feldname, true);
-    if (i >= 0) antwort = r.field(i).alsTextOderLeer();
-    c.gefuellt = true;
-    c.feldname = feldname;
-    c.mid = mid;
-    c.wert = antwort;
-    return antwort;
+    return i >= 0 ? r.field(i).alsTextOderLeer() : std::string();
+}
+Recordset wetterPunktSatz(int32_t oid) {
+    return gDBVerbindung.abfrage("select * from WetterPunkte where OID=?", {Wert(oid)});
+}
+} // namespace
+
+std::string gibLademodellFeld(const std::string& feldname, int32_t mid) {
+    return feldAlsTextOderLeer(lademodellSatz(mid), feldname);
+}
+
+std::optional<std::string> findeLademodellFeld(const std::string& feldname, int32_t mid) {
+    Recordset r = lademodellSatz(mid);
+    if (r.eof()) return std::nullopt;
+    return feldAlsTextOderLeer(r, feldname);
 }
 
 std::string gibWetterPunktFeld(const std::string& feldname, int32_t oid) {
-    Recordset r = gDBVerbindung.abfrage("select * from WetterPunkte where OID=?", {Wert(oid)});
+    return feldAlsText(wetterPunktSatz(oid), feldname);
+}
+
+std::optional<std::string> findeWetterPunktFeld(const std::string& feldname, int32_t oid) {
+    Recordset r = wetterPunktSatz(oid);
+    if (r.eof()) return std::nullopt;
     return feldAlsText(r, feldname);
 }
 

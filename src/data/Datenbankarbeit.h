@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -18,16 +19,7 @@ namespace tembra {
 // Datenbankarbeit::oeffneDatenbank, closed at shut-down (gDBVerbindung.close()).
 extern db::Verbindung gDBVerbindung;
 
-// One-entry cache of gibLademodellFeld: column name, MID, value.
-struct LademodellFeldCache {
-    bool gefuellt = false;
-    std::string feldname;
-    int32_t mid = 0;
-    std::string wert;
-};
-extern LademodellFeldCache gLademodellFeldCache;
-
-// Closes gDBVerbindung and empties gLademodellFeldCache (tests).
+// Closes gDBVerbindung (tests).
 void setzeDatenbankarbeitZurueck();
 
 namespace Datenbankarbeit {
@@ -135,11 +127,17 @@ void leseKundenDatensatz(Kundenzeile& datensatz, int32_t kid);
 std::string gibGruppenFeld(const std::string& feldname, int32_t gruppenId);
 // The group's members: element 0 the count n, then n KIDs.
 void leseGruppenMitglieder(int32_t gruppenId, IDListe& kids);
-// The named column of the load model as text, through gLademodellFeldCache;
-// "" when no column has that name or its value is empty or null.
+// The named column of the load model as text; "" when no column has that
+// name or its value is empty or null. No model of that MID raises the
+// recordset's error 3021 (for a column of that name).
 std::string gibLademodellFeld(const std::string& feldname, int32_t mid);
-// The named column of the weather location as text.
+// The same; nothing when no model has that MID.
+std::optional<std::string> findeLademodellFeld(const std::string& feldname, int32_t mid);
+// The named column of the weather location as text (a null raises an
+// error); no location of that OID raises the recordset's error 3021.
 std::string gibWetterPunktFeld(const std::string& feldname, int32_t oid);
+// The same; nothing when no location has that OID.
+std::optional<std::string> findeWetterPunktFeld(const std::string& feldname, int32_t oid);
 // The day sums of a group: the quarters of its rows added as doubles, row
 // after row in the order of the table's key (by customer); a null adds
 // nothing, and a quarter without a value in every row stays without value.

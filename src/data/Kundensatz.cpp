@@ -118,14 +118,6 @@ long aendereKunde(int32_t kid, const Spaltenwerte& werte) {
     return gDBVerbindung.execute("update Kunden set " + liste + " where KID=?", gebunden);
 }
 
-long aendereKundenMitNummer(std::string_view kundennummer, const Spaltenwerte& werte) {
-    if (werte.empty()) return 0;
-    std::vector<db::Wert> gebunden;
-    const std::string liste = spaltenListe(werte, gebunden, true);
-    gebunden.emplace_back(kundennummer);
-    return gDBVerbindung.execute("update Kunden set " + liste + " where Kundennummer=?", gebunden);
-}
-
 void erweitereWetterTabelle(int32_t mid, int32_t oid) {
     const std::string modell = Datenbankarbeit::gibLademodellFeld("ModellName", mid);
     const std::string ort = Datenbankarbeit::gibWetterPunktFeld("OrtsName", oid);

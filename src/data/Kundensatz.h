@@ -33,10 +33,6 @@ db::Wert spaltenWert(std::string_view spalte, const db::Wert& wert);
 int32_t fuegeKundeEin(const Spaltenwerte& werte);
 // Sets the given columns of the customer; returns the rows changed.
 long aendereKunde(int32_t kid, const Spaltenwerte& werte);
-// Sets the given columns of every customer whose Kundennummer equals the
-// text (compared without regard to case, as the database does).
-long aendereKundenMitNummer(std::string_view kundennummer, const Spaltenwerte& werte);
-
 // Gives the weather table of location oid the input columns of load model
 // mid that it lacks (erweitereSchema with "Kunden", 1 and "ModellName,OrtsName").
 // Errors (no such model or location, a failing statement) reach the caller.

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -26,8 +27,15 @@ float ermittelnTagesmittelTemperatur(const std::string& Ortstabelle, double Datu
 // missing, 1 in generator mode.
 float ermittelnTemperaturAbfall(double Datum, int32_t OID);
 
-// The name of the location's weather table (its "OrtsName").
+// The name of the location's weather table (its "OrtsName"), through the
+// installed Wettercache; no location of that OID raises the recordset's
+// error 3021 (gibWetterPunktFeld), and nothing of it is kept.
 std::string gibOrtsTabelle(int32_t OID);
+// The same; nothing when no location has that OID.
+std::optional<std::string> findeOrtsTabelle(int32_t OID);
+// The same for a forecast and its check of the weather range: no location
+// of that OID raises DbFehler "Kein aktueller Datensatz." (3021).
+std::string gibOrtsTabelleFuerPrognose(int32_t OID);
 
 // The weather rows the functions above read, kept for a forecast run: its
 // weather data do not change while it computes, and every customer of a day

@@ -258,22 +258,11 @@ uint64_t uebertragsSchluessel(int32_t kid, int32_t gid) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(kid)) << 32) | static_cast<uint32_t>(gid);
 }
 
-// The location's name, kept in the run's one cache of location names (the
-// one the temperature lookups use as well).
-const std::string& ortsName(Laufcache& c, int32_t oid) {
-    auto& orte = c.wetter.ortsTabellen;
-    auto it = orte.find(oid);
-    if (it != orte.end()) return it->second;
-    db::Recordset rs(gDBVerbindung, "select OrtsName from WetterPunkte where OID=?", {db::Wert(oid)});
-    if (rs.eof()) throw db::DbFehler(db::kProviderFehler, 3021, "Kein aktueller Datensatz.");
-    return orte[oid] = rs.field(0).alsText();
-}
-
 float tagesmittel(Laufcache& c, int32_t oid, double tag) {
     auto key = std::make_pair(oid, tag);
     auto it = c.tagesmittel.find(key);
     if (it != c.tagesmittel.end()) return it->second;
-    float t = Datenbankarbeit::ermittelnTagesmittelTemperatur(ortsName(c, oid), tag);
+    float t = Datenbankarbeit::ermittelnTagesmittelTemperatur(Datenbankarbeit::gibOrtsTabelleFuerPrognose(oid), tag);
     c.tagesmittel[key] = t;
     return t;
 }

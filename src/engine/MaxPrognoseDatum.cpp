@@ -3,7 +3,9 @@
 #include "data/Datenbankarbeit.h"
 #include "data/Formfaktoren.h"
 #include "data/Programmzustand.h"
+#include "engine/Datenbankarbeit.h"
 #include "engine/Prognosen.h"
+#include "loadmodels/Lademodelldaten.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/db/DbFehler.h"
 #include "platform/db/SqlText.h"
@@ -73,25 +75,14 @@ double ermittleMaxPrognoseDatum(const IDListe& kunden, double first, double last
     // Customers with the same location, condition and lead have the same
     // last complete day; each such combination is queried once per check.
     std::map<std::tuple<std::string, std::string, double>, double> bekannt;
-    std::map<int32_t, std::string> parameterListen;
-    std::map<int32_t, std::string> ortsNamen;
-
-    auto parameterListe = [&](int32_t mid) -> std::string {
-        auto it = parameterListen.find(mid);
-        if (it != parameterListen.end()) return it->second;
-        db::Recordset rs(gDBVerbindung, "select ParameterListe from Lademodelle where MID=?", {db::Wert(mid)});
-        std::string p = (!rs.eof() && !rs.isNull(0)) ? rs.field(0).alsText() : std::string();
-        parameterListen[mid] = p;
-        return p;
-    };
-    auto ortsName = [&](int32_t oid) -> std::string {
-        auto it = ortsNamen.find(oid);
-        if (it != ortsNamen.end()) return it->second;
-        db::Recordset rs(gDBVerbindung, "select OrtsName from WetterPunkte where OID=?", {db::Wert(oid)});
-        if (rs.eof()) throw db::DbFehler(db::kProviderFehler, 3021, "Kein aktueller Datensatz.");
-        std::string o = rs.field(0).alsText();
-        ortsNamen[oid] = o;
-        return o;
+    // Models and locations are read once per check, through the caches
+    // a run uses; a missing model has no inputs.
+    lademodell::Feldcache modelle;
+    lademodell::FeldcacheWaechter modellWaechter(&modelle);
+    Datenbankarbeit::Wettercache orte;
+    Datenbankarbeit::WettercacheWaechter ortWaechter(&orte);
+    auto parameterListe = [](int32_t mid) {
+        return lademodell::findeLademodellFeld("ParameterListe", mid).value_or(std::string());
     };
 
     for (int32_t i = 1; i <= m; ++i) {
@@ -109,7 +100,7 @@ double ermittleMaxPrognoseDatum(const IDListe& kunden, double first, double last
             }
             continue;
         }
-        std::string o = ortsName(kunde.field(2).alsLong());
+        std::string o = Datenbankarbeit::gibOrtsTabelleFuerPrognose(kunde.field(2).alsLong());
         if (!kunde.isNull(3) && kunde.field(3).alsDouble() > 2) p += p.empty() ? "TMittel" : ",TMittel";
         std::string c = p.empty() ? std::string() : MaxPrognoseDatum::bildeParameterBedingung(p);
         if (c.empty()) {

@@ -5,6 +5,7 @@
 #include "data/Programmzustand.h"
 #include "engine/Motormeldung.h"
 #include "platform/core/Konvertierung.h"
+#include "platform/db/DbFehler.h"
 #include "platform/db/SqlText.h"
 #include "platform/ui/Dialoge.h"
 
@@ -72,13 +73,24 @@ const Wettercache::Zeilen& wetterZeilen(Wettercache::Zeilen& ohneCache, const st
 WettercacheWaechter::WettercacheWaechter(Wettercache* cache) : vorher_(gWettercache) { gWettercache = cache; }
 WettercacheWaechter::~WettercacheWaechter() { gWettercache = vorher_; }
 
-std::string gibOrtsTabelle(int32_t OID) {
-    if (!gWettercache) return gibWetterPunktFeld("OrtsName", OID);
-    auto it = gWettercache->ortsTabellen.find(OID);
-    if (it != gWettercache->ortsTabellen.end()) return it->second;
-    std::string t = gibWetterPunktFeld("OrtsName", OID);
-    gWettercache->ortsTabellen.emplace(OID, t);
+std::optional<std::string> findeOrtsTabelle(int32_t OID) {
+    if (gWettercache) {
+        auto it = gWettercache->ortsTabellen.find(OID);
+        if (it != gWettercache->ortsTabellen.end()) return it->second;
+    }
+    auto t = findeWetterPunktFeld("OrtsName", OID);
+    if (t && gWettercache) gWettercache->ortsTabellen.emplace(OID, *t);
     return t;
+}
+
+std::string gibOrtsTabelle(int32_t OID) {
+    if (auto t = findeOrtsTabelle(OID)) return *t;
+    return gibWetterPunktFeld("OrtsName", OID);
+}
+
+std::string gibOrtsTabelleFuerPrognose(int32_t OID) {
+    if (auto t = findeOrtsTabelle(OID)) return *t;
+    throw db::DbFehler(db::kProviderFehler, 3021, "Kein aktueller Datensatz.");
 }
 
 namespace {

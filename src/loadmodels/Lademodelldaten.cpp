@@ -12,23 +12,21 @@ Feldcache* gFeldcache = nullptr;
 FeldcacheWaechter::FeldcacheWaechter(Feldcache* cache) : vorher_(gFeldcache) { gFeldcache = cache; }
 FeldcacheWaechter::~FeldcacheWaechter() { gFeldcache = vorher_; }
 
-std::string gibLademodellFeld(const std::string& feld, int32_t mid) {
-    if (!gFeldcache) return Datenbankarbeit::gibLademodellFeld(feld, mid);
+std::optional<std::string> findeLademodellFeld(const std::string& feld, int32_t mid) {
+    if (!gFeldcache) return Datenbankarbeit::findeLademodellFeld(feld, mid);
     auto key = std::make_pair(feld, mid);
     auto it = gFeldcache->felder.find(key);
-    if (it != gFeldcache->felder.end()) {
-        // The database layer's one-entry cache holds the last lookup, as
-        // when the call had gone there.
-        LademodellFeldCache& c = gLademodellFeldCache;
-        c.gefuellt = true;
-        c.feldname = feld;
-        c.mid = mid;
-        c.wert = it->second;
-        return it->second;
-    }
-    std::string wert = Datenbankarbeit::gibLademodellFeld(feld, mid);
-    gFeldcache->felder.emplace(std::move(key), wert);
+    if (it != gFeldcache->felder.end()) return it->second;
+    auto wert = Datenbankarbeit::findeLademodellFeld(feld, mid);
+    if (wert) gFeldcache->felder.emplace(std::move(key), *wert);
     return wert;
+}
+
+std::string gibLademodellFeld(const std::string& feld, int32_t mid) {
+    if (auto wert = findeLademodellFeld(feld, mid)) return *wert;
+    // No such model: the database layer's answer ("" for an unknown column)
+    // or its error.
+    return Datenbankarbeit::gibLademodellFeld(feld, mid);
 }
 
 std::string gibWetterPunktFeld(const std::string& feld, int32_t oid) {

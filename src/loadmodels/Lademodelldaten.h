@@ -2,18 +2,23 @@
 // The database lookups the load-model evaluation needs, in one place.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace tembra::lademodell {
 
-// The named column of the load model as text ("ModellName", "ParameterListe").
+// The named column of the load model as text ("ModellName", "ParameterListe"),
+// through the installed Feldcache; as Datenbankarbeit::gibLademodellFeld
+// when no model has that MID (which is not kept).
 std::string gibLademodellFeld(const std::string& feld, int32_t mid);
+// The same; nothing when no model has that MID.
+std::optional<std::string> findeLademodellFeld(const std::string& feld, int32_t mid);
 
-// The model columns a forecast run reads, kept for the run: no model changes
-// while it computes, and its customers ask for the same few models again and
-// again (in turns, which the database layer's one-entry cache cannot keep).
+// The model columns a forecast run or its check of the weather range reads,
+// kept while it computes: no model changes meanwhile, and its customers ask
+// for the same few models again and again. The one cache of model columns.
 struct Feldcache {
     std::map<std::pair<std::string, int32_t>, std::string> felder;
 };

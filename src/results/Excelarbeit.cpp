@@ -271,10 +271,6 @@ void schreibeMeldungInMappe(const std::string& meldung) {
     gMeldungsZeile = zeile;
 }
 
-void installiereMeldungsSchreiber() {
-    setzeMeldungsSchreiber([](const std::string& zeile) { schreibeMeldungInMappe(zeile); });
-}
-
 void schreibePrognoseTag(const std::string& dateiName, const float* werte, double tag, bool letzterTag,
                          int32_t anzahlZeilen) {
     const bool gen = generator();

@@ -27,9 +27,6 @@ void legeErgebnisMappeAn(double first, const std::string& dateiName, const std::
 // Appends a message line to the second worksheet of gErgebnisMappe (B6,
 // B7, ...). Fails when no workbook is open.
 void schreibeMeldungInMappe(const std::string& meldung);
-// Installs schreibeMeldungInMappe as the writer of message lines of the
-// lower layers.
-void installiereMeldungsSchreiber();
 
 // Appends one day to the temporary result file; the last day imports the
 // file into gErgebnisMappe, saves and closes it, deletes the file and,

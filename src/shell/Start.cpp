@@ -1,6 +1,7 @@
 #include "shell/Start.h"
 
 #include "platform/os/Kompaktsperre.h"
+#include "platform/os/Sperrdatei.h"
 #include "data/Formfaktoren.h"
 #include "data/Programmzustand.h"
 #include "platform/core/Fehler.h"
@@ -12,7 +13,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 namespace tembra::shell {
 namespace fs = std::filesystem;
@@ -231,11 +231,12 @@ void MDIForm_Unload(const StartDienste& d) {
     // part of its content lies in that log: it must not be renamed away.
     const std::string protokoll = gDatenPfad + "data.ypr-wal";
     auto inBenutzung = [&] { return istDatei(sperre) || istDatei(protokoll); };
-    auto bis = std::chrono::steady_clock::now() + std::chrono::seconds(d.warteSekundenSperre);
-    while (inBenutzung() && std::chrono::steady_clock::now() < bis) {
-        aufruf(d.ereignisseVerarbeiten);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    const auto bis = std::chrono::steady_clock::now() + std::chrono::seconds(d.warteSekundenSperre);
+    auto zwischendurch = [&] { aufruf(d.ereignisseVerarbeiten); };
+    auto rest = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(bis - std::chrono::steady_clock::now());
+    };
+    if (warteBisVerschwunden(sperre, rest(), zwischendurch)) warteBisVerschwunden(protokoll, rest(), zwischendurch);
     if (inBenutzung()) {
         ui::meldung("Die Datenbank wird noch von einem anderen Programm benutzt (data.lqz)." + std::string(kCrLf) +
                         "Sie wird diesmal nicht komprimiert.",

@@ -99,10 +99,6 @@ TEST_F(Kundenzeilen, EinfuegenUndAendernMitGebundenenWerten) {
     EXPECT_EQ(feld(andere, "Vorname"), "<null>");
     EXPECT_EQ(feld(andere, "JVBWert"), "0");
 
-    // By customer number, without regard to case.
-    EXPECT_EQ(Kundensatz::aendereKundenMitNummer("o'brien-1", {{"Ort", Wert("Stadt")}}), 1);
-    EXPECT_EQ(feld(kid, "Ort"), "Stadt");
-
     // A value that does not convert writes nothing.
     const std::string vorher = abbild(gDBVerbindung);
     EXPECT_THROW(Kundensatz::aendereKunde(kid, {{"Ort", Wert("Neu")}, {"JahresHeizEBedarf", Wert("1,0 where 1=1 --")}}),

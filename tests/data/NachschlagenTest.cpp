@@ -73,18 +73,22 @@ TEST_F(Nachschlagen, GruppenFelderUndMitglieder) {
     EXPECT_EQ(kids, (IDListe{3, 5, 3, 9}));
 }
 
-TEST_F(Nachschlagen, LademodellFeldUeberDenCache) {
+TEST_F(Nachschlagen, LademodellFeld) {
     gDBVerbindung.execute("insert into Lademodelle (ModellName, ParameterListe) values ('M1', 'TMittel')");
     gDBVerbindung.execute("insert into Lademodelle (ModellName, ParameterListe) values ('M2', null)");
     EXPECT_EQ(Datenbankarbeit::gibLademodellFeld("ModellName", 1), "M1");
     gDBVerbindung.execute("update Lademodelle set ModellName='Neu' where MID=1");
-    // Same column and model again: answered from the cache, no query.
-    EXPECT_EQ(Datenbankarbeit::gibLademodellFeld("ModellName", 1), "M1");
-    EXPECT_EQ(Datenbankarbeit::gibLademodellFeld("ParameterListe", 1), "TMittel");
+    // Same column and model again: the current value (a run keeps its own).
     EXPECT_EQ(Datenbankarbeit::gibLademodellFeld("ModellName", 1), "Neu");
+    EXPECT_EQ(Datenbankarbeit::gibLademodellFeld("ParameterListe", 1), "TMittel");
     EXPECT_EQ(Datenbankarbeit::gibLademodellFeld("ParameterListe", 2), "");
     EXPECT_EQ(Datenbankarbeit::gibLademodellFeld("parameterliste", 1), "");
-    EXPECT_EQ(gLademodellFeldCache.feldname, "parameterliste");
+    // No model of that MID: the recordset's error; nothing from the finder.
+    EXPECT_THROW(Datenbankarbeit::gibLademodellFeld("ParameterListe", 3), Fehler);
+    EXPECT_EQ(Datenbankarbeit::gibLademodellFeld("parameterliste", 3), "");
+    EXPECT_EQ(Datenbankarbeit::findeLademodellFeld("ParameterListe", 1), "TMittel");
+    EXPECT_EQ(Datenbankarbeit::findeLademodellFeld("ParameterListe", 2), "");
+    EXPECT_EQ(Datenbankarbeit::findeLademodellFeld("ParameterListe", 3), std::nullopt);
 }
 
 TEST_F(Nachschlagen, WetterPunktFeld) {
@@ -92,6 +96,8 @@ TEST_F(Nachschlagen, WetterPunktFeld) {
     EXPECT_EQ(Datenbankarbeit::gibWetterPunktFeld("OrtsName", oid), "Hamburg");
     EXPECT_EQ(Datenbankarbeit::gibWetterPunktFeld("Ortsname", oid), "");
     EXPECT_THROW(Datenbankarbeit::gibWetterPunktFeld("OrtsName", oid + 1), Fehler);
+    EXPECT_EQ(Datenbankarbeit::findeWetterPunktFeld("OrtsName", oid), "Hamburg");
+    EXPECT_EQ(Datenbankarbeit::findeWetterPunktFeld("OrtsName", oid + 1), std::nullopt);
 }
 
 TEST_F(Nachschlagen, GruppenTagessummen) {

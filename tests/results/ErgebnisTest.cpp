@@ -49,7 +49,7 @@ protected:
         gExcelApp = app_.get();
         dialoge_.setzeBeiLeererWarteschlange(ui::SkriptDialoge::BeiLeererWarteschlange::Standardantwort);
         waechter_ = std::make_unique<ui::DialogeWaechter>(dialoge_);
-        Excelarbeit::installiereMeldungsSchreiber();
+        setzeMeldungsSchreiber([](const std::string& zeile) { Excelarbeit::schreibeMeldungInMappe(zeile); });
     }
     void TearDown() override {
         setzeMeldungsSchreiber({});

@@ -5,7 +5,6 @@
 // a formula that reaches itself gives #VALUE! instead of recursing forever.
 #include "platform/core/Konvertierung.h"
 #include "platform/xl/Formel.h"
-#include "platform/xl/Funktionen.h"
 #include "platform/xl/Rechnen.h"
 
 #include <algorithm>
@@ -18,19 +17,6 @@
 #include <unordered_map>
 
 namespace tembra::xl {
-
-uint16_t funktionsNummer(const std::string& g) {
-    static const std::unordered_map<std::string, uint16_t> namen = [] {
-        std::unordered_map<std::string, uint16_t> n;
-        for (const auto* familie :
-             {&rechnen::logikFunktionen(), &rechnen::arithmetikFunktionen(), &rechnen::statistikFunktionen(),
-              &rechnen::nachschlagenFunktionen(), &rechnen::datumZeitFunktionen(), &rechnen::textFunktionen()})
-            for (const auto& f : *familie) n.emplace(f.name, f.nummer);
-        return n;
-    }();
-    auto it = namen.find(g);
-    return it == namen.end() ? static_cast<uint16_t>(F_UNBEKANNT) : it->second;
-}
 
 namespace rechnen {
 
@@ -438,7 +424,8 @@ bool schnellWahr(const Knoten& k, Ktx& x, bool& w) {
         return true;
     }
     case Art::Funktion:
-        if ((k.funktion == F_AND || k.funktion == F_OR) && !k.kinder.empty()) {
+        if (!k.funktion) return false;
+        if ((k.funktion->schnell == Schnellweg::Und || k.funktion->schnell == Schnellweg::Oder) && !k.kinder.empty()) {
             bool alle = true, eines = false;
             for (const auto& c : k.kinder) {
                 bool b;
@@ -446,17 +433,17 @@ bool schnellWahr(const Knoten& k, Ktx& x, bool& w) {
                 alle = alle && b;
                 eines = eines || b;
             }
-            w = k.funktion == F_AND ? alle : eines;
+            w = k.funktion->schnell == Schnellweg::Und ? alle : eines;
             return true;
         }
-        if (k.funktion == F_NOT && k.kinder.size() == 1) {
+        if (k.funktion->schnell == Schnellweg::Nicht && k.kinder.size() == 1) {
             if (!schnellWahr(*k.kinder[0], x, w)) return false;
             w = !w;
             return true;
         }
-        if (k.funktion == F_TRUE || k.funktion == F_FALSE) {
+        if (k.funktion->schnell == Schnellweg::Wahr || k.funktion->schnell == Schnellweg::Falsch) {
             if (!k.kinder.empty()) return false;
-            w = k.funktion == F_TRUE;
+            w = k.funktion->schnell == Schnellweg::Wahr;
             return true;
         }
         break;
@@ -538,37 +525,39 @@ bool schnell(const Knoten& k, Ktx& x, double& v) {
         return endlich(v);
     }
     case Art::Funktion: {
+        if (!k.funktion) return false;
         const auto& c = k.kinder;
         for (const auto& a : c)
             if (a->art == Art::Fehlt) return false;
         double a, b, d;
-        switch (k.funktion) {
-        case F_IF: {
+        const Schnellweg weg = k.funktion->schnell;
+        switch (weg) {
+        case Schnellweg::Wenn: {
             if (c.size() != 3) return false;
             bool w;
             if (!schnellWahr(*c[0], x, w)) return false;
             return schnell(*c[w ? 1 : 2], x, v);
         }
-        case F_ROUND: case F_ROUNDUP: case F_ROUNDDOWN: case F_TRUNC: {
-            if (c.size() != 2 && !(k.funktion == F_TRUNC && c.size() == 1)) return false;
+        case Schnellweg::Runden: case Schnellweg::Aufrunden: case Schnellweg::Abrunden: case Schnellweg::Abschneiden: {
+            if (c.size() != 2 && !(weg == Schnellweg::Abschneiden && c.size() == 1)) return false;
             if (!schnell(*c[0], x, a)) return false;
             b = 0;
             if (c.size() == 2 && !schnell(*c[1], x, b)) return false;
             int n = static_cast<int>(std::clamp(std::trunc(b), -15.0, 15.0));
-            v = k.funktion == F_ROUND ? rundeExcel(a, n) : k.funktion == F_ROUNDUP ? aufrunden(a, n) : schneide(a, n);
+            v = weg == Schnellweg::Runden ? rundeExcel(a, n) : weg == Schnellweg::Aufrunden ? aufrunden(a, n) : schneide(a, n);
             return endlich(v);
         }
-        case F_INT: case F_ABS:
+        case Schnellweg::Ganzzahl: case Schnellweg::Betrag:
             if (c.size() != 1 || !schnell(*c[0], x, a)) return false;
-            v = k.funktion == F_INT ? std::floor(skaliert(a, 0)) : std::fabs(a);
+            v = weg == Schnellweg::Ganzzahl ? std::floor(skaliert(a, 0)) : std::fabs(a);
             return true;
-        case F_MOD: {
+        case Schnellweg::Rest: {
             if (c.size() != 2 || !schnell(*c[0], x, a) || !schnell(*c[1], x, b) || b == 0) return false;
             v = a - b * std::floor(a / b);
             if (std::fabs(v - b) < 1e-12 * std::fabs(b)) v = 0;
             return endlich(v);
         }
-        case F_MIN: case F_MAX: {
+        case Schnellweg::Kleinstes: case Schnellweg::Groesstes: {
             if (c.empty()) return false;
             bool erst = true;
             for (const auto& arg : c) {
@@ -577,12 +566,12 @@ bool schnell(const Knoten& k, Ktx& x, double& v) {
                 } else if (!schnell(*arg, x, d)) {
                     return false;
                 }
-                if (erst || (k.funktion == F_MIN ? d < v : d > v)) v = d;
+                if (erst || (weg == Schnellweg::Kleinstes ? d < v : d > v)) v = d;
                 erst = false;
             }
             return true;
         }
-        case F_VLOOKUP: {
+        case Schnellweg::SVerweis: {
             // exact lookup of a number in a block of plain numbers
             if (c.size() != 4 || c[1]->art != Art::Bezug || !c[1]->istBlock) return false;
             bool ungefaehr = true;
@@ -609,7 +598,7 @@ bool schnell(const Knoten& k, Ktx& x, double& v) {
             }
             return false;
         }
-        case F_TIME: {
+        case Schnellweg::Zeit: {
             if (c.size() != 3 || !schnell(*c[0], x, a) || !schnell(*c[1], x, b) || !schnell(*c[2], x, d)) return false;
             double sek = std::trunc(a) * 3600 + std::trunc(b) * 60 + std::trunc(d);
             if (sek < 0) return false;
@@ -891,11 +880,7 @@ int32_t suche(const EW& w, const Feld& f, bool zeilenweise, int typ) {
 bool nurSpaltenweise(const Knoten& k) {
     switch (k.art) {
     case Art::Funktion:
-        switch (k.funktion) {
-        case F_ROW: case F_ROWS: case F_COUNTBLANK: case F_COUNTIF: case F_COUNTIFS: case F_INDEX: case F_OFFSET:
-        case F_LOOKUP: case F_VLOOKUP: case F_HLOOKUP: case F_MATCH: case F_CHOOSE: case F_SUMPRODUCT: return false;
-        default: break;
-        }
+        if (k.funktion && (k.funktion->merkmale & kNichtSpaltenweise)) return false;
         break;
     case Art::Matrix: return false;
     case Art::Bezug:
@@ -908,19 +893,20 @@ bool nurSpaltenweise(const Knoten& k) {
     return true;
 }
 
-const Funktionseintrag* funktionsEintrag(uint16_t nummer) {
-    static const std::vector<const Funktionseintrag*> nachNummer = [] {
-        std::vector<const Funktionseintrag*> v(F_ANZAHL, nullptr);
+const Funktionseintrag* funktionsEintrag(const std::string& gross) {
+    static const std::unordered_map<std::string, const Funktionseintrag*> nachName = [] {
+        std::unordered_map<std::string, const Funktionseintrag*> n;
         for (const auto* familie : {&logikFunktionen(), &arithmetikFunktionen(), &statistikFunktionen(),
                                     &nachschlagenFunktionen(), &datumZeitFunktionen(), &textFunktionen()})
-            for (const auto& f : *familie) v[f.nummer] = &f;
-        return v;
+            for (const auto& f : *familie) n.emplace(f.name, &f);
+        return n;
     }();
-    return nummer < nachNummer.size() ? nachNummer[nummer] : nullptr;
+    auto it = nachName.find(gross);
+    return it == nachName.end() ? nullptr : it->second;
 }
 
 EW funktion(const Knoten& k, Ktx& x) {
-    const Funktionseintrag* f = funktionsEintrag(k.funktion);
+    const Funktionseintrag* f = k.funktion;
     if (!f) return EW::fehler(FehlerCode::Name);
     Args a{k, x};
     if (a.n() < f->mindestens || (f->hoechstens != kBeliebigViele && a.n() > f->hoechstens))

@@ -4,7 +4,7 @@
 #include "platform/xl/Formel.h"
 
 #include "platform/core/Konvertierung.h"
-#include "platform/xl/Funktionen.h"
+#include "platform/xl/Rechnen.h"
 
 #include <cmath>
 #include <cstdio>
@@ -494,7 +494,7 @@ private:
         for (const char* vorsilbe : {"_XLFN._XLWS.", "_XLFN."})
             if (gross.starts_with(vorsilbe)) gross = gross.substr(std::string_view(vorsilbe).size());
         k->text = name;
-        k->funktion = funktionsNummer(gross);
+        k->funktion = rechnen::funktionsEintrag(gross);
         leer();
         if (nimm(')')) return k;
         for (;;) {
@@ -543,7 +543,7 @@ std::string blattName(const std::string& n) {
 }
 
 // Functions newer than the file format's first version carry a prefix in files.
-bool brauchtVorsilbe(uint16_t f) { return f == F_IFNA || f == F_XOR || f == F_DAYS || f == F_CONCAT; }
+bool brauchtVorsilbe(const rechnen::Funktionseintrag* f) { return f && (f->merkmale & rechnen::kDateiVorsilbe); }
 
 void drucke(const Knoten& k, const BlattDaten& blatt, int32_t zeile, int32_t spalte, std::string& o, bool datei) {
     auto teil = [&](const RefTeil& t, bool zeileTeil, bool spalteTeil) {

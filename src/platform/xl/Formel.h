@@ -10,13 +10,17 @@
 
 namespace tembra::xl {
 
+namespace rechnen {
+struct Funktionseintrag;
+}
+
 enum class Art : uint8_t {
     Zahl,      // zahl
     Text,      // text
     Wahrheit,  // zahl 1/0
     Fehler,    // fehler
     Bezug,     // a cell or a block: ref
-    Funktion,  // funktion (id), name, kinder = arguments
+    Funktion,  // funktion (null: unknown), text = name, kinder = arguments
     Binaer,    // op, kinder[0], kinder[1]
     Negation,  // kinder[0]
     Plus,      // unary plus, kinder[0]
@@ -38,7 +42,7 @@ struct Knoten {
     Art art = Art::Zahl;
     Op op = Op::Plus;
     FehlerCode fehler = FehlerCode::Wert;
-    uint16_t funktion = 0;
+    const rechnen::Funktionseintrag* funktion = nullptr; // a worksheet function; null: unknown (#NAME?)
     double zahl = 0;
     std::string text;             // text literal, or the function's name as written
     // references

@@ -9,6 +9,7 @@
 #include "platform/xl/Paket.h"
 
 #include "platform/xl/Formel.h"
+#include "platform/xl/XmlTeile.h"
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -31,6 +32,9 @@ namespace tembra::xl {
 
 namespace {
 
+using xml::attribut;
+using xml::kind;
+
 constexpr const char* kRelWorksheet = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
 constexpr const char* kRelTexte = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
 constexpr const char* kTypWorksheet = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
@@ -42,22 +46,6 @@ constexpr const char* kNsHaupt = "http://schemas.openxmlformats.org/spreadsheetm
                  "Tembra.Tabelle");
 }
 
-const char* lokal(const char* n) {
-    const char* p = std::strchr(n, ':');
-    return p ? p + 1 : n;
-}
-
-pugi::xml_node kind(pugi::xml_node n, const char* name) {
-    for (auto c : n.children())
-        if (std::strcmp(lokal(c.name()), name) == 0) return c;
-    return {};
-}
-
-pugi::xml_attribute attribut(pugi::xml_node n, const char* name) {
-    for (auto a : n.attributes())
-        if (std::strcmp(lokal(a.name()), name) == 0) return a;
-    return {};
-}
 
 // The element name with the prefix of its parent ("x:sheet" beside "x:sheets").
 std::string mitPraefix(pugi::xml_node eltern, const char* name) {

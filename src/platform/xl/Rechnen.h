@@ -3,11 +3,10 @@
 // the value of a computation, the context of the formula computed, the
 // arguments of a call, and the rules of coercion, comparison and lookup.
 // Each family of worksheet functions (src/platform/xl/funktionen) lists its
-// functions in a table of {name, number, fewest and most arguments,
-// function}.
+// functions in a table of {name, fewest and most arguments, function, fast
+// path, traits}.
 #include "platform/core/Konvertierung.h"
 #include "platform/xl/Formel.h"
-#include "platform/xl/Funktionen.h"
 
 #include <cmath>
 #include <cstdint>
@@ -290,17 +289,33 @@ struct Kriterium {
     }
 };
 
-// One worksheet function: its English name, its number, the fewest and the
-// most arguments it takes (a call with another count is #VALUE!), and the
-// function that computes it.
+// The numeric fast path of a function (Auswertung.cpp): computed on plain
+// numbers without building values; Keiner for functions without one.
+enum class Schnellweg : uint8_t {
+    Keiner, Wenn, Runden, Aufrunden, Abrunden, Abschneiden, Ganzzahl, Betrag, Rest,
+    Kleinstes, Groesstes, SVerweis, Zeit, Und, Oder, Nicht, Wahr, Falsch
+};
+
+// Traits of a function.
+// kDateiVorsilbe: newer than the file format's first version; written with
+// the prefix "_xlfn." in files.
+// kNichtSpaltenweise: counts or finds rows or empty cells, so an array
+// formula over whole columns cannot be cut to the stored rows.
+inline constexpr uint8_t kDateiVorsilbe = 1;
+inline constexpr uint8_t kNichtSpaltenweise = 2;
+
+// One worksheet function: its English name, the fewest and the most
+// arguments it takes (a call with another count is #VALUE!), the function
+// that computes it, its fast path and its traits.
 // kBeliebigViele as the most: no upper limit.
 inline constexpr uint8_t kBeliebigViele = 255;
 struct Funktionseintrag {
     const char* name;
-    uint16_t nummer;
     uint8_t mindestens;
     uint8_t hoechstens;
     EW (*rechne)(Args& a);
+    Schnellweg schnell = Schnellweg::Keiner;
+    uint8_t merkmale = 0;
 };
 
 // The tables of the families, one a file in src/platform/xl/funktionen.
@@ -311,9 +326,9 @@ const std::vector<Funktionseintrag>& nachschlagenFunktionen();
 const std::vector<Funktionseintrag>& datumZeitFunktionen();
 const std::vector<Funktionseintrag>& textFunktionen();
 
-// The entry of a function number; nullptr for F_UNBEKANNT and numbers no
-// family lists.
-const Funktionseintrag* funktionsEintrag(uint16_t nummer);
+// The entry of a function by its upper-case English name; nullptr when the
+// engine does not know it (it then computes to #NAME?).
+const Funktionseintrag* funktionsEintrag(const std::string& gross);
 
 } // namespace rechnen
 } // namespace tembra::xl

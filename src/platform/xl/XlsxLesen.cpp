@@ -6,6 +6,7 @@
 #include "platform/xl/Formel.h"
 #include "platform/xl/Intern.h"
 #include "platform/xl/Paket.h"
+#include "platform/xl/XmlTeile.h"
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -22,6 +23,11 @@
 namespace tembra::xl {
 
 namespace {
+
+using xml::attribut;
+using xml::jedesKind;
+using xml::kind;
+using xml::lokal;
 
 [[noreturn]] void keineMappe(const std::string& pfad, const std::string& grund) {
     throw Fehler(kAnwendungsFehler, "Die Datei " + pfad + " ist keine lesbare Arbeitsmappe (.xlsx): " + grund,
@@ -88,9 +94,6 @@ struct Archiv {
         if (!r) keineMappe(pfad, "der Teil " + name + " ist kein gültiges XML (" + r.description() + ").");
     }
 };
-
-template <class F>
-void jedesKind(pugi::xml_node n, const char* name, F&& f);
 
 // Whether `name` at p in s is an element name: after "<" or "<prefix:",
 // before a blank, ">" or "/".
@@ -195,30 +198,6 @@ void Archiv::elemente(const std::string& name, const std::string& behaelter, con
         else if (puffer.size() > (256u << 20)) keineMappe(pfad, "der Teil " + name + " enthält ein zu großes Element.");
     }
     if (innen && !fertig) keineMappe(pfad, "der Teil " + name + " ist unvollständig.");
-}
-
-// Local name of an element or attribute ("x:sheet" -> "sheet").
-const char* lokal(const char* n) {
-    const char* p = std::strchr(n, ':');
-    return p ? p + 1 : n;
-}
-
-pugi::xml_node kind(pugi::xml_node n, const char* name) {
-    for (auto c : n.children())
-        if (std::strcmp(lokal(c.name()), name) == 0) return c;
-    return {};
-}
-
-template <class F>
-void jedesKind(pugi::xml_node n, const char* name, F&& f) {
-    for (auto c : n.children())
-        if (std::strcmp(lokal(c.name()), name) == 0) f(c);
-}
-
-pugi::xml_attribute attribut(pugi::xml_node n, const char* name) {
-    for (auto a : n.attributes())
-        if (std::strcmp(lokal(a.name()), name) == 0) return a;
-    return {};
 }
 
 // Part path of a relationship target relative to the part's folder.

@@ -13,33 +13,39 @@ namespace tembra::xl::rechnen {
 
 namespace {
 
+// Which of the functions a helper shared by several of them computes.
+enum Variante : uint8_t {
+    V_ABS, V_INT, V_SIGN, V_SQRT, V_EXP, V_LN, V_LOG10, V_ROUND, V_ROUNDUP, V_TRUNC, V_ROUNDDOWN,
+    V_FLOOR, V_CEILING
+};
+
 EW fnPI(Args&) {
     return EW::zahl(M_PI);
 }
 
 // ABS, INT, SIGN, SQRT, EXP, LN, LOG10
-EW einstellig(Args& a, uint16_t fn) {
+EW einstellig(Args& a, Variante fn) {
     EW f;
     double z1 = 0;
     if (!a.zahl(0, z1, f)) return f;
     switch (fn) {
-    case F_ABS: return EW::zahl(std::fabs(z1));
-    case F_INT: return EW::zahl(std::floor(skaliert(z1, 0)));
-    case F_SIGN: return EW::zahl(z1 > 0 ? 1 : z1 < 0 ? -1 : 0);
-    case F_SQRT: return z1 < 0 ? EW::fehler(FehlerCode::Zahl) : EW::zahl(std::sqrt(z1));
-    case F_EXP: return zahlOderFehler(std::exp(z1));
-    case F_LN: return z1 <= 0 ? EW::fehler(FehlerCode::Zahl) : EW::zahl(std::log(z1));
+    case V_ABS: return EW::zahl(std::fabs(z1));
+    case V_INT: return EW::zahl(std::floor(skaliert(z1, 0)));
+    case V_SIGN: return EW::zahl(z1 > 0 ? 1 : z1 < 0 ? -1 : 0);
+    case V_SQRT: return z1 < 0 ? EW::fehler(FehlerCode::Zahl) : EW::zahl(std::sqrt(z1));
+    case V_EXP: return zahlOderFehler(std::exp(z1));
+    case V_LN: return z1 <= 0 ? EW::fehler(FehlerCode::Zahl) : EW::zahl(std::log(z1));
     default: return z1 <= 0 ? EW::fehler(FehlerCode::Zahl) : EW::zahl(std::log10(z1));
     }
 }
 
-EW fnABS(Args& a) { return einstellig(a, F_ABS); }
-EW fnINT(Args& a) { return einstellig(a, F_INT); }
-EW fnSIGN(Args& a) { return einstellig(a, F_SIGN); }
-EW fnSQRT(Args& a) { return einstellig(a, F_SQRT); }
-EW fnEXP(Args& a) { return einstellig(a, F_EXP); }
-EW fnLN(Args& a) { return einstellig(a, F_LN); }
-EW fnLOG10(Args& a) { return einstellig(a, F_LOG10); }
+EW fnABS(Args& a) { return einstellig(a, V_ABS); }
+EW fnINT(Args& a) { return einstellig(a, V_INT); }
+EW fnSIGN(Args& a) { return einstellig(a, V_SIGN); }
+EW fnSQRT(Args& a) { return einstellig(a, V_SQRT); }
+EW fnEXP(Args& a) { return einstellig(a, V_EXP); }
+EW fnLN(Args& a) { return einstellig(a, V_LN); }
+EW fnLOG10(Args& a) { return einstellig(a, V_LOG10); }
 
 EW fnLOG(Args& a) {
     EW f;
@@ -53,7 +59,7 @@ EW fnLOG(Args& a) {
 }
 
 // TRUNC, ROUND, ROUNDUP, ROUNDDOWN
-EW gerundet(Args& a, uint16_t fn) {
+EW gerundet(Args& a, Variante fn) {
     EW f;
     double z1 = 0, z2 = 0;
     if (!a.zahl(0, z1, f) || !a.zahl(1, z2, f)) return f;
@@ -61,16 +67,16 @@ EW gerundet(Args& a, uint16_t fn) {
     if (n > 15) n = 15;
     if (n < -15) n = -15;
     switch (fn) {
-    case F_ROUND: return zahlOderFehler(rundeExcel(z1, n));
-    case F_ROUNDUP: return zahlOderFehler(aufrunden(z1, n));
+    case V_ROUND: return zahlOderFehler(rundeExcel(z1, n));
+    case V_ROUNDUP: return zahlOderFehler(aufrunden(z1, n));
     default: return zahlOderFehler(schneide(z1, n));
     }
 }
 
-EW fnTRUNC(Args& a) { return gerundet(a, F_TRUNC); }
-EW fnROUND(Args& a) { return gerundet(a, F_ROUND); }
-EW fnROUNDUP(Args& a) { return gerundet(a, F_ROUNDUP); }
-EW fnROUNDDOWN(Args& a) { return gerundet(a, F_ROUNDDOWN); }
+EW fnTRUNC(Args& a) { return gerundet(a, V_TRUNC); }
+EW fnROUND(Args& a) { return gerundet(a, V_ROUND); }
+EW fnROUNDUP(Args& a) { return gerundet(a, V_ROUNDUP); }
+EW fnROUNDDOWN(Args& a) { return gerundet(a, V_ROUNDDOWN); }
 
 EW fnMOD(Args& a) {
     EW f;
@@ -87,46 +93,46 @@ EW fnPOWER(Args& a) {
 }
 
 // FLOOR, CEILING
-EW aufVielfaches(Args& a, uint16_t fn) {
+EW aufVielfaches(Args& a, Variante fn) {
     EW f;
     double z1 = 0, z2 = 0;
     if (!a.zahl(0, z1, f)) return f;
     z2 = 1;
     if (a.n() > 1 && !a.zahl(1, z2, f)) return f;
-    if (z2 == 0) return fn == F_FLOOR ? EW::fehler(FehlerCode::Div0) : EW::zahl(0);
+    if (z2 == 0) return fn == V_FLOOR ? EW::fehler(FehlerCode::Div0) : EW::zahl(0);
     if (z1 > 0 && z2 < 0) return EW::fehler(FehlerCode::Zahl);
     double q = z1 / z2;
     double rq = std::round(q);
     if (std::fabs(q - rq) < 1e-9) q = rq;
-    double r = fn == F_FLOOR ? std::floor(q) : std::ceil(q);
+    double r = fn == V_FLOOR ? std::floor(q) : std::ceil(q);
     return zahlOderFehler(r * z2);
 }
 
-EW fnFLOOR(Args& a) { return aufVielfaches(a, F_FLOOR); }
-EW fnCEILING(Args& a) { return aufVielfaches(a, F_CEILING); }
+EW fnFLOOR(Args& a) { return aufVielfaches(a, V_FLOOR); }
+EW fnCEILING(Args& a) { return aufVielfaches(a, V_CEILING); }
 
 } // namespace
 
-// {name, number, fewest and most arguments, function}
+// {name, fewest and most arguments, function[, fast path[, traits]]}
 const std::vector<Funktionseintrag>& arithmetikFunktionen() {
     static const std::vector<Funktionseintrag> tabelle = {
-        {"PI", F_PI, 0, kBeliebigViele, fnPI},
-        {"ABS", F_ABS, 1, 1, fnABS},
-        {"INT", F_INT, 1, 1, fnINT},
-        {"SIGN", F_SIGN, 1, 1, fnSIGN},
-        {"SQRT", F_SQRT, 1, 1, fnSQRT},
-        {"EXP", F_EXP, 1, 1, fnEXP},
-        {"LN", F_LN, 1, 1, fnLN},
-        {"LOG10", F_LOG10, 1, 1, fnLOG10},
-        {"LOG", F_LOG, 1, 2, fnLOG},
-        {"TRUNC", F_TRUNC, 1, 2, fnTRUNC},
-        {"ROUND", F_ROUND, 2, 2, fnROUND},
-        {"ROUNDUP", F_ROUNDUP, 2, 2, fnROUNDUP},
-        {"ROUNDDOWN", F_ROUNDDOWN, 2, 2, fnROUNDDOWN},
-        {"MOD", F_MOD, 2, 2, fnMOD},
-        {"POWER", F_POWER, 2, 2, fnPOWER},
-        {"FLOOR", F_FLOOR, 1, 2, fnFLOOR},
-        {"CEILING", F_CEILING, 1, 2, fnCEILING},
+        {"PI", 0, kBeliebigViele, fnPI},
+        {"ABS", 1, 1, fnABS, Schnellweg::Betrag},
+        {"INT", 1, 1, fnINT, Schnellweg::Ganzzahl},
+        {"SIGN", 1, 1, fnSIGN},
+        {"SQRT", 1, 1, fnSQRT},
+        {"EXP", 1, 1, fnEXP},
+        {"LN", 1, 1, fnLN},
+        {"LOG10", 1, 1, fnLOG10},
+        {"LOG", 1, 2, fnLOG},
+        {"TRUNC", 1, 2, fnTRUNC, Schnellweg::Abschneiden},
+        {"ROUND", 2, 2, fnROUND, Schnellweg::Runden},
+        {"ROUNDUP", 2, 2, fnROUNDUP, Schnellweg::Aufrunden},
+        {"ROUNDDOWN", 2, 2, fnROUNDDOWN, Schnellweg::Abrunden},
+        {"MOD", 2, 2, fnMOD, Schnellweg::Rest},
+        {"POWER", 2, 2, fnPOWER},
+        {"FLOOR", 1, 2, fnFLOOR},
+        {"CEILING", 1, 2, fnCEILING},
     };
     return tabelle;
 }

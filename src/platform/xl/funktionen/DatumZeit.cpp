@@ -13,6 +13,9 @@ namespace tembra::xl::rechnen {
 
 namespace {
 
+// Which of the functions a helper shared by several of them computes.
+enum Variante : uint8_t { V_TIMEVALUE, V_DATEVALUE, V_EOMONTH, V_EDATE };
+
 EW fnDATE(Args& a) {
     EW f;
     double j, m, t;
@@ -82,12 +85,12 @@ EW fnWEEKDAY(Args& a) {
 }
 
 // DATEVALUE, TIMEVALUE
-EW ausDatumsText(Args& a, uint16_t fn) {
+EW ausDatumsText(Args& a, Variante fn) {
     EW v = a.wert(0);
     if (v.istFehler()) return v;
     if (v.t != EW::Text) return EW::fehler(FehlerCode::Wert);
     std::string s = konv::trimme(v.s);
-    if (fn == F_TIMEVALUE) {
+    if (fn == V_TIMEVALUE) {
         // the time of day only: "24:00" is 0
         if (auto t = konv::leseZeit(s)) return EW::zahl(*t - std::floor(*t));
         if (auto d = konv::leseDatum(s)) return EW::zahl(*d - std::floor(*d));
@@ -99,8 +102,8 @@ EW ausDatumsText(Args& a, uint16_t fn) {
     return EW::fehler(FehlerCode::Wert);
 }
 
-EW fnDATEVALUE(Args& a) { return ausDatumsText(a, F_DATEVALUE); }
-EW fnTIMEVALUE(Args& a) { return ausDatumsText(a, F_TIMEVALUE); }
+EW fnDATEVALUE(Args& a) { return ausDatumsText(a, V_DATEVALUE); }
+EW fnTIMEVALUE(Args& a) { return ausDatumsText(a, V_TIMEVALUE); }
 
 EW fnTODAY(Args&) {
     return EW::zahl(konv::heute());
@@ -111,7 +114,7 @@ EW fnNOW(Args&) {
 }
 
 // EDATE, EOMONTH
-EW monateWeiter(Args& a, uint16_t fn) {
+EW monateWeiter(Args& a, Variante fn) {
     EW f;
     double z1 = 0, z2 = 0;
     if (!a.zahl(0, z1, f) || !a.zahl(1, z2, f)) return f;
@@ -119,13 +122,13 @@ EW monateWeiter(Args& a, uint16_t fn) {
     auto d = konv::zerlege(std::floor(z1));
     int monat = d.monat + static_cast<int>(ganz(z2));
     double letzter = konv::tagNummer(d.jahr, monat + 1, 0);
-    double n = fn == F_EOMONTH ? letzter : std::min(konv::tagNummer(d.jahr, monat, d.tag), letzter);
+    double n = fn == V_EOMONTH ? letzter : std::min(konv::tagNummer(d.jahr, monat, d.tag), letzter);
     if (n < 0) return EW::fehler(FehlerCode::Zahl);
     return EW::zahl(n);
 }
 
-EW fnEDATE(Args& a) { return monateWeiter(a, F_EDATE); }
-EW fnEOMONTH(Args& a) { return monateWeiter(a, F_EOMONTH); }
+EW fnEDATE(Args& a) { return monateWeiter(a, V_EDATE); }
+EW fnEOMONTH(Args& a) { return monateWeiter(a, V_EOMONTH); }
 
 EW fnDAYS(Args& a) {
     EW f;
@@ -136,25 +139,25 @@ EW fnDAYS(Args& a) {
 
 } // namespace
 
-// {name, number, fewest and most arguments, function}
+// {name, fewest and most arguments, function[, fast path[, traits]]}
 const std::vector<Funktionseintrag>& datumZeitFunktionen() {
     static const std::vector<Funktionseintrag> tabelle = {
-        {"DATE", F_DATE, 3, 3, fnDATE},
-        {"TIME", F_TIME, 3, 3, fnTIME},
-        {"YEAR", F_YEAR, 1, 1, fnYEAR},
-        {"MONTH", F_MONTH, 1, 1, fnMONTH},
-        {"DAY", F_DAY, 1, 1, fnDAY},
-        {"HOUR", F_HOUR, 1, 1, fnHOUR},
-        {"MINUTE", F_MINUTE, 1, 1, fnMINUTE},
-        {"SECOND", F_SECOND, 1, 1, fnSECOND},
-        {"WEEKDAY", F_WEEKDAY, 1, 2, fnWEEKDAY},
-        {"DATEVALUE", F_DATEVALUE, 1, 1, fnDATEVALUE},
-        {"TIMEVALUE", F_TIMEVALUE, 1, 1, fnTIMEVALUE},
-        {"TODAY", F_TODAY, 0, kBeliebigViele, fnTODAY},
-        {"NOW", F_NOW, 0, kBeliebigViele, fnNOW},
-        {"EDATE", F_EDATE, 2, 2, fnEDATE},
-        {"EOMONTH", F_EOMONTH, 2, 2, fnEOMONTH},
-        {"DAYS", F_DAYS, 2, 2, fnDAYS},
+        {"DATE", 3, 3, fnDATE},
+        {"TIME", 3, 3, fnTIME, Schnellweg::Zeit},
+        {"YEAR", 1, 1, fnYEAR},
+        {"MONTH", 1, 1, fnMONTH},
+        {"DAY", 1, 1, fnDAY},
+        {"HOUR", 1, 1, fnHOUR},
+        {"MINUTE", 1, 1, fnMINUTE},
+        {"SECOND", 1, 1, fnSECOND},
+        {"WEEKDAY", 1, 2, fnWEEKDAY},
+        {"DATEVALUE", 1, 1, fnDATEVALUE},
+        {"TIMEVALUE", 1, 1, fnTIMEVALUE},
+        {"TODAY", 0, kBeliebigViele, fnTODAY},
+        {"NOW", 0, kBeliebigViele, fnNOW},
+        {"EDATE", 2, 2, fnEDATE},
+        {"EOMONTH", 2, 2, fnEOMONTH},
+        {"DAYS", 2, 2, fnDAYS, Schnellweg::Keiner, kDateiVorsilbe},
     };
     return tabelle;
 }

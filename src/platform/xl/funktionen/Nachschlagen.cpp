@@ -13,6 +13,9 @@ namespace tembra::xl::rechnen {
 
 namespace {
 
+// Which of the functions a helper shared by several of them computes.
+enum Variante : uint8_t { V_VLOOKUP, V_HLOOKUP, V_ROW, V_COLUMN, V_ROWS, V_COLUMNS };
+
 EW fnCHOOSE(Args& a) {
     EW f;
     double z1 = 0;
@@ -67,7 +70,7 @@ EW fnMATCH(Args& a) {
 }
 
 // VLOOKUP, HLOOKUP
-EW tabellenSuche(Args& a, uint16_t fn) {
+EW tabellenSuche(Args& a, Variante fn) {
     EW f;
     double z1 = 0;
     EW w = a.wert(0);
@@ -80,7 +83,7 @@ EW tabellenSuche(Args& a, uint16_t fn) {
     if (!a.fehlt(3) && !alsWahr(a.wert(3), ungefaehr, f)) return f;
     if (a.n() == 4 && a.fehlt(3)) ungefaehr = false;
     Feld fe(r);
-    bool senkrecht = fn == F_VLOOKUP;
+    bool senkrecht = fn == V_VLOOKUP;
     auto idx = ganz(z1);
     if (idx < 1) return EW::fehler(FehlerCode::Wert);
     if (idx > (senkrecht ? fe.spalten : fe.zeilen)) return EW::fehler(FehlerCode::Bezug);
@@ -108,8 +111,8 @@ EW tabellenSuche(Args& a, uint16_t fn) {
     return v.t == EW::Leer ? EW::zahl(0) : v;
 }
 
-EW fnVLOOKUP(Args& a) { return tabellenSuche(a, F_VLOOKUP); }
-EW fnHLOOKUP(Args& a) { return tabellenSuche(a, F_HLOOKUP); }
+EW fnVLOOKUP(Args& a) { return tabellenSuche(a, V_VLOOKUP); }
+EW fnHLOOKUP(Args& a) { return tabellenSuche(a, V_HLOOKUP); }
 
 EW fnLOOKUP(Args& a) {
     EW w = a.wert(0);
@@ -139,13 +142,13 @@ EW fnLOOKUP(Args& a) {
 }
 
 // ROW, COLUMN
-EW zeileOderSpalte(Args& a, uint16_t fn) {
-    if (a.n() == 0) return EW::zahl(fn == F_ROW ? a.x.zeile : a.x.spalte);
+EW zeileOderSpalte(Args& a, Variante fn) {
+    if (a.n() == 0) return EW::zahl(fn == V_ROW ? a.x.zeile : a.x.spalte);
     EW r = a.roh(0);
     if (r.t != EW::Ref) return EW::fehler(FehlerCode::Wert);
     // a block gives the numbers of all its rows (columns) as an array;
     // where one value is wanted that is the first one
-    const bool zeilen = fn == F_ROW;
+    const bool zeilen = fn == V_ROW;
     const int32_t von = zeilen ? r.z1 : r.s1, bis = zeilen ? r.z2 : r.s2;
     if (bis <= von) return EW::zahl(von);
     EW m;
@@ -158,19 +161,19 @@ EW zeileOderSpalte(Args& a, uint16_t fn) {
     return m;
 }
 
-EW fnROW(Args& a) { return zeileOderSpalte(a, F_ROW); }
-EW fnCOLUMN(Args& a) { return zeileOderSpalte(a, F_COLUMN); }
+EW fnROW(Args& a) { return zeileOderSpalte(a, V_ROW); }
+EW fnCOLUMN(Args& a) { return zeileOderSpalte(a, V_COLUMN); }
 
 // ROWS, COLUMNS
-EW ausdehnung(Args& a, uint16_t fn) {
+EW ausdehnung(Args& a, Variante fn) {
     EW r = a.roh(0);
     if (r.istFehler()) return r;
     Feld fe(r);
-    return EW::zahl(fn == F_ROWS ? fe.zeilen : fe.spalten);
+    return EW::zahl(fn == V_ROWS ? fe.zeilen : fe.spalten);
 }
 
-EW fnROWS(Args& a) { return ausdehnung(a, F_ROWS); }
-EW fnCOLUMNS(Args& a) { return ausdehnung(a, F_COLUMNS); }
+EW fnROWS(Args& a) { return ausdehnung(a, V_ROWS); }
+EW fnCOLUMNS(Args& a) { return ausdehnung(a, V_COLUMNS); }
 
 EW fnOFFSET(Args& a) {
     EW f;
@@ -201,20 +204,20 @@ EW fnOFFSET(Args& a) {
 
 } // namespace
 
-// {name, number, fewest and most arguments, function}
+// {name, fewest and most arguments, function[, fast path[, traits]]}
 const std::vector<Funktionseintrag>& nachschlagenFunktionen() {
     static const std::vector<Funktionseintrag> tabelle = {
-        {"CHOOSE", F_CHOOSE, 2, kBeliebigViele, fnCHOOSE},
-        {"INDEX", F_INDEX, 2, 3, fnINDEX},
-        {"MATCH", F_MATCH, 2, 3, fnMATCH},
-        {"VLOOKUP", F_VLOOKUP, 3, 4, fnVLOOKUP},
-        {"HLOOKUP", F_HLOOKUP, 3, 4, fnHLOOKUP},
-        {"LOOKUP", F_LOOKUP, 2, 3, fnLOOKUP},
-        {"ROW", F_ROW, 0, kBeliebigViele, fnROW},
-        {"COLUMN", F_COLUMN, 0, kBeliebigViele, fnCOLUMN},
-        {"ROWS", F_ROWS, 1, 1, fnROWS},
-        {"COLUMNS", F_COLUMNS, 1, 1, fnCOLUMNS},
-        {"OFFSET", F_OFFSET, 3, 5, fnOFFSET},
+        {"CHOOSE", 2, kBeliebigViele, fnCHOOSE, Schnellweg::Keiner, kNichtSpaltenweise},
+        {"INDEX", 2, 3, fnINDEX, Schnellweg::Keiner, kNichtSpaltenweise},
+        {"MATCH", 2, 3, fnMATCH, Schnellweg::Keiner, kNichtSpaltenweise},
+        {"VLOOKUP", 3, 4, fnVLOOKUP, Schnellweg::SVerweis, kNichtSpaltenweise},
+        {"HLOOKUP", 3, 4, fnHLOOKUP, Schnellweg::Keiner, kNichtSpaltenweise},
+        {"LOOKUP", 2, 3, fnLOOKUP, Schnellweg::Keiner, kNichtSpaltenweise},
+        {"ROW", 0, kBeliebigViele, fnROW, Schnellweg::Keiner, kNichtSpaltenweise},
+        {"COLUMN", 0, kBeliebigViele, fnCOLUMN},
+        {"ROWS", 1, 1, fnROWS, Schnellweg::Keiner, kNichtSpaltenweise},
+        {"COLUMNS", 1, 1, fnCOLUMNS},
+        {"OFFSET", 3, 5, fnOFFSET, Schnellweg::Keiner, kNichtSpaltenweise},
     };
     return tabelle;
 }

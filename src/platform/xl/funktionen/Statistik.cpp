@@ -13,16 +13,22 @@ namespace tembra::xl::rechnen {
 
 namespace {
 
+// Which of the functions a helper shared by several of them computes.
+enum Variante : uint8_t {
+    V_PRODUCT, V_COUNT, V_COUNTA, V_SUM, V_SUMSQ, V_MIN, V_MAX, V_AVERAGE, V_COUNTIF, V_AVERAGEIF,
+    V_SUMIF, V_SUMIFS, V_COUNTIFS
+};
+
 // SUM, PRODUCT, SUMSQ, MIN, MAX, AVERAGE, COUNT, COUNTA
-EW zusammengefasst(Args& a, uint16_t fn) {
-    double summe = fn == F_PRODUCT ? 1 : 0;
+EW zusammengefasst(Args& a, Variante fn) {
+    double summe = fn == V_PRODUCT ? 1 : 0;
     double mini = std::numeric_limits<double>::infinity(), maxi = -mini;
     long n = 0;
     EW fehler;
-    bool zaehlen = fn == F_COUNT || fn == F_COUNTA;
+    bool zaehlen = fn == V_COUNT || fn == V_COUNTA;
     bool ok = jederWert(a, [&](const EW& v, bool ausFeld) {
         double z;
-        if (fn == F_COUNTA) {
+        if (fn == V_COUNTA) {
             if (!(ausFeld && v.t == EW::Leer)) ++n;
             return true;
         }
@@ -35,7 +41,7 @@ EW zusammengefasst(Args& a, uint16_t fn) {
             if (v.t != EW::Zahl) return true;
             z = v.d;
         } else {
-            if (v.t == EW::Leer && !zaehlen && fn != F_SUM && fn != F_PRODUCT) z = 0;
+            if (v.t == EW::Leer && !zaehlen && fn != V_SUM && fn != V_PRODUCT) z = 0;
             EW fz;
             if (!alsZahl(v, z, fz)) {
                 if (zaehlen) return true;
@@ -44,8 +50,8 @@ EW zusammengefasst(Args& a, uint16_t fn) {
             }
         }
         ++n;
-        if (fn == F_PRODUCT) summe *= z;
-        else if (fn == F_SUMSQ) summe += z * z;
+        if (fn == V_PRODUCT) summe *= z;
+        else if (fn == V_SUMSQ) summe += z * z;
         else summe += z;
         mini = std::min(mini, z);
         maxi = std::max(maxi, z);
@@ -53,23 +59,23 @@ EW zusammengefasst(Args& a, uint16_t fn) {
     });
     if (!ok) return fehler;
     switch (fn) {
-    case F_COUNT: case F_COUNTA: return EW::zahl(static_cast<double>(n));
-    case F_MIN: return EW::zahl(n ? mini : 0);
-    case F_MAX: return EW::zahl(n ? maxi : 0);
-    case F_AVERAGE: return n ? zahlOderFehler(summe / static_cast<double>(n)) : EW::fehler(FehlerCode::Div0);
-    case F_PRODUCT: return zahlOderFehler(n ? summe : 0);
+    case V_COUNT: case V_COUNTA: return EW::zahl(static_cast<double>(n));
+    case V_MIN: return EW::zahl(n ? mini : 0);
+    case V_MAX: return EW::zahl(n ? maxi : 0);
+    case V_AVERAGE: return n ? zahlOderFehler(summe / static_cast<double>(n)) : EW::fehler(FehlerCode::Div0);
+    case V_PRODUCT: return zahlOderFehler(n ? summe : 0);
     default: return zahlOderFehler(summe);
     }
 }
 
-EW fnSUM(Args& a) { return zusammengefasst(a, F_SUM); }
-EW fnPRODUCT(Args& a) { return zusammengefasst(a, F_PRODUCT); }
-EW fnSUMSQ(Args& a) { return zusammengefasst(a, F_SUMSQ); }
-EW fnMIN(Args& a) { return zusammengefasst(a, F_MIN); }
-EW fnMAX(Args& a) { return zusammengefasst(a, F_MAX); }
-EW fnAVERAGE(Args& a) { return zusammengefasst(a, F_AVERAGE); }
-EW fnCOUNT(Args& a) { return zusammengefasst(a, F_COUNT); }
-EW fnCOUNTA(Args& a) { return zusammengefasst(a, F_COUNTA); }
+EW fnSUM(Args& a) { return zusammengefasst(a, V_SUM); }
+EW fnPRODUCT(Args& a) { return zusammengefasst(a, V_PRODUCT); }
+EW fnSUMSQ(Args& a) { return zusammengefasst(a, V_SUMSQ); }
+EW fnMIN(Args& a) { return zusammengefasst(a, V_MIN); }
+EW fnMAX(Args& a) { return zusammengefasst(a, V_MAX); }
+EW fnAVERAGE(Args& a) { return zusammengefasst(a, V_AVERAGE); }
+EW fnCOUNT(Args& a) { return zusammengefasst(a, V_COUNT); }
+EW fnCOUNTA(Args& a) { return zusammengefasst(a, V_COUNTA); }
 
 EW fnCOUNTBLANK(Args& a) {
     EW r = a.roh(0);
@@ -85,12 +91,12 @@ EW fnCOUNTBLANK(Args& a) {
 }
 
 // COUNTIF, SUMIF, AVERAGEIF
-EW mitBedingung(Args& a, uint16_t fn) {
+EW mitBedingung(Args& a, Variante fn) {
     EW bereich = a.roh(0);
     if (bereich.t != EW::Ref && bereich.t != EW::Mat) return EW::fehler(FehlerCode::Wert);
     Kriterium kr(a.wert(1));
     Feld fb(bereich);
-    EW summen = (fn != F_COUNTIF && !a.fehlt(2)) ? a.roh(2) : bereich;
+    EW summen = (fn != V_COUNTIF && !a.fehlt(2)) ? a.roh(2) : bereich;
     if (summen.t == EW::Ref) {
         // the sum block has the size of the criteria block, from its top-left cell
         summen.z2 = std::min(kMaxZeilen, summen.z1 + fb.zeilen - 1);
@@ -109,7 +115,7 @@ EW mitBedingung(Args& a, uint16_t fn) {
     for (int32_t i = 0; i < zeilen; ++i) {
         spalten.clear();
         fb.gespeicherteSpalten(i, fb.spalten, spalten);
-        if (fn != F_COUNTIF) {
+        if (fn != V_COUNTIF) {
             fs.gespeicherteSpalten(i, fb.spalten, spalten);
             std::sort(spalten.begin(), spalten.end());
             spalten.erase(std::unique(spalten.begin(), spalten.end()), spalten.end());
@@ -117,7 +123,7 @@ EW mitBedingung(Args& a, uint16_t fn) {
         besucht += static_cast<double>(spalten.size());
         for (int32_t j : spalten) {
             if (!kr.trifft(fb.at(i, j))) continue;
-            if (fn == F_COUNTIF) { ++n; continue; }
+            if (fn == V_COUNTIF) { ++n; continue; }
             if (i >= fs.zeilen || j >= fs.spalten) continue;
             EW v = fs.at(i, j);
             if (v.istFehler()) return v;
@@ -125,16 +131,16 @@ EW mitBedingung(Args& a, uint16_t fn) {
         }
     }
     // the cells not visited are empty
-    if (fn == F_COUNTIF && kr.trifft(EW{}))
+    if (fn == V_COUNTIF && kr.trifft(EW{}))
         n += static_cast<long>(static_cast<double>(fb.zeilen) * fb.spalten - besucht);
-    if (fn == F_COUNTIF) return EW::zahl(static_cast<double>(n));
-    if (fn == F_AVERAGEIF) return n ? EW::zahl(summe / static_cast<double>(n)) : EW::fehler(FehlerCode::Div0);
+    if (fn == V_COUNTIF) return EW::zahl(static_cast<double>(n));
+    if (fn == V_AVERAGEIF) return n ? EW::zahl(summe / static_cast<double>(n)) : EW::fehler(FehlerCode::Div0);
     return EW::zahl(summe);
 }
 
-EW fnCOUNTIF(Args& a) { return mitBedingung(a, F_COUNTIF); }
-EW fnSUMIF(Args& a) { return mitBedingung(a, F_SUMIF); }
-EW fnAVERAGEIF(Args& a) { return mitBedingung(a, F_AVERAGEIF); }
+EW fnCOUNTIF(Args& a) { return mitBedingung(a, V_COUNTIF); }
+EW fnSUMIF(Args& a) { return mitBedingung(a, V_SUMIF); }
+EW fnAVERAGEIF(Args& a) { return mitBedingung(a, V_AVERAGEIF); }
 
 EW fnSUMPRODUCT(Args& a) {
     // Over whole columns only the rows up to one past the last stored row
@@ -179,9 +185,9 @@ EW fnSUMPRODUCT(Args& a) {
 }
 
 // SUMIFS, COUNTIFS
-EW mitBedingungen(Args& a, uint16_t fn) {
+EW mitBedingungen(Args& a, Variante fn) {
     // SUMIFS(sum block, block1, criterion1, ...), COUNTIFS(block1, criterion1, ...)
-    size_t erstes = fn == F_SUMIFS ? 1 : 0;
+    size_t erstes = fn == V_SUMIFS ? 1 : 0;
     if (a.n() < erstes + 2 || (a.n() - erstes) % 2 != 0) return EW::fehler(FehlerCode::Wert);
     std::vector<EW> bloecke;
     std::vector<Kriterium> kriterien;
@@ -234,29 +240,29 @@ EW mitBedingungen(Args& a, uint16_t fn) {
     return EW::zahl(erstes ? summe : static_cast<double>(n));
 }
 
-EW fnSUMIFS(Args& a) { return mitBedingungen(a, F_SUMIFS); }
-EW fnCOUNTIFS(Args& a) { return mitBedingungen(a, F_COUNTIFS); }
+EW fnSUMIFS(Args& a) { return mitBedingungen(a, V_SUMIFS); }
+EW fnCOUNTIFS(Args& a) { return mitBedingungen(a, V_COUNTIFS); }
 
 } // namespace
 
-// {name, number, fewest and most arguments, function}
+// {name, fewest and most arguments, function[, fast path[, traits]]}
 const std::vector<Funktionseintrag>& statistikFunktionen() {
     static const std::vector<Funktionseintrag> tabelle = {
-        {"SUM", F_SUM, 0, kBeliebigViele, fnSUM},
-        {"PRODUCT", F_PRODUCT, 0, kBeliebigViele, fnPRODUCT},
-        {"SUMSQ", F_SUMSQ, 0, kBeliebigViele, fnSUMSQ},
-        {"MIN", F_MIN, 0, kBeliebigViele, fnMIN},
-        {"MAX", F_MAX, 0, kBeliebigViele, fnMAX},
-        {"AVERAGE", F_AVERAGE, 0, kBeliebigViele, fnAVERAGE},
-        {"COUNT", F_COUNT, 0, kBeliebigViele, fnCOUNT},
-        {"COUNTA", F_COUNTA, 0, kBeliebigViele, fnCOUNTA},
-        {"COUNTBLANK", F_COUNTBLANK, 1, 1, fnCOUNTBLANK},
-        {"COUNTIF", F_COUNTIF, 2, 2, fnCOUNTIF},
-        {"SUMIF", F_SUMIF, 2, 3, fnSUMIF},
-        {"AVERAGEIF", F_AVERAGEIF, 2, 3, fnAVERAGEIF},
-        {"SUMPRODUCT", F_SUMPRODUCT, 1, kBeliebigViele, fnSUMPRODUCT},
-        {"SUMIFS", F_SUMIFS, 0, kBeliebigViele, fnSUMIFS},
-        {"COUNTIFS", F_COUNTIFS, 0, kBeliebigViele, fnCOUNTIFS},
+        {"SUM", 0, kBeliebigViele, fnSUM},
+        {"PRODUCT", 0, kBeliebigViele, fnPRODUCT},
+        {"SUMSQ", 0, kBeliebigViele, fnSUMSQ},
+        {"MIN", 0, kBeliebigViele, fnMIN, Schnellweg::Kleinstes},
+        {"MAX", 0, kBeliebigViele, fnMAX, Schnellweg::Groesstes},
+        {"AVERAGE", 0, kBeliebigViele, fnAVERAGE},
+        {"COUNT", 0, kBeliebigViele, fnCOUNT},
+        {"COUNTA", 0, kBeliebigViele, fnCOUNTA},
+        {"COUNTBLANK", 1, 1, fnCOUNTBLANK, Schnellweg::Keiner, kNichtSpaltenweise},
+        {"COUNTIF", 2, 2, fnCOUNTIF, Schnellweg::Keiner, kNichtSpaltenweise},
+        {"SUMIF", 2, 3, fnSUMIF},
+        {"AVERAGEIF", 2, 3, fnAVERAGEIF},
+        {"SUMPRODUCT", 1, kBeliebigViele, fnSUMPRODUCT, Schnellweg::Keiner, kNichtSpaltenweise},
+        {"SUMIFS", 0, kBeliebigViele, fnSUMIFS},
+        {"COUNTIFS", 0, kBeliebigViele, fnCOUNTIFS, Schnellweg::Keiner, kNichtSpaltenweise},
     };
     return tabelle;
 }

@@ -13,6 +13,9 @@ namespace tembra::xl::rechnen {
 
 namespace {
 
+// Which of the functions a helper shared by several of them computes.
+enum Variante : uint8_t { V_LEFT, V_RIGHT, V_UPPER, V_LOWER, V_CONCAT, V_CONCATENATE, V_SEARCH, V_FIND };
+
 EW fnVALUE(Args& a) {
     EW f;
     double z1 = 0;
@@ -58,7 +61,7 @@ EW fnTEXT(Args& a) {
 }
 
 // LEFT, RIGHT
-EW randText(Args& a, uint16_t fn) {
+EW randText(Args& a, Variante fn) {
     EW f;
     double z1 = 0;
     std::string t1;
@@ -68,12 +71,12 @@ EW randText(Args& a, uint16_t fn) {
     if (z1 < 0) return EW::fehler(FehlerCode::Wert);
     size_t n = static_cast<size_t>(std::min(z1, 1e9));
     size_t len = zeichenZahl(t1);
-    if (fn == F_LEFT) return EW::text(teilText(t1, 0, n));
+    if (fn == V_LEFT) return EW::text(teilText(t1, 0, n));
     return EW::text(n >= len ? t1 : teilText(t1, len - n, n));
 }
 
-EW fnLEFT(Args& a) { return randText(a, F_LEFT); }
-EW fnRIGHT(Args& a) { return randText(a, F_RIGHT); }
+EW fnLEFT(Args& a) { return randText(a, V_LEFT); }
+EW fnRIGHT(Args& a) { return randText(a, V_RIGHT); }
 
 EW fnMID(Args& a) {
     EW f;
@@ -93,15 +96,15 @@ EW fnLEN(Args& a) {
 }
 
 // UPPER, LOWER
-EW schreibung(Args& a, uint16_t fn) {
+EW schreibung(Args& a, Variante fn) {
     EW f;
     std::string t1;
     if (!a.text(0, t1, f)) return f;
-    return EW::text(fn == F_UPPER ? konv::gross(t1) : konv::klein(t1));
+    return EW::text(fn == V_UPPER ? konv::gross(t1) : konv::klein(t1));
 }
 
-EW fnUPPER(Args& a) { return schreibung(a, F_UPPER); }
-EW fnLOWER(Args& a) { return schreibung(a, F_LOWER); }
+EW fnUPPER(Args& a) { return schreibung(a, V_UPPER); }
+EW fnLOWER(Args& a) { return schreibung(a, V_LOWER); }
 
 EW fnTRIM(Args& a) {
     EW f;
@@ -117,11 +120,11 @@ EW fnTRIM(Args& a) {
 }
 
 // CONCATENATE, CONCAT
-EW verkettet(Args& a, uint16_t fn) {
+EW verkettet(Args& a, Variante fn) {
     EW f;
     std::string t1;
     std::string r;
-    if (fn == F_CONCAT) {
+    if (fn == V_CONCAT) {
         EW fehler;
         bool ok = jederWert(a, [&](const EW& v, bool) {
             std::string s;
@@ -143,8 +146,8 @@ EW verkettet(Args& a, uint16_t fn) {
     return EW::text(r);
 }
 
-EW fnCONCATENATE(Args& a) { return verkettet(a, F_CONCATENATE); }
-EW fnCONCAT(Args& a) { return verkettet(a, F_CONCAT); }
+EW fnCONCATENATE(Args& a) { return verkettet(a, V_CONCATENATE); }
+EW fnCONCAT(Args& a) { return verkettet(a, V_CONCAT); }
 
 EW fnEXACT(Args& a) {
     EW f;
@@ -154,7 +157,7 @@ EW fnEXACT(Args& a) {
 }
 
 // FIND, SEARCH
-EW position(Args& a, uint16_t fn) {
+EW position(Args& a, Variante fn) {
     EW f;
     double z1 = 0;
     std::string t1, t2;
@@ -165,7 +168,7 @@ EW position(Args& a, uint16_t fn) {
     if (z1 < 1 || z1 > static_cast<double>(anf.size()) + (t1.empty() ? 1 : 0)) return EW::fehler(FehlerCode::Wert);
     auto start = static_cast<size_t>(z1) - 1;
     if (t1.empty()) return EW::zahl(z1);
-    if (fn == F_SEARCH) {
+    if (fn == V_SEARCH) {
         long p = sucheMuster(t1, t2, start);
         return p < 0 ? EW::fehler(FehlerCode::Wert) : EW::zahl(static_cast<double>(p + 1));
     }
@@ -174,8 +177,8 @@ EW position(Args& a, uint16_t fn) {
     return EW::zahl(static_cast<double>(std::upper_bound(anf.begin(), anf.end(), b) - anf.begin()));
 }
 
-EW fnFIND(Args& a) { return position(a, F_FIND); }
-EW fnSEARCH(Args& a) { return position(a, F_SEARCH); }
+EW fnFIND(Args& a) { return position(a, V_FIND); }
+EW fnSEARCH(Args& a) { return position(a, V_SEARCH); }
 
 EW fnREPT(Args& a) {
     EW f;
@@ -215,27 +218,27 @@ EW fnSUBSTITUTE(Args& a) {
 
 } // namespace
 
-// {name, number, fewest and most arguments, function}
+// {name, fewest and most arguments, function[, fast path[, traits]]}
 const std::vector<Funktionseintrag>& textFunktionen() {
     static const std::vector<Funktionseintrag> tabelle = {
-        {"VALUE", F_VALUE, 1, 1, fnVALUE},
-        {"N", F_N, 1, 1, fnN},
-        {"T", F_T, 1, 1, fnT},
-        {"TEXT", F_TEXT, 2, 2, fnTEXT},
-        {"LEFT", F_LEFT, 1, 2, fnLEFT},
-        {"RIGHT", F_RIGHT, 1, 2, fnRIGHT},
-        {"MID", F_MID, 3, 3, fnMID},
-        {"LEN", F_LEN, 1, 1, fnLEN},
-        {"UPPER", F_UPPER, 1, 1, fnUPPER},
-        {"LOWER", F_LOWER, 1, 1, fnLOWER},
-        {"TRIM", F_TRIM, 1, 1, fnTRIM},
-        {"CONCATENATE", F_CONCATENATE, 0, kBeliebigViele, fnCONCATENATE},
-        {"CONCAT", F_CONCAT, 0, kBeliebigViele, fnCONCAT},
-        {"EXACT", F_EXACT, 2, 2, fnEXACT},
-        {"FIND", F_FIND, 2, 3, fnFIND},
-        {"SEARCH", F_SEARCH, 2, 3, fnSEARCH},
-        {"REPT", F_REPT, 2, 2, fnREPT},
-        {"SUBSTITUTE", F_SUBSTITUTE, 3, 4, fnSUBSTITUTE},
+        {"VALUE", 1, 1, fnVALUE},
+        {"N", 1, 1, fnN},
+        {"T", 1, 1, fnT},
+        {"TEXT", 2, 2, fnTEXT},
+        {"LEFT", 1, 2, fnLEFT},
+        {"RIGHT", 1, 2, fnRIGHT},
+        {"MID", 3, 3, fnMID},
+        {"LEN", 1, 1, fnLEN},
+        {"UPPER", 1, 1, fnUPPER},
+        {"LOWER", 1, 1, fnLOWER},
+        {"TRIM", 1, 1, fnTRIM},
+        {"CONCATENATE", 0, kBeliebigViele, fnCONCATENATE},
+        {"CONCAT", 0, kBeliebigViele, fnCONCAT, Schnellweg::Keiner, kDateiVorsilbe},
+        {"EXACT", 2, 2, fnEXACT},
+        {"FIND", 2, 3, fnFIND},
+        {"SEARCH", 2, 3, fnSEARCH},
+        {"REPT", 2, 2, fnREPT},
+        {"SUBSTITUTE", 3, 4, fnSUBSTITUTE},
     };
     return tabelle;
 }
