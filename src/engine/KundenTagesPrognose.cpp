@@ -52,17 +52,20 @@ struct Modelltag {
 struct Laufcache;
 void schreibeInTabelle(Laufcache& c, int32_t kid, int32_t gid, double tag, const float* werte, int anzahl);
 
-// The thread that writes a day step's 96-value rows (see Tagesschreiber).
+// The thread that writes the day steps' 96-value rows into table Prognose
+// and commits each step, in the order they are handed over, while the
+// computing thread goes on with the next customer-days (see Tagesschritt).
+// A failed job rolls its day step back; the jobs after it are dropped until
+// the failure is raised on the computing thread, at its next call.
 class Zeilenschreiber {
 public:
-    explicit Zeilenschreiber(Laufcache& c) : c_(c), faden_([this] { lauf(); }) {}
+    explicit Zeilenschreiber(Laufcache& c)
+        : c_(c), oeffnung_(gDBVerbindung.isOpen() ? gDBVerbindung.oeffnungsNummer() : 0), faden_([this] { lauf(); }) {}
+    // Jobs not yet begun are dropped; a day step left open is rolled back.
     ~Zeilenschreiber() {
-        try {
-            warte();
-        } catch (...) {
-        }
         {
             std::lock_guard<std::mutex> l(m_);
+            schlange_.clear();
             ende_ = true;
         }
         arbeit_.notify_one();
@@ -71,61 +74,123 @@ public:
     Zeilenschreiber(const Zeilenschreiber&) = delete;
     Zeilenschreiber& operator=(const Zeilenschreiber&) = delete;
 
+    // A day step's transaction begins.
+    void beginne() { gib(Auftrag::Art::Beginn, [](Auftrag&) {}); }
     void schreibe(int32_t kid, int32_t gid, double tag, const float* werte) {
-        std::unique_lock<std::mutex> l(m_);
-        wirfFehler();
-        auto& z = schlange_.emplace_back();
-        z.kid = kid;
-        z.gid = gid;
-        z.tag = tag;
-        std::copy(werte, werte + 96, z.werte.begin());
-        // A busy writer takes the row when its batch is done.
-        if (!beschaeftigt_) {
-            l.unlock();
-            arbeit_.notify_one();
-        }
+        gib(Auftrag::Art::Zeile, [&](Auftrag& a) {
+            a.kid = kid;
+            a.gid = gid;
+            a.tag = tag;
+            std::copy(werte, werte + 96, a.werte.begin());
+        });
     }
+    // The day step is committed as step number nr.
+    void bestaetige(uint64_t nr) { gib(Auftrag::Art::Bestaetigen, [&](Auftrag& a) { a.nr = nr; }); }
+    // The day step is rolled back.
+    void verwirf() { gib(Auftrag::Art::Verwerfen, [](Auftrag&) {}); }
 
+    // Returns when every job handed over is done; raises a failure.
     void warte() {
         std::unique_lock<std::mutex> l(m_);
-        leer_.wait(l, [&] { return schlange_.empty() && !beschaeftigt_; });
-        wirfFehler();
+        leer_.wait(l, [&] { return fehler_ || (schlange_.empty() && !beschaeftigt_); });
+        wirfFehler(l);
+    }
+    // Waits for the commit of step nr; raises a failure. False when that
+    // step will not be committed (its jobs were dropped).
+    bool warteAuf(uint64_t nr) {
+        std::unique_lock<std::mutex> l(m_);
+        leer_.wait(l, [&] { return bestaetigt_ >= nr || fehler_ || (schlange_.empty() && !beschaeftigt_); });
+        wirfFehler(l);
+        return bestaetigt_ >= nr;
+    }
+    uint64_t bestaetigt() {
+        std::lock_guard<std::mutex> l(m_);
+        return bestaetigt_;
     }
 
 private:
-    struct Zeile {
+    struct Auftrag {
+        enum class Art : uint8_t { Beginn, Zeile, Bestaetigen, Verwerfen } art = Art::Zeile;
         int32_t kid = 0, gid = 0;
         double tag = 0;
-        std::array<float, 96> werte{};
+        uint64_t nr = 0;
+        std::array<float, 96> werte;
     };
 
-    void wirfFehler() {
+    // Queues a job, filled while the queue is held.
+    template <class F>
+    void gib(Auftrag::Art art, F fuelle) {
+        std::unique_lock<std::mutex> l(m_);
+        wirfFehler(l);
+        Auftrag& a = schlange_.emplace_back();
+        a.art = art;
+        fuelle(a);
+        // A busy writer takes the job when its batch is done.
+        if (!beschaeftigt_) arbeit_.notify_one();
+    }
+
+    // Raises a failure of the writer; the jobs handed over since are void.
+    void wirfFehler(std::unique_lock<std::mutex>&) {
         if (!fehler_) return;
         std::exception_ptr f = fehler_;
         fehler_ = nullptr;
+        schlange_.clear();
         std::rethrow_exception(f);
     }
 
+    void fuehreAus(const Auftrag& a) {
+        switch (a.art) {
+        case Auftrag::Art::Beginn:
+            gDBVerbindung.beginTrans();
+            offen_ = true;
+            break;
+        case Auftrag::Art::Zeile: {
+            auto zugriff = gDBVerbindung.zugriff();
+            schreibeInTabelle(c_, a.kid, a.gid, a.tag, a.werte.data(), 96);
+            break;
+        }
+        case Auftrag::Art::Bestaetigen: {
+            gDBVerbindung.commitTrans();
+            offen_ = false;
+            std::lock_guard<std::mutex> l(m_);
+            bestaetigt_ = a.nr;
+            leer_.notify_all();
+            break;
+        }
+        case Auftrag::Art::Verwerfen: rolleZurueck(); break;
+        }
+    }
+
+    // Rolls back the day step this thread began and did not end.
+    void rolleZurueck() noexcept {
+        if (!offen_) return;
+        offen_ = false;
+        try {
+            // Only on the open of the file the step was begun on.
+            if (gDBVerbindung.isOpen() && gDBVerbindung.oeffnungsNummer() == oeffnung_ &&
+                gDBVerbindung.transaktionsTiefe() > 0)
+                gDBVerbindung.rollbackTrans();
+        } catch (...) {
+        }
+    }
+
     void lauf() {
-        std::vector<Zeile> stapel;
+        std::vector<Auftrag> stapel;
         std::unique_lock<std::mutex> l(m_);
         for (;;) {
             arbeit_.wait(l, [&] { return ende_ || !schlange_.empty(); });
-            if (schlange_.empty()) return;
+            if (schlange_.empty()) break;
             stapel.swap(schlange_);
             beschaeftigt_ = true;
-            const bool gescheitert = fehler_ != nullptr;
+            const bool verworfen = fehler_ != nullptr;
             l.unlock();
             std::exception_ptr f;
-            // After a failed write the rest of the rows is dropped: the
-            // day step fails and rolls back.
-            for (size_t i = 0; i < stapel.size() && !gescheitert && !f; ++i) {
-                const Zeile& z = stapel[i];
+            for (size_t i = 0; i < stapel.size() && !verworfen && !f; ++i) {
                 try {
-                    auto zugriff = gDBVerbindung.zugriff();
-                    schreibeInTabelle(c_, z.kid, z.gid, z.tag, z.werte.data(), 96);
+                    fuehreAus(stapel[i]);
                 } catch (...) {
                     f = std::current_exception();
+                    rolleZurueck();
                 }
             }
             stapel.clear();
@@ -134,15 +199,21 @@ private:
             beschaeftigt_ = false;
             leer_.notify_all();
         }
+        l.unlock();
+        // A day step left open at the end is not committed.
+        rolleZurueck();
     }
 
     Laufcache& c_;
+    const uint64_t oeffnung_;
     std::mutex m_;
     std::condition_variable arbeit_, leer_;
-    std::vector<Zeile> schlange_;
+    std::vector<Auftrag> schlange_;
     bool beschaeftigt_ = false;
     bool ende_ = false;
+    uint64_t bestaetigt_ = 0;
     std::exception_ptr fehler_;
+    bool offen_ = false; // used by the writer thread only
     std::thread faden_;
 };
 
@@ -164,19 +235,23 @@ struct Laufcache {
     // The spill-over into the next morning, per customer and group, kept in
     // memory while the run computes its days: the next day starts from it
     // and stores it with its own 96 values, so a row is written once per
-    // customer-day. `gesichert` holds those of the last committed day step,
-    // `offen` those of the step under way; the rows of `gesichert` are
-    // written when the day loop ends (schreibeUebertraege).
+    // customer-day. `offen` holds those of the day step under way, `vorig`
+    // those of the day step handed over last (number vorigNr, its commit may
+    // still be under way), `gesichert` those of the committed steps before;
+    // the rows of the committed ones are written when the day loop ends
+    // (schreibeUebertraege).
     struct Uebertrag {
         int32_t kid = 0, gid = 0;
         double tag = 0;
         std::array<float, 48> werte{};
     };
     std::unordered_map<uint64_t, Uebertrag> gesichert;
+    std::unordered_map<uint64_t, Uebertrag> vorig;
     std::unordered_map<uint64_t, Uebertrag> offen;
+    uint64_t schrittNr = 0, vorigNr = 0;
     // The 96-value rows of the day step under way, per group and day and by
     // customer (a customer written twice keeps its last row); the day sums
-    // are formed from them when the step is committed, in the order of the
+    // are formed from them when the step is handed over, in the order of the
     // table's key.
     using Tagesschluessel = std::pair<int32_t, double>;
     struct OffeneZeile {
@@ -186,9 +261,9 @@ struct Laufcache {
         std::array<float, 96> werte{};
     };
     std::vector<OffeneZeile> offeneZeilen;
-    // The day sums of the committed day steps.
-    std::map<Tagesschluessel, Datenbankarbeit::Tagessummen> summen;
-    // The writer of the day step under way (while a Tagesschreiber lives);
+    // The day sums of the committed day steps, and of the step vorigNr.
+    std::map<Tagesschluessel, Datenbankarbeit::Tagessummen> summen, vorigSummen;
+    // The writer of the day steps (while a day loop or a day step lasts);
     // last, so it ends before the statements it uses.
     std::unique_ptr<Zeilenschreiber> schreiber;
 };
@@ -330,6 +405,7 @@ void schreibeZeile(Laufcache& c, int32_t kid, int32_t gid, double tag, const flo
         // Rows of the day written otherwise: its sums come from the table.
         std::erase_if(c.offeneZeilen, [&](const auto& z) { return z.gid == gid && z.tag == tag; });
         c.summen.erase({gid, tag});
+        c.vorigSummen.erase({gid, tag});
     }
     schreibeInTabelle(c, kid, gid, tag, werte, anzahl);
 }
@@ -489,14 +565,23 @@ bool macheKundenTagesPrognose(int32_t kundenID, int32_t gruppenID, double tag) {
     // 6. The day starts from what the previous day stored into its morning:
     // kept from this run's previous day, else read from the stored row.
     if (!waermepumpe) {
-        auto u = c.gesichert.find(uebertragsSchluessel(kundenID, gruppenID));
-        if (u != c.gesichert.end() && u->second.tag == tag) {
+        const uint64_t schluessel = uebertragsSchluessel(kundenID, gruppenID);
+        const Laufcache::Uebertrag* u = nullptr;
+        for (const auto* kette : {&c.vorig, &c.gesichert}) {
+            auto it = kette->find(schluessel);
+            if (it != kette->end() && it->second.tag == tag) {
+                u = &it->second;
+                break;
+            }
+        }
+        if (u) {
             std::array<float, kViertelstundenTag> werte{};
-            std::copy(u->second.werte.begin(), u->second.werte.end(), werte.begin());
+            std::copy(u->werte.begin(), u->werte.end(), werte.begin());
             kt.gSpeicherheizung->setzeTageswerte(werte);
         } else {
-            // The stored row may be one the writer still holds.
-            if (c.schreiber) c.schreiber->warte();
+            // The stored row may be one of this day step the writer still
+            // holds (a customer twice in the list).
+            if (c.schreiber && c.offen.count(schluessel)) c.schreiber->warte();
             db::Recordset rs = c.leseZeile.query({db::Wert(kundenID), db::Wert(gruppenID), db::Wert(tag)});
             if (!rs.eof()) {
                 std::array<float, kViertelstundenTag> werte{};
@@ -571,20 +656,134 @@ bool macheKundenTagesPrognose(int32_t kundenID, int32_t gruppenID, double tag) {
 
 namespace KundenTagesPrognose {
 
-Tagesschreiber::Tagesschreiber() {
+namespace {
+
+// The day sums of a day step's rows: per group and day, in the order of the
+// key; of a customer written twice its last row.
+std::map<Laufcache::Tagesschluessel, Datenbankarbeit::Tagessummen> bildeSummen(std::vector<Laufcache::OffeneZeile>& zeilen) {
+    std::map<Laufcache::Tagesschluessel, Datenbankarbeit::Tagessummen> summen;
+    auto vor = [](const auto& a, const auto& b) { return std::tie(a.gid, a.tag, a.kid) < std::tie(b.gid, b.tag, b.kid); };
+    // A list in the order of its IDs needs no sort (moving its rows costs).
+    if (!std::is_sorted(zeilen.begin(), zeilen.end(), vor)) std::stable_sort(zeilen.begin(), zeilen.end(), vor);
+    for (size_t i = 0; i < zeilen.size();) {
+        Datenbankarbeit::Tagessummen s;
+        size_t j = i;
+        for (; j < zeilen.size() && zeilen[j].gid == zeilen[i].gid && zeilen[j].tag == zeilen[i].tag; ++j)
+            if (j + 1 == zeilen.size() || zeilen[j + 1].kid != zeilen[j].kid || zeilen[j + 1].gid != zeilen[j].gid ||
+                zeilen[j + 1].tag != zeilen[j].tag)
+                s.addiere(zeilen[j].werte.data());
+        summen[{zeilen[i].gid, zeilen[i].tag}] = s;
+        i = j;
+    }
+    zeilen.clear();
+    return summen;
+}
+
+// The day step handed over last counts (its spill-overs and sums) when its
+// commit went through; either way it is no longer pending.
+void gleicheAb(Laufcache& c, bool bestaetigt) {
+    if (bestaetigt) {
+        for (auto& [k, u] : c.vorig) c.gesichert[k] = u;
+        for (auto& [k, s] : c.vorigSummen) c.summen[k] = s;
+    }
+    c.vorig.clear();
+    c.vorigSummen.clear();
+    c.vorigNr = 0;
+}
+
+// Waits for the writer to finish every job and settles the pending step;
+// the writer's failure is returned, not raised.
+std::exception_ptr leereSchreiber(Laufcache& c) noexcept {
+    if (!c.schreiber) return nullptr;
+    std::exception_ptr f;
+    try {
+        c.schreiber->warte();
+    } catch (...) {
+        f = std::current_exception();
+    }
+    if (c.vorigNr != 0) gleicheAb(c, c.schreiber->bestaetigt() >= c.vorigNr);
+    return f;
+}
+
+} // namespace
+
+Tagesschritt::Tagesschritt() {
     Laufcache& c = cache();
     bereiteAnweisungenVor(c);
-    c.schreiber = std::make_unique<Zeilenschreiber>(c);
+    if (!c.schreiber) {
+        c.schreiber = std::make_unique<Zeilenschreiber>(c);
+        eigenerSchreiber_ = true;
+    }
+    c.offen.clear();
+    c.offeneZeilen.clear();
+    try {
+        c.schreiber->beginne();
+    } catch (...) {
+        raeumeAuf();
+        throw;
+    }
 }
 
-Tagesschreiber::~Tagesschreiber() {
+Tagesschritt::~Tagesschritt() {
+    if (beendet_) return;
     auto& c = laufObjekt();
-    if (c) c->schreiber.reset();
+    if (c && c->schreiber) {
+        try {
+            c->schreiber->verwirf();
+        } catch (...) {
+        }
+    }
+    raeumeAuf();
 }
 
-void Tagesschreiber::warte() {
+void Tagesschritt::abschliessen() {
+    Laufcache& c = *laufObjekt();
+    const uint64_t nr = ++c.schrittNr;
+    c.schreiber->bestaetige(nr);
+    auto summen = bildeSummen(c.offeneZeilen);
+    // The step before takes its place in the run only once it is committed;
+    // so at most one day step waits for its commit while the next is
+    // computed.
+    if (c.vorigNr != 0) gleicheAb(c, c.schreiber->warteAuf(c.vorigNr));
+    c.vorig.swap(c.offen);
+    c.offen.clear();
+    c.vorigSummen = std::move(summen);
+    c.vorigNr = nr;
+    if (eigenerSchreiber_) {
+        gleicheAb(c, c.schreiber->warteAuf(nr));
+        c.schreiber.reset();
+    }
+    beendet_ = true;
+}
+
+void Tagesschritt::verwerfen() {
+    Laufcache& c = *laufObjekt();
+    beendet_ = true;
+    std::exception_ptr f;
+    try {
+        c.schreiber->verwirf();
+    } catch (...) {
+        f = std::current_exception();
+    }
+    std::exception_ptr g = raeumeAuf();
+    if (f) std::rethrow_exception(f);
+    if (g) std::rethrow_exception(g);
+}
+
+std::exception_ptr Tagesschritt::raeumeAuf() noexcept {
     auto& c = laufObjekt();
-    if (c && c->schreiber) c->schreiber->warte();
+    if (!c) return nullptr;
+    std::exception_ptr f = leereSchreiber(*c);
+    c->offen.clear();
+    c->offeneZeilen.clear();
+    if (eigenerSchreiber_) c->schreiber.reset();
+    return f;
+}
+
+void beginneTagesschleife() {
+    Laufcache& c = cache();
+    bereiteAnweisungenVor(c);
+    if (!c.schreiber) c.schreiber = std::make_unique<Zeilenschreiber>(c);
 }
 
 const Kundenzeile& kundenzeile(int32_t kundenID) {
@@ -596,28 +795,6 @@ const Kundenzeile& kundenzeile(int32_t kundenID) {
     return c.kunden.emplace(kundenID, std::move(zeile)).first->second;
 }
 
-
-void tagBestaetigt() {
-    Laufcache& c = cache();
-    for (auto& [k, u] : c.offen) c.gesichert[k] = u;
-    c.offen.clear();
-    // In the order of the key; of a customer written twice its last row.
-    auto& zeilen = c.offeneZeilen;
-    auto vor = [](const auto& a, const auto& b) { return std::tie(a.gid, a.tag, a.kid) < std::tie(b.gid, b.tag, b.kid); };
-    // A list in the order of its IDs needs no sort (moving its rows costs).
-    if (!std::is_sorted(zeilen.begin(), zeilen.end(), vor)) std::stable_sort(zeilen.begin(), zeilen.end(), vor);
-    for (size_t i = 0; i < zeilen.size();) {
-        Datenbankarbeit::Tagessummen s;
-        size_t j = i;
-        for (; j < zeilen.size() && zeilen[j].gid == zeilen[i].gid && zeilen[j].tag == zeilen[i].tag; ++j)
-            if (j + 1 == zeilen.size() || zeilen[j + 1].kid != zeilen[j].kid || zeilen[j + 1].gid != zeilen[j].gid ||
-                zeilen[j + 1].tag != zeilen[j].tag)
-                s.addiere(zeilen[j].werte.data());
-        c.summen[{zeilen[i].gid, zeilen[i].tag}] = s;
-        i = j;
-    }
-    zeilen.clear();
-}
 
 bool tagessummenDesLaufs(int32_t gruppenID, double tag, Datenbankarbeit::Tagessummen& summen) {
     if (!gDBVerbindung.isOpen()) return false;
@@ -638,21 +815,20 @@ bool tagessummenDesLaufs(int32_t gruppenID, double tag, Datenbankarbeit::Tagessu
     return true;
 }
 
-void tagVerworfen() {
-    Laufcache& c = cache();
-    c.offen.clear();
-    c.offeneZeilen.clear();
-}
-
 void schreibeUebertraege() {
     Laufcache& c = cache();
+    // The day steps handed over are committed (or failed) first.
+    std::exception_ptr f = leereSchreiber(c);
+    c.schreiber.reset();
     c.offen.clear();
-    if (c.gesichert.empty()) return;
-    bereiteAnweisungenVor(c);
-    db::Transaktion t(gDBVerbindung);
-    for (auto& [k, u] : c.gesichert) schreibeZeile(c, u.kid, u.gid, u.tag, u.werte.data(), 48);
-    t.commit();
-    c.gesichert.clear();
+    if (!c.gesichert.empty()) {
+        bereiteAnweisungenVor(c);
+        db::Transaktion t(gDBVerbindung);
+        for (auto& [k, u] : c.gesichert) schreibeZeile(c, u.kid, u.gid, u.tag, u.werte.data(), 48);
+        t.commit();
+        c.gesichert.clear();
+    }
+    if (f) std::rethrow_exception(f);
 }
 
 } // namespace KundenTagesPrognose

@@ -9,31 +9,43 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 
 namespace tembra::KundenTagesPrognose {
 
-// While it lives, the day step's rows are written into table Prognose on a
-// thread of their own, in the order they are computed, while the computing
-// thread goes on with the next customer-day. warte() returns when every row
-// handed over is written and raises the failure of a write; a failure also
-// shows at the next row handed over. Call warte() before the day step is
-// committed. The object ends the thread (after its rows are written).
-class Tagesschreiber {
+// A day step: the rows of one forecast day for the customers of a list, in
+// one transaction. It begins with the constructor. A thread of its own
+// writes the rows in the order they are computed while the computing thread
+// goes on with the next customer-day; a failed write shows at the next row
+// handed over or when the step ends. abschliessen() hands the step over for
+// its commit: within a day loop (beginneTagesschleife) the commit runs while
+// the next day is computed, and abschliessen() waits only for the step
+// before; otherwise it returns once committed. A step's spill-overs count
+// once it is committed. verwerfen(), or the destructor of a step not handed
+// over, rolls it back; verwerfen() raises a failure of a step before.
+class Tagesschritt {
 public:
-    Tagesschreiber();
-    ~Tagesschreiber();
-    Tagesschreiber(const Tagesschreiber&) = delete;
-    Tagesschreiber& operator=(const Tagesschreiber&) = delete;
-    void warte();
+    Tagesschritt();
+    ~Tagesschritt();
+    Tagesschritt(const Tagesschritt&) = delete;
+    Tagesschritt& operator=(const Tagesschritt&) = delete;
+    void abschliessen();
+    void verwerfen();
+
+private:
+    std::exception_ptr raeumeAuf() noexcept;
+    bool eigenerSchreiber_ = false;
+    bool beendet_ = false;
 };
 
-// The day step's transaction was committed: its spill-overs count.
-void tagBestaetigt();
-// The day step was rolled back: its spill-overs are dropped.
-void tagVerworfen();
-// Writes the spill-overs of the last committed day step as the rows of the
-// following day (p01 to p48, the rest 0), so that after a day loop every
-// computed day's next day has its row. Called when a day loop ends.
+// A day loop begins: its day steps share one writer, which ends with
+// schreibeUebertraege (or with the run).
+void beginneTagesschleife();
+// Waits for the commits of the day steps handed over, then writes the
+// spill-overs of the last committed day step as the rows of the following
+// day (p01 to p48, the rest 0), so that after a day loop every computed
+// day's next day has its row; then raises a failed commit. Called when a
+// day loop ends.
 void schreibeUebertraege();
 
 // The day sums of the group's rows of a day as this run wrote them in its

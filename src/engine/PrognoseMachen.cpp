@@ -184,6 +184,7 @@ void fuehreGruppenPrognoseAus(const IDListe& mitglieder, int32_t gruppenID, doub
 
     try {
         if (gFahrplanZeitraum[1] != 0) {
+            lauf::beginneTagesschleife();
             for (gPrognoseTag = start; gPrognoseTag <= gFahrplanZeitraum[1]; gPrognoseTag += 1) {
                 TagesErgebnis r = prognostiziereTagAllerKunden(mitglieder, gruppenID, gPrognoseTag);
                 if (r == TagesErgebnis::Fertig) continue;

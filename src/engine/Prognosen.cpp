@@ -153,6 +153,8 @@ LaufEnde::~LaufEnde() {
 
 bool weistZweitenLaufAb() { return ui::weistZweitenVorgangAb(); }
 
+void beginneTagesschleife() { KundenTagesPrognose::beginneTagesschleife(); }
+
 void beendeTagesschleife() { KundenTagesPrognose::schreibeUebertraege(); }
 
 void beginneLauf() {
@@ -168,27 +170,18 @@ namespace Prognosen {
 TagesErgebnis prognostiziereTagAllerKunden(const IDListe& kunden, int32_t gruppenID, double tag) {
     const int32_t n = lauf::anzahl(kunden);
     if (n == 0) return TagesErgebnis::Fehlgeschlagen;
-    // The day's spill-overs count only when its transaction is committed.
-    struct Verwerfen {
-        bool aktiv = true;
-        ~Verwerfen() {
-            if (aktiv) KundenTagesPrognose::tagVerworfen();
-        }
-    } verwerfen;
-    db::Transaktion transaktion(gDBVerbindung);
-    // Ends before the transaction: a failed day's rows are written (or
-    // dropped) before it rolls back.
-    KundenTagesPrognose::Tagesschreiber schreiber;
+    // The day's rows in one transaction.
+    KundenTagesPrognose::Tagesschritt schritt;
     for (int32_t i = 1; i <= n; ++i) {
         bool ok = PrognoseMachen::macheKundenTagesPrognose(kunden[static_cast<size_t>(i)], gruppenID, tag);
         if (gruppenID != 0) ui::frmPrognoseFortschritt().einSchritt();
         ui::dialoge().ereignisseVerarbeiten();
-        if (!ok) return TagesErgebnis::Fehlgeschlagen; // the transaction rolls back
+        if (!ok) {
+            schritt.verwerfen();
+            return TagesErgebnis::Fehlgeschlagen;
+        }
     }
-    schreiber.warte();
-    transaktion.commit();
-    verwerfen.aktiv = false;
-    KundenTagesPrognose::tagBestaetigt();
+    schritt.abschliessen();
     return gPrognoseStatus == -1 ? TagesErgebnis::Abgebrochen : TagesErgebnis::Fertig;
 }
 
@@ -258,6 +251,7 @@ void starteKundenPrognose(const IDListe& kunden, double first, double last, cons
         Excelarbeit::legeErgebnisMappeAn(first, name, kunden, last);
 
         bool vorzeitig = false;
+        lauf::beginneTagesschleife();
         for (gPrognoseTag = first - 1; gPrognoseTag <= last; gPrognoseTag += 1) {
             if (prognostiziereTagAllerKunden(kunden, 0, gPrognoseTag) != TagesErgebnis::Fertig) {
                 last = gPrognoseTag - 1;

@@ -39,7 +39,10 @@ std::string frageQ3(int32_t n, double first, double last);
 // Start of every run: cancel state cleared, cancel button wired, message
 // writer installed, the run's caches emptied.
 void beginneLauf();
-// After a day loop: the rows of the day after the last computed day get
+// Before a day loop: its day steps are committed while the next day is
+// computed (see KundenTagesPrognose::Tagesschritt).
+void beginneTagesschleife();
+// After a day loop: the commits are waited for, and the rows of the day after the last computed day get
 // their spill-over.
 void beendeTagesschleife();
 // For the time of a run: the lower layers' message lines go to the run's

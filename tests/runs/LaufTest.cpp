@@ -414,28 +414,45 @@ TEST_F(LaufTest, FehlgeschlagenerTagWirdZurueckgerollt) {
 }
 
 TEST_F(LaufTest, FehlgeschlagenesSchreibenBeendetDenLaufUndRolltDenTagZurueck) {
-    // The row of the third customer on the third day cannot be stored: the
-    // failure reaches the caller, that day keeps no row of any customer, and
-    // the days before stay as computed.
+    // The third day cannot be stored: the row of the third customer is
+    // refused when it is written, or the day's commit is refused (a
+    // deferred key check fails), which happens while the next day is
+    // computed. The failure reaches the caller, that day and the days after
+    // keep no row of any customer, and the days before stay as computed.
     const double d = kErster + 2;
-    gDBVerbindung.execute("create trigger sperre before insert on Prognose when new.kid=" + std::to_string(k3_) +
-                          " and new.Datum=" + tag(d) + " begin select raise(abort, 'Zeile gesperrt'); end");
+    const std::string wann = " when new.kid=" + std::to_string(k3_) + " and new.Datum=" + tag(d);
+    const struct {
+        std::vector<std::string> sperre;
+        std::string fehler;
+    } faelle[] = {
+        {{"create trigger sperre before insert on Prognose" + wann + " begin select raise(abort, 'Zeile gesperrt'); end"},
+         "Zeile gesperrt"},
+        {{"pragma foreign_keys=on", "create table Eltern (id integer primary key)",
+          "create table Kinder (eltern integer references Eltern(id) deferrable initially deferred)",
+          "create trigger sperre after insert on Prognose" + wann + " begin insert into Kinder values (1); end"},
+         "FOREIGN KEY"},
+    };
     const IDListe kunden = liste({k1_, k2_, k3_, k4_, k5_, k6_});
-    try {
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.fehler);
+        for (const auto& sql : fall.sperre) gDBVerbindung.execute(sql);
+        try {
+            Prognosen::starteKundenPrognose(kunden, kErster, kErster + 4, "");
+            ADD_FAILURE() << "kein Fehler";
+        } catch (const db::DbFehler& f) {
+            EXPECT_NE(std::string(f.what()).find(fall.fehler), std::string::npos) << f.what();
+        }
+        EXPECT_EQ(gDBVerbindung.transaktionsTiefe(), 0);
+        EXPECT_EQ(zahl("select count(*) from Prognose where Datum>=" + tag(d)), 0);
+        for (int32_t k : {k1_, k2_, k3_, k4_, k5_, k6_})
+            EXPECT_GT(zahl("select p01+p20+p40+p60+p80+p96 from Prognose where gid=0 and kid=" + std::to_string(k) +
+                           " and Datum=" + tag(d - 1)), 0) << k;
+        EXPECT_EQ(doppelteZeilen(), 0);
+        // The next run on the same connection writes as before.
+        gDBVerbindung.execute("drop trigger sperre");
         Prognosen::starteKundenPrognose(kunden, kErster, kErster + 4, "");
-        ADD_FAILURE() << "kein Fehler";
-    } catch (const db::DbFehler& f) {
-        EXPECT_NE(std::string(f.what()).find("Zeile gesperrt"), std::string::npos) << f.what();
+        EXPECT_EQ(zahl("select count(*) from Prognose where gid=0"), 6 * 7);
     }
-    EXPECT_EQ(zahl("select count(*) from Prognose where Datum>=" + tag(d)), 0);
-    for (int32_t k : {k1_, k2_, k3_, k4_, k5_, k6_})
-        EXPECT_GT(zahl("select p01+p20+p40+p60+p80+p96 from Prognose where gid=0 and kid=" + std::to_string(k) +
-                       " and Datum=" + tag(d - 1)), 0) << k;
-    EXPECT_EQ(doppelteZeilen(), 0);
-    // The next run on the same connection writes as before.
-    gDBVerbindung.execute("drop trigger sperre");
-    Prognosen::starteKundenPrognose(kunden, kErster, kErster + 4, "");
-    EXPECT_EQ(zahl("select count(*) from Prognose where gid=0"), 6 * 7);
 }
 
 TEST_F(LaufTest, FahrplanSpeichernAufgebenBeendetDenLauf) {

@@ -186,7 +186,9 @@ private:
 // destructor unless commit() was called.
 class Transaktion {
 public:
-    explicit Transaktion(Verbindung& v) : v_(&v) { v_->beginTrans(); }
+    // Holds the connection's zugriff() from begin to end, so no call of
+    // another thread falls between them.
+    explicit Transaktion(Verbindung& v) : v_(&v), zugriff_(v.zugriff()) { v_->beginTrans(); }
     ~Transaktion() {
         if (v_) {
             try { v_->rollbackTrans(); } catch (...) {}
@@ -195,12 +197,14 @@ public:
     void commit() {
         v_->commitTrans();
         v_ = nullptr;
+        zugriff_.unlock();
     }
     Transaktion(const Transaktion&) = delete;
     Transaktion& operator=(const Transaktion&) = delete;
 
 private:
     Verbindung* v_;
+    std::unique_lock<std::recursive_mutex> zugriff_;
 };
 
 namespace intern {
