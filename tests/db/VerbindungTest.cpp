@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -213,6 +214,29 @@ TEST_F(DbTest, TransaktionenVerschachteltUndRollback) {
     Recordset r(v, "select x from T");
     ASSERT_EQ(r.recordCount(), 1);
     EXPECT_EQ(r.field(0).alsLong(), 1);
+    EXPECT_EQ(v.transaktionsTiefe(), 0);
+}
+
+// A transaction of one thread is not entered by another: the second
+// thread's own transaction begins when the first one has ended, so the
+// first one's rollback takes only its own rows.
+TEST_F(DbTest, TransaktionHaeltDieVerbindungBisZuIhremEnde) {
+    v.execute("create table T (x int)");
+    std::thread anderer;
+    {
+        Transaktion t(v);
+        v.execute("insert into T values (1)");
+        anderer = std::thread([&] {
+            v.beginTrans();
+            v.execute("insert into T values (2)");
+            v.commitTrans();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } // rolled back
+    anderer.join();
+    Recordset r(v, "select x from T");
+    ASSERT_EQ(r.recordCount(), 1);
+    EXPECT_EQ(r.field(0).alsLong(), 2);
     EXPECT_EQ(v.transaktionsTiefe(), 0);
 }
 

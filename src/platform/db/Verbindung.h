@@ -28,10 +28,12 @@
 //   write-ahead-log mode then, and back in rollback-journal mode once
 //   closed); a lock another program holds is waited for up to
 //   kSperrWartezeitMs before the statement fails.
-// - One connection may be used from two threads (a forecast writes its rows
-//   on a thread of its own while the day is computed): every call that talks
-//   to the file holds zugriff() for its duration, so calls run one at a time
-//   and a sequence of calls held under one zugriff() is not interleaved.
+// - One connection may be used from two threads (a forecast writes and
+//   commits its rows on a thread of its own while the next days are
+//   computed): every call that talks to the file holds zugriff() for its
+//   duration, so calls run one at a time and a sequence of calls held under
+//   one zugriff() is not interleaved; a Transaktion holds it from begin to
+//   end.
 //
 // Table and column names compare without regard to ASCII case.
 #include "platform/db/Wert.h"
