@@ -705,6 +705,14 @@ std::exception_ptr leereSchreiber(Laufcache& c) noexcept {
     return f;
 }
 
+// The run object of a day step under way: gone (or without its writer) only
+// when the file was closed and opened again in the middle of the step.
+Laufcache& laufDesSchritts() {
+    auto& c = laufObjekt();
+    if (!c || !c->schreiber) throw db::DbFehler(db::kProviderFehler, db::kEngineAllgemein, "No transaction is active.");
+    return *c;
+}
+
 } // namespace
 
 Tagesschritt::Tagesschritt() {
@@ -737,7 +745,7 @@ Tagesschritt::~Tagesschritt() {
 }
 
 void Tagesschritt::abschliessen() {
-    Laufcache& c = *laufObjekt();
+    Laufcache& c = laufDesSchritts();
     const uint64_t nr = ++c.schrittNr;
     c.schreiber->bestaetige(nr);
     auto summen = bildeSummen(c.offeneZeilen);
@@ -757,8 +765,8 @@ void Tagesschritt::abschliessen() {
 }
 
 void Tagesschritt::verwerfen() {
-    Laufcache& c = *laufObjekt();
     beendet_ = true;
+    Laufcache& c = laufDesSchritts();
     std::exception_ptr f;
     try {
         c.schreiber->verwirf();
