@@ -234,10 +234,9 @@ void Verbindung::open(const std::string& datei) {
     // commits beside their open read transactions. A file another program
     // has open in the old mode stays in it (the switch needs the file alone).
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    // A page cache of 16 MB: a forecast day changes a page of the result
-    // table's key index for nearly every customer, and with the default 2 MB
-    // those pages are read from the file again each day and spilled (with an
-    // extra sync) before the commit. Durability is unchanged.
+    // A page cache of 16 MB: the rows of a forecast day of 10,000 customers
+    // take nearly 7 MB, which with the default 2 MB would be spilled (with
+    // an extra sync) before the commit. Durability is unchanged.
     sqlite3_exec(db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
     // The log is copied back into the file every 10,000 pages (40 MB)
     // instead of every 1,000: a forecast year then syncs the file a few
