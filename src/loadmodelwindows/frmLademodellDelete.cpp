@@ -9,6 +9,7 @@
 #include "platform/core/Konvertierung.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Dialoge.h"
+#include "platform/ui/Fensterfehler.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/qt/ComboBoxVerwaltung.h"
 #include "platform/ui/qt/Dateiarbeit.h"
@@ -89,7 +90,7 @@ void frmLademodellDelete::LoescheDies(const std::string& lmod) {
 }
 
 void frmLademodellDelete::cmdLModDel_Click(int index) {
-    try {
+    ui::zeigeFehlerAn([&] {
         if (index == 1) {
             lademodellfenster::entlade(this);
             return;
@@ -104,11 +105,7 @@ void frmLademodellDelete::cmdLModDel_Click(int index) {
         if (frmLademodelle* liste = offeneLademodellliste(); Dateiarbeit::istFormGeladen(liste))
             liste->refreshAfterAddOrEdit();
         lademodellfenster::entlade(this);
-    } catch (const Fehler& f) {
-        ui::meldung(f.anzeige());
-    } catch (const std::exception& e) {
-        ui::meldung(std::string("0=") + e.what());
-    }
+    });
 }
 
 void frmLademodellDelete::lstLademodelle_SelChange() {

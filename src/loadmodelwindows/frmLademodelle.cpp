@@ -7,8 +7,8 @@
 #include "loadmodelwindows/LeistenLayout.h"
 #include "loadmodelwindows/frmLademodellDelete.h"
 #include "loadmodelwindows/frmLademodellDetail.h"
-#include "platform/core/Fehler.h"
 #include "platform/ui/Dialoge.h"
+#include "platform/ui/Fensterfehler.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/qt/Hauptfenster.h"
 #include "platform/ui/qt/ListenGitter.h"
@@ -109,7 +109,7 @@ void frmLademodelle::refreshAfterAddOrEdit() {
 }
 
 void frmLademodelle::cmdButtons_Click(int index) {
-    try {
+    ui::zeigeFehlerAn([&] {
         switch (index) {
         case 0: lademodellfenster::entlade(this); break;
         case 1: starteLademodellimport(); break;
@@ -123,11 +123,7 @@ void frmLademodelle::cmdButtons_Click(int index) {
         }
         default: break;
         }
-    } catch (const Fehler& f) {
-        ui::meldung(f.anzeige());
-    } catch (const std::exception& e) {
-        ui::meldung(std::string("0=") + e.what());
-    }
+    });
 }
 
 void frmLademodelle::grdLmod_SelChange() {

@@ -1,9 +1,9 @@
 #include "shell/MDIZentrale.h"
 
 #include "data/Programmzustand.h"
-#include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/ui/Dialoge.h"
+#include "platform/ui/Fensterfehler.h"
 #include "platform/ui/Fortschritt.h"
 #include "platform/ui/LangerVorgang.h"
 #include "customers/frmKunden.h"
@@ -76,15 +76,7 @@ QAction* MDIZentrale::neueAktion(QMenu* menue, const char* name, const QString& 
 
 void MDIZentrale::verbinde(QAction* a, std::function<void()> handler) {
     // A menu handler's unexpected error is shown as "number=description".
-    connect(a, &QAction::triggered, this, [handler = std::move(handler)] {
-        try {
-            handler();
-        } catch (const Fehler& f) {
-            ui::meldung(f.anzeige());
-        } catch (const std::exception& e) {
-            ui::meldung(std::string("0=") + e.what());
-        }
-    });
+    connect(a, &QAction::triggered, this, [handler = std::move(handler)] { ui::zeigeFehlerAn(handler); });
 }
 
 QAction* MDIZentrale::aktion(const std::string& name) const {

@@ -5,10 +5,10 @@
 #include "data/TextKontrollieren.h"
 #include "engine/PrognoseMachen.h"
 #include "engine/PrognosenLauf.h"
-#include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Dialoge.h"
+#include "platform/ui/Fensterfehler.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/qt/Hauptfenster.h"
 #include "platform/ui/qt/Passform.h"
@@ -44,18 +44,6 @@ QDate datumVon(double tag) {
     return QDate(z.jahr, z.monat, z.tag);
 }
 QString text(double tag) { return QString::fromStdString(konv::datumText(tag)); }
-
-// Window handlers show an unexpected error as "number=description".
-template <class F>
-void sicher(F&& f) {
-    try {
-        f();
-    } catch (const Fehler& e) {
-        ui::meldung(e.anzeige());
-    } catch (const std::exception& e) {
-        ui::meldung(std::string("0=") + e.what());
-    }
-}
 
 } // namespace
 
@@ -100,7 +88,7 @@ frmPrognoseStrt::frmPrognoseStrt(QWidget* parent) : QWidget(parent) {
         auto* t = new QLineEdit(seite0);
         t->setObjectName(QString("Text1_%1").arg(i));
         t->setGeometry(twipsZuPixel(800), twipsZuPixel(1400 + 500 * i), twipsZuPixel(1500), twipsZuPixel(285));
-        connect(t, &QLineEdit::editingFinished, this, [this, i] { sicher([&] { Text1_LostFocus(i); }); });
+        connect(t, &QLineEdit::editingFinished, this, [this, i] { ui::zeigeFehlerAn([&] { Text1_LostFocus(i); }); });
         text1_[static_cast<std::size_t>(i)] = t;
     }
     tabs_->addTab(seite0, "Details");
@@ -113,7 +101,8 @@ frmPrognoseStrt::frmPrognoseStrt(QWidget* parent) : QWidget(parent) {
         kal->setGeometry(twipsZuPixel(105), twipsZuPixel(105), twipsZuPixel(3795), twipsZuPixel(2745));
         // Every change of the selected date (click or arrow keys) is checked;
         // the window's own settings of a calendar block this signal.
-        connect(kal, &QCalendarWidget::selectionChanged, this, [this, k] { sicher([&] { pruefeDatum(k); }); });
+        connect(kal, &QCalendarWidget::selectionChanged, this,
+                [this, k] { ui::zeigeFehlerAn([&] { pruefeDatum(k); }); });
         kal_[static_cast<std::size_t>(k)] = kal;
         tabs_->addTab(seite, k == 0 ? "Anfang" : "Ende");
     }
@@ -127,9 +116,10 @@ frmPrognoseStrt::frmPrognoseStrt(QWidget* parent) : QWidget(parent) {
     for (int i = 0; i < 2; ++i) {
         knoepfe_[static_cast<std::size_t>(i)]->setObjectName(QString("cmdButtons_%1").arg(i));
         connect(knoepfe_[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
-                [this, i] { sicher([&] { cmdButtons_Click(i); }); });
+                [this, i] { ui::zeigeFehlerAn([&] { cmdButtons_Click(i); }); });
     }
-    connect(grid_, &QTableWidget::itemSelectionChanged, this, [this] { sicher([&] { grdGruppen_Click(); }); });
+    connect(grid_, &QTableWidget::itemSelectionChanged, this,
+            [this] { ui::zeigeFehlerAn([&] { grdGruppen_Click(); }); });
 
     // Form_Load
     gruppen_ = std::make_unique<db::Recordset>();
