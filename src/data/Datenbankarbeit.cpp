@@ -35,6 +35,9 @@ namespace {
 
 const char* kMeldungUnvollstaendig = "Prognose ist unvollständig, bitte erneut berechnen.";
 
+// The column of quarter k (1 .. 96) of table Prognose: "p01" .. "p96".
+std::string viertelSpalte(int k) { return std::string("p") + (k < 10 ? "0" : "") + std::to_string(k); }
+
 // Runs f; a failing step of the upgrade is skipped.
 template <class F>
 bool versuche(F&& f) {
@@ -305,14 +308,14 @@ void aktualisiereDatenbankSchema() {
 namespace {
 std::string prognoseSpalten() {
     std::string spalten = "Datum,kid,gid";
-    for (int k = 1; k <= 96; ++k) spalten += std::string(",p") + (k < 10 ? "0" : "") + std::to_string(k);
+    for (int k = 1; k <= 96; ++k) spalten += "," + viertelSpalte(k);
     return spalten;
 }
 } // namespace
 
 std::string prognoseTabellenSql(const std::string& name) {
     std::string sql = "create table " + db::sqlBezeichner(name) + " (Datum datetime NOT NULL, kid long NOT NULL, gid long NOT NULL";
-    for (int k = 1; k <= 96; ++k) sql += std::string(", p") + (k < 10 ? "0" : "") + std::to_string(k) + " single DEFAULT 0";
+    for (int k = 1; k <= 96; ++k) sql += ", " + viertelSpalte(k) + " single DEFAULT 0";
     return sql + ", PRIMARY KEY (gid, Datum, kid)) WITHOUT ROWID";
 }
 
@@ -333,7 +336,7 @@ bool ordnePrognoseTabelle() {
     if (schluessel() == aktuell) return true;
     std::vector<std::string> soll;
     for (const auto& s : {std::string("Datum"), std::string("kid"), std::string("gid")}) soll.push_back(konv::klein(s));
-    for (int k = 1; k <= 96; ++k) soll.push_back(std::string("p") + (k < 10 ? "0" : "") + std::to_string(k));
+    for (int k = 1; k <= 96; ++k) soll.push_back(viertelSpalte(k));
     std::vector<std::string> ist;
     for (const auto& n : v.spaltenNamen("Prognose")) ist.push_back(konv::klein(n));
     if (ist != soll) return false;
@@ -590,8 +593,7 @@ bool leseTagessummen(int32_t gid, double datum, Tagessummen& summen) {
         // Every value as the double it is (a text by its leading number),
         // row after row in the order of the key.
         std::string spalten = "cast(p01 as real)";
-        for (int k = 2; k <= 96; ++k)
-            spalten += std::string(",cast(p") + (k < 10 ? "0" : "") + std::to_string(k) + " as real)";
+        for (int k = 2; k <= 96; ++k) spalten += ",cast(" + viertelSpalte(k) + " as real)";
         Recordset r = gDBVerbindung.abfrage("select " + spalten + " from Prognose where gid=? and datum=? order by kid",
                                             {Wert(gid), Wert::datum(datum)});
         std::array<double, 96> zeile{};
