@@ -56,6 +56,14 @@ const char* const kEigeneTabellen[] = {
     "Prognose",    "LastPrognosis", "Verlauf",    "VerlaufDetail", "Formfaktoren",
 };
 
+// A name the program's own tables or the engine's ("sqlite_...") hold.
+bool istProgrammTabellenName(const std::string& name) {
+    if (konv::klein(name).rfind("sqlite_", 0) == 0) return true;
+    for (const char* t : kEigeneTabellen)
+        if (konv::gleichOhneFall(name, t)) return true;
+    return false;
+}
+
 const char* kTextZeichen = kTextOrtsNameZeichen;
 const char* kTextVorhanden = kTextOrtsNameVorhanden;
 
@@ -66,11 +74,8 @@ std::string pruefeTabellenName(const std::string& name, long& engine) {
     if (!db::istSqlBezeichner(name)) return kTextZeichen;
     // True and False are read as the values -1 and 0 in every statement, so
     // they cannot name a table either.
-    bool reserviert = db::istSqlSchluesselwort(name) ||
-                      konv::klein(name).rfind("sqlite_", 0) == 0 || konv::gleichOhneFall(name, "True") ||
-                      konv::gleichOhneFall(name, "False");
-    for (const char* t : kEigeneTabellen)
-        if (konv::gleichOhneFall(name, t)) reserviert = true;
+    const bool reserviert = db::istSqlSchluesselwort(name) || istProgrammTabellenName(name) ||
+                            konv::gleichOhneFall(name, "True") || konv::gleichOhneFall(name, "False");
     if (reserviert)
         return "Der Name \"" + name +
                "\" ist ein reserviertes Wort oder der Name einer Tabelle des Programms und kann nicht "
@@ -365,10 +370,7 @@ std::string pruefeNeuenOrtsNamen(const std::string& name) {
 }
 
 bool istNutzbarerOrtsTabellenName(const std::string& name) {
-    if (!db::istSqlBezeichner(name) || konv::klein(name).rfind("sqlite_", 0) == 0) return false;
-    for (const char* t : kEigeneTabellen)
-        if (konv::gleichOhneFall(name, t)) return false;
-    return true;
+    return db::istSqlBezeichner(name) && !istProgrammTabellenName(name);
 }
 
 int32_t legeWetterPunktAn(const std::string& name) {
