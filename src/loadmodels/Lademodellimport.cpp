@@ -5,12 +5,12 @@
 #include "data/TextKontrollieren.h"
 #include "loadmodels/Excelarbeit.h"
 #include "platform/core/Fehler.h"
+#include "platform/core/Konvertierung.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Verbindung.h"
 #include "platform/ui/Dialoge.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 namespace tembra::lademodellimport {
@@ -20,11 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
-
-std::string klein(std::string t) {
-    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return t;
-}
 
 std::string ohneFuehrendeLeerzeichen(const std::string& t) {
     const size_t a = t.find_first_not_of(' ');
@@ -74,7 +69,7 @@ std::optional<Befund> importiereOhneFehlerbehandlung(std::string& modellName) {
     const std::string pfad = cd.FileName;
     const std::string titel = cd.FileTitle;
     modellName = titel.substr(0, titel.size() >= 5 ? titel.size() - 5 : 0);
-    if (titel.size() < 4 || klein(titel.substr(titel.size() - 4)) != "xlsx")
+    if (titel.size() < 4 || !konv::gleichOhneFall(titel.substr(titel.size() - 4), "xlsx"))
         throw Fehler(kEigenerFehler,
                      "Dies ist keine Excel-Arbeitsmappe! Lademodelle werden mittels Excel-Tabellen definiert!", kQuelle);
     // Where a customer's model and location travel as one text
@@ -167,7 +162,7 @@ void pruefeParameterName(std::string& text, bool& Cancel) {
 }
 
 std::string gespeicherterName(const std::string& name) {
-    if (name.size() >= 5 && klein(name.substr(0, 5)) == "datum") return "Datum" + name.substr(5);
+    if (name.size() >= 5 && konv::gleichOhneFall(name.substr(0, 5), "datum")) return "Datum" + name.substr(5);
     return name;
 }
 
