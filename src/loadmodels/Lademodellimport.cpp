@@ -68,7 +68,7 @@ std::optional<Befund> importiereOhneFehlerbehandlung(std::string& modellName) {
 
     const std::string pfad = cd.FileName;
     const std::string titel = cd.FileTitle;
-    modellName = titel.substr(0, titel.size() >= 5 ? titel.size() - 5 : 0);
+    modellName = modellNameAus(titel);
     if (titel.size() < 4 || !konv::gleichOhneFall(titel.substr(titel.size() - 4), "xlsx"))
         throw Fehler(kEigenerFehler,
                      "Dies ist keine Excel-Arbeitsmappe! Lademodelle werden mittels Excel-Tabellen definiert!", kQuelle);
@@ -117,6 +117,10 @@ std::optional<Befund> importiereOhneFehlerbehandlung(std::string& modellName) {
 }
 
 } // namespace
+
+std::string modellNameAus(const std::string& dateiTitel) {
+    return dateiTitel.substr(0, dateiTitel.size() >= 5 ? dateiTitel.size() - 5 : 0);
+}
 
 std::optional<Befund> importiere(std::string& modellName) {
     try {

@@ -37,6 +37,10 @@ struct Befund {
     int anzahlAusgaben = 0;
 };
 
+// The model name of a workbook's file title: the title less its last five
+// characters (".xlsx").
+std::string modellNameAus(const std::string& dateiTitel);
+
 // Lets the user pick a workbook in the shared file dialog (models folder),
 // checks it and the model name. Nothing when the import stops: after a
 // cancelled dialog silently, otherwise after the user has been told why.

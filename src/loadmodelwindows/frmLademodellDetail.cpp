@@ -275,8 +275,7 @@ void frmLademodellDetail::cmdOkay_Click() {
         liste = n.liste;
     }
     try {
-        const std::string titel = lblDateiname_->text().toStdString();
-        lademodellimport::registriere(titel.substr(0, titel.size() >= 5 ? titel.size() - 5 : 0), liste);
+        lademodellimport::registriere(lademodellimport::modellNameAus(lblDateiname_->text().toStdString()), liste);
     } catch (const Fehler& f) {
         ui::meldung(f.anzeige());
         return;
