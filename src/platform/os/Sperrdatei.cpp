@@ -22,6 +22,20 @@ bool gleicheDatei(int fd, const std::string& pfad) {
     if (fstat(fd, &a) != 0 || stat(pfad.c_str(), &b) != 0) return false;
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
+
+// Waits while `dauert` holds, at most hoechstens, running zwischendurch
+// before each pause; true when it stopped holding.
+template <class Bedingung>
+bool warteSolange(Bedingung&& dauert, std::chrono::milliseconds hoechstens, const std::function<void()>& zwischendurch,
+                  std::chrono::milliseconds pause) {
+    const auto ende = std::chrono::steady_clock::now() + hoechstens;
+    while (dauert()) {
+        if (std::chrono::steady_clock::now() >= ende) return false;
+        if (zwischendurch) zwischendurch();
+        std::this_thread::sleep_for(pause);
+    }
+    return true;
+}
 } // namespace
 
 Sperrdatei::Sperrdatei(std::string pfad) {
@@ -94,23 +108,16 @@ bool Sperrdatei::istGesperrt(const std::string& pfad) {
 
 bool warteBisVerschwunden(const std::string& pfad, std::chrono::milliseconds hoechstens,
                           const std::function<void()>& zwischendurch, std::chrono::milliseconds pause) {
-    const auto ende = std::chrono::steady_clock::now() + hoechstens;
-    for (;;) {
-        struct stat st {};
-        if (::stat(pfad.c_str(), &st) != 0) return true;
-        if (std::chrono::steady_clock::now() >= ende) return false;
-        if (zwischendurch) zwischendurch();
-        std::this_thread::sleep_for(pause);
-    }
+    return warteSolange(
+        [&] {
+            struct stat st {};
+            return ::stat(pfad.c_str(), &st) == 0;
+        },
+        hoechstens, zwischendurch, pause);
 }
 
 bool warteBisFrei(const std::string& pfad, std::chrono::milliseconds hoechstens, std::chrono::milliseconds pause) {
-    const auto ende = std::chrono::steady_clock::now() + hoechstens;
-    while (Sperrdatei::istGesperrt(pfad)) {
-        if (std::chrono::steady_clock::now() >= ende) return false;
-        std::this_thread::sleep_for(pause);
-    }
-    return true;
+    return warteSolange([&] { return Sperrdatei::istGesperrt(pfad); }, hoechstens, {}, pause);
 }
 
 } // namespace tembra
