@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTimer>
 
 using namespace tembra;
@@ -35,12 +34,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         FensterTest::TearDown();
     }
-    int kindfenster(const char* name) {
-        int n = 0;
-        for (auto* sub : w->mdiBereich()->subWindowList())
-            if (sub->widget() && sub->widget()->objectName() == name) ++n;
-        return n;
-    }
     std::unique_ptr<MDIZentrale> w;
 };
 
@@ -51,7 +44,7 @@ TEST_F(LademodellMenue, ListOpensOnceAsChildWindow) {
     ASSERT_TRUE(a->isEnabled());
     a->trigger();
     a->trigger();
-    EXPECT_EQ(kindfenster("frmLademodelle"), 1);
+    EXPECT_EQ(kindfenster(w->mdiBereich(), "frmLademodelle"), 1);
     ASSERT_TRUE(offeneLademodellliste());
     EXPECT_EQ(offeneLademodellliste()->windowTitle(), "Lademodellliste");
 }

@@ -5,6 +5,8 @@
 #include "testhilfe/QtUmgebung.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStandardPaths>
 
 #include <cstdlib>
@@ -62,6 +64,13 @@ void FensterTest::TearDown() {
     setzeDatenbankarbeitZurueck();
     setzeProgrammzustandZurueck();
     platz.reset();
+}
+
+int FensterTest::kindfenster(QMdiArea* bereich, const char* name) {
+    int n = 0;
+    for (auto* sub : bereich->subWindowList())
+        if (sub->widget() && sub->widget()->objectName() == name) ++n;
+    return n;
 }
 
 std::string FensterTest::neuerDatenordner(const std::string& name) {

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+class QMdiArea;
+
 namespace tembra::test {
 
 namespace fs = std::filesystem;
@@ -28,6 +30,8 @@ protected:
 
     // A new data folder below the test's folder ("daten/" unless named).
     std::string neuerDatenordner(const std::string& name = "daten");
+    // How many child windows of that object name the main window's inner area holds.
+    static int kindfenster(QMdiArea* bereich, const char* name);
     static void schreibe(const fs::path& p, const std::string& inhalt) {
         std::ofstream aus(p, std::ios::binary);
         aus << inhalt;

@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 using namespace tembra;
@@ -38,12 +37,6 @@ protected:
         app.reset();
         FensterTest::TearDown();
     }
-    int kinder(const char* name) {
-        int n = 0;
-        for (auto* sub : w->mdiBereich()->subWindowList())
-            if (sub->widget() && sub->widget()->objectName() == name) ++n;
-        return n;
-    }
     std::string ordner;
     std::unique_ptr<xl::Anwendung> app;
     std::unique_ptr<MDIZentrale> w;
@@ -55,7 +48,7 @@ TEST_F(Wettermenue, ItemsReachTheWindows) {
         EXPECT_TRUE(w->aktion(n)->isEnabled()) << n;
     w->aktion("mnuWetter")->trigger();
     w->aktion("mnuDBWetterBearbeiten")->trigger();
-    EXPECT_EQ(kinder("frmWetter"), 1);
+    EXPECT_EQ(kindfenster(w->mdiBereich(), "frmWetter"), 1);
     ASSERT_NE(offenerWettereditor(), nullptr);
     w->aktion("mnuDBWetterLoeschen")->trigger();
     ASSERT_NE(offeneOrtspflege(), nullptr);
@@ -65,7 +58,7 @@ TEST_F(Wettermenue, ItemsReachTheWindows) {
     EXPECT_EQ(offeneOrtspflege()->cmd_Delete()->text().toStdString(), "Kopieren");
     w->aktion("mnuDBWetterUmbenennen")->trigger();
     EXPECT_EQ(offeneOrtspflege()->windowTitle().toStdString(), "Wetter-Bezug umbennen");
-    EXPECT_EQ(kinder("frmWetterDelete"), 1);
+    EXPECT_EQ(kindfenster(w->mdiBereich(), "frmWetterDelete"), 1);
     EXPECT_TRUE(skript.aufrufe().empty());
 }
 
