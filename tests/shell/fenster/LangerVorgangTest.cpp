@@ -32,14 +32,7 @@ protected:
         FensterTest::SetUp();
         ordner = neuerDatenordner() + "/";
         w = std::make_unique<MDIZentrale>();
-        auto d = w->echteDienste();
-        d.zeigeSplash = nullptr;
-        d.leseEinstellung = [this](const std::string& a, const std::string& k, const std::string& v) {
-            return einstellungen->lese(a, k, v);
-        };
-        d.schreibeEinstellung = [this](const std::string& a, const std::string& k, const std::string& v) {
-            einstellungen->schreibe(a, k, v);
-        };
+        auto d = testDienste(*w);
         d.warteSekundenSperre = 1;
         StartParameter p;
         p.kommandozeile = "/dp:" + ordner;

@@ -23,14 +23,7 @@ class Start : public FensterTest {
 protected:
     // The real services, with settings in the test's file and a batch recorder.
     StartDienste dienste(MDIZentrale& w) {
-        auto d = w.echteDienste();
-        d.zeigeSplash = nullptr;
-        d.leseEinstellung = [this](const std::string& a, const std::string& k, const std::string& v) {
-            return einstellungen->lese(a, k, v);
-        };
-        d.schreibeEinstellung = [this](const std::string& a, const std::string& k, const std::string& v) {
-            einstellungen->schreibe(a, k, v);
-        };
+        auto d = testDienste(w);
         d.fuehreBatchAus = [this](const std::string& job) {
             batch.push_back(job);
             return 0;

@@ -1,6 +1,7 @@
 #include "Umgebung.h"
 
 #include "platform/ui/Dialoge.h"
+#include "shell/MDIZentrale.h"
 
 #include "testhilfe/QtUmgebung.h"
 
@@ -71,6 +72,18 @@ int FensterTest::kindfenster(QMdiArea* bereich, const char* name) {
     for (auto* sub : bereich->subWindowList())
         if (sub->widget() && sub->widget()->objectName() == name) ++n;
     return n;
+}
+
+shell::StartDienste FensterTest::testDienste(shell::MDIZentrale& w) {
+    auto d = w.echteDienste();
+    d.zeigeSplash = nullptr;
+    d.leseEinstellung = [this](const std::string& a, const std::string& k, const std::string& v) {
+        return einstellungen->lese(a, k, v);
+    };
+    d.schreibeEinstellung = [this](const std::string& a, const std::string& k, const std::string& v) {
+        einstellungen->schreibe(a, k, v);
+    };
+    return d;
 }
 
 std::string FensterTest::neuerDatenordner(const std::string& name) {

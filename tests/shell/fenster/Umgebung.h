@@ -8,6 +8,7 @@
 #include "data/Programmzustand.h"
 #include "platform/os/Benutzereinstellungen.h"
 #include "platform/ui/SkriptDialoge.h"
+#include "shell/Start.h"
 #include "testhilfe/Ordner.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,10 @@
 #include <string>
 
 class QMdiArea;
+
+namespace tembra::shell {
+class MDIZentrale;
+}
 
 namespace tembra::test {
 
@@ -32,6 +37,9 @@ protected:
     std::string neuerDatenordner(const std::string& name = "daten");
     // How many child windows of that object name the main window's inner area holds.
     static int kindfenster(QMdiArea* bereich, const char* name);
+    // The main window's real services without the splash, the per-user
+    // settings in the test's file.
+    shell::StartDienste testDienste(shell::MDIZentrale& w);
     static void schreibe(const fs::path& p, const std::string& inhalt) {
         std::ofstream aus(p, std::ios::binary);
         aus << inhalt;
