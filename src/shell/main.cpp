@@ -60,7 +60,8 @@ void leiseQtMeldungen(QtMsgType typ, const QMessageLogContext& kontext, const QS
 int main(int argc, char** argv) {
     std::vector<std::string> argumente;
     for (int i = 1; i < argc; ++i) argumente.emplace_back(argv[i]);
-    const std::string zeile = tembra::shell::bereinigeKommandozeile(tembra::shell::baueKommandozeile(argumente));
+    const std::string kommandozeile = tembra::shell::baueKommandozeile(argumente);
+    const std::string zeile = tembra::shell::bereinigeKommandozeile(kommandozeile);
     if (zeile == "--help" || zeile == "-h") {
         std::cout << kHilfe;
         return 0;
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
     const bool schliessenNachStart = !qEnvironmentVariableIsEmpty("TEMBRA_SCHLIESSEN_NACH_START");
 
     tembra::shell::StartParameter p;
-    p.kommandozeile = tembra::shell::baueKommandozeile(argumente);
+    p.kommandozeile = kommandozeile;
     p.programmOrdner = QCoreApplication::applicationDirPath().toStdString();
     p.arbeitsOrdner = QDir::currentPath().toStdString();
     // An invisible window nobody closes would keep the data folder locked for ever.
