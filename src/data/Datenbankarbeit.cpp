@@ -339,8 +339,7 @@ bool ordnePrognoseTabelle() {
     };
     const std::vector<std::string> aktuell{"gid", "datum", "kid"};
     if (schluessel() == aktuell) return true;
-    std::vector<std::string> soll;
-    for (const auto& s : {std::string("Datum"), std::string("kid"), std::string("gid")}) soll.push_back(konv::klein(s));
+    std::vector<std::string> soll{"datum", "kid", "gid"};
     for (int k = 1; k <= 96; ++k) soll.push_back(viertelSpalte(k));
     std::vector<std::string> ist;
     for (const auto& n : v.spaltenNamen("Prognose")) ist.push_back(konv::klein(n));
