@@ -64,14 +64,11 @@ bool istProgrammTabellenName(const std::string& name) {
     return false;
 }
 
-const char* kTextZeichen = kTextOrtsNameZeichen;
-const char* kTextVorhanden = kTextOrtsNameVorhanden;
-
 // Why a name cannot become the name of a new weather table ("" when it can),
 // with the engine number of the refusal.
 std::string pruefeTabellenName(const std::string& name, long& engine) {
     engine = db::kEngineUngueltigerBefehl;
-    if (!db::istSqlBezeichner(name)) return kTextZeichen;
+    if (!db::istSqlBezeichner(name)) return kTextOrtsNameZeichen;
     // True and False are read as the values -1 and 0 in every statement, so
     // they cannot name a table either.
     const bool reserviert = db::istSqlSchluesselwort(name) || istProgrammTabellenName(name) ||
@@ -82,7 +79,7 @@ std::string pruefeTabellenName(const std::string& name, long& engine) {
                "als Name eines Wetter-Bezugsorts verwendet werden.";
     if (gDBVerbindung.hatTabelle(name)) {
         engine = db::kEngineTabelleExistiert;
-        return kTextVorhanden;
+        return kTextOrtsNameVorhanden;
     }
     return {};
 }
@@ -364,7 +361,7 @@ std::string pruefeNeuenOrtsNamen(const std::string& name) {
     std::string grund = pruefeTabellenName(name, engine);
     if (!grund.empty()) return grund;
     Recordset r(gDBVerbindung, "select OID from WetterPunkte where OrtsName = ? collate nocase", {Wert(name)});
-    if (!r.eof()) return kTextVorhanden;
+    if (!r.eof()) return kTextOrtsNameVorhanden;
     return {};
 }
 
@@ -377,7 +374,7 @@ int32_t legeWetterPunktAn(const std::string& name) {
     if (!grund.empty()) {
         long engine = 0;
         pruefeTabellenName(name, engine);
-        if (grund == kTextVorhanden) engine = db::kEngineTabelleExistiert;
+        if (grund == kTextOrtsNameVorhanden) engine = db::kEngineTabelleExistiert;
         throw db::DbFehler(db::kFehlerImBefehl, engine, grund);
     }
     db::Transaktion t(gDBVerbindung);
