@@ -204,6 +204,8 @@ int32_t registriere(const std::string& modellName, const std::optional<std::stri
     return static_cast<int32_t>(gDBVerbindung.letzteId());
 }
 
+db::Recordset ersatzModelle(int32_t mid) { return db::Recordset(gDBVerbindung, kErsatzAbfrage, {db::Wert(mid)}); }
+
 std::string anzahlText(int anzahl) { return std::to_string(anzahl) + " Lademodelle verfügbar"; }
 
 std::string ersetzenTitel(int32_t mid) {

@@ -5,6 +5,8 @@
 // list's count text and the deletion of a model with a replacement. Every
 // message goes through the dialog seam; the windows (frmLademodellDetail,
 // frmLademodelle, frmLademodellDelete) only bind their controls to this.
+#include "platform/db/Recordset.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -80,6 +82,13 @@ Namensliste baueParameterListe(std::vector<std::string>& namen);
 // Adds the row of a new model (ParameterListe empty when it has no
 // inputs); returns its MID.
 int32_t registriere(const std::string& modellName, const std::optional<std::string>& parameterListe);
+
+// The statement of the model list window.
+inline constexpr const char* kListenAbfrage = "select * from Lademodelle";
+// The statement of the replacement list (every model but the one bound as
+// its parameter), and that list for model mid.
+inline constexpr const char* kErsatzAbfrage = "select * from Lademodelle where MID <> ?";
+db::Recordset ersatzModelle(int32_t mid);
 
 // "<n> Lademodelle verfügbar".
 std::string anzahlText(int anzahl);

@@ -1,6 +1,5 @@
 #include "loadmodelwindows/frmLademodellDelete.h"
 
-#include "data/Datenbankarbeit.h"
 #include "loadmodels/Lademodellimport.h"
 #include "loadmodelwindows/Kindfenster.h"
 #include "loadmodelwindows/LeistenLayout.h"
@@ -77,9 +76,8 @@ void frmLademodellDelete::LoescheDies(const std::string& lmod) {
         const int32_t mid = konv::zuInt32(lmod);
         tag_ = lmod;
         setWindowTitle(QString::fromStdString(lademodellimport::ersetzenTitel(mid)));
-        const std::string sql = "select * from Lademodelle where MID <> ?";
-        db::Recordset r(gDBVerbindung, sql, {db::Wert(mid)});
-        auto neu = std::make_unique<ListenSatz>(listenSatzAus(r, sql));
+        const db::Recordset r = lademodellimport::ersatzModelle(mid);
+        auto neu = std::make_unique<ListenSatz>(listenSatzAus(r, lademodellimport::kErsatzAbfrage));
         lstLademodelle_->setzeSpaltenlayoutZurueck();
         lstLademodelle_->binde(neu.get());
         rs_ = std::move(neu);

@@ -87,7 +87,7 @@ frmLademodelle::~frmLademodelle() {
 }
 
 void frmLademodelle::oeffne() {
-    rs_ = std::make_unique<ListenSatz>(leseListenSatz(gDBVerbindung, "select * from Lademodelle"));
+    rs_ = std::make_unique<ListenSatz>(leseListenSatz(gDBVerbindung, lademodellimport::kListenAbfrage));
     grdLmod_->binde(rs_.get());
 }
 
