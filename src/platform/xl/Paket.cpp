@@ -273,24 +273,47 @@ std::string dokument(const pugi::xml_document& d) {
 
 } // namespace
 
+zip_t* oeffneArchiv(const std::string& daten) {
+    zip_error_t fehler;
+    zip_error_init(&fehler);
+    zip_t* z = nullptr;
+    zip_source_t* quelle = zip_source_buffer_create(daten.data(), daten.size(), 0, &fehler);
+    if (quelle && !(z = zip_open_from_source(quelle, ZIP_RDONLY, &fehler))) zip_source_free(quelle);
+    zip_error_fini(&fehler);
+    return z;
+}
+
+std::string ordnerVon(const std::string& teil) {
+    auto s = teil.rfind('/');
+    return s == std::string::npos ? std::string() : teil.substr(0, s + 1);
+}
+
+std::string beziehungsTeil(const std::string& teil) {
+    const std::string ordner = ordnerVon(teil);
+    return ordner + "_rels/" + teil.substr(ordner.size()) + ".rels";
+}
+
+std::string zielPfad(const std::string& ordner, std::string ziel) {
+    if (!ziel.empty() && ziel[0] == '/') return ziel.substr(1);
+    std::string basis = ordner;
+    while (ziel.starts_with("../")) {
+        ziel = ziel.substr(3);
+        auto p = basis.rfind('/', basis.size() >= 2 ? basis.size() - 2 : 0);
+        basis = p == std::string::npos ? std::string() : basis.substr(0, p + 1);
+    }
+    return basis + ziel;
+}
+
 void schreibePaket(const std::string& tmp, const Mappe& mappe, std::vector<std::pair<std::string, size_t>>& zeilen) {
     const MappenDaten& m = mappe.daten();
     const Paket& p = *m.paket;
     Quelle q;
-    zip_error_t zf;
-    zip_error_init(&zf);
-    zip_source_t* qs = zip_source_buffer_create(p.daten.data(), p.daten.size(), 0, &zf);
-    if (qs && !(q.z = zip_open_from_source(qs, ZIP_RDONLY, &zf))) zip_source_free(qs);
-    zip_error_fini(&zf);
+    q.z = oeffneArchiv(p.daten);
     if (!q.z) paketFehler("die ursprüngliche Datei ist kein ZIP-Archiv.");
 
     // package and workbook relationships, content types
-    auto ordnerVon = [](const std::string& teil) {
-        auto s = teil.rfind('/');
-        return s == std::string::npos ? std::string() : teil.substr(0, s + 1);
-    };
     const std::string hauptOrdner = ordnerVon(p.hauptTeil);
-    const std::string relsTeil = hauptOrdner + "_rels/" + p.hauptTeil.substr(hauptOrdner.size()) + ".rels";
+    const std::string relsTeil = beziehungsTeil(p.hauptTeil);
     pugi::xml_document wb, rels, typen;
     auto lade = [&](pugi::xml_document& d, const std::string& teil) {
         std::string t = q.lies(teil);
@@ -305,17 +328,7 @@ void schreibePaket(const std::string& tmp, const Mappe& mappe, std::vector<std::
     pugi::xml_node typKnoten = kind(typen, "Types");
 
     // relationship targets relative to the workbook's folder
-    auto relZiel = [&](pugi::xml_node r) {
-        std::string ziel = r.attribute("Target").as_string();
-        if (!ziel.empty() && ziel[0] == '/') return ziel.substr(1);
-        std::string basis = hauptOrdner;
-        while (ziel.starts_with("../")) {
-            ziel = ziel.substr(3);
-            auto s = basis.rfind('/', basis.size() >= 2 ? basis.size() - 2 : 0);
-            basis = s == std::string::npos ? std::string() : basis.substr(0, s + 1);
-        }
-        return basis + ziel;
-    };
+    auto relZiel = [&](pugi::xml_node r) { return zielPfad(hauptOrdner, r.attribute("Target").as_string()); };
     std::set<std::string> ausgelassen; // parts not copied
     std::set<std::string> relIds;
     for (pugi::xml_node r = relKnoten.first_child(), next; r; r = next) {
