@@ -37,11 +37,8 @@ long ganz(double v) {
 
 // A text longer than a cell may hold is #VALUE!.
 EW begrenzt(EW e) {
-    if (e.t == EW::Text && e.s.size() > kMaxTextLaenge) {
-        size_t n = 0;
-        for (char c : e.s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        if (n > kMaxTextLaenge) return EW::fehler(FehlerCode::Wert);
-    }
+    if (e.t == EW::Text && e.s.size() > kMaxTextLaenge && konv::zeichenZahl(e.s) > kMaxTextLaenge)
+        return EW::fehler(FehlerCode::Wert);
     return e;
 }
 
@@ -737,7 +734,6 @@ std::string teilText(const std::string& s, size_t von, size_t anzahl) {
     size_t e = (von + anzahl >= a.size()) ? s.size() : a[von + anzahl];
     return s.substr(b, e - b);
 }
-size_t zeichenZahl(const std::string& s) { return zeichenAnfaenge(s).size(); }
 
 // The characters of a UTF-8 text as code points (a stray byte stands for itself).
 std::vector<char32_t> zeichen(const std::string& s) {

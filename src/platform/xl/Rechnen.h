@@ -120,7 +120,6 @@ bool passt(std::string_view muster, std::string_view text);
 bool hatPlatzhalter(std::string_view s);
 std::vector<size_t> zeichenAnfaenge(const std::string& s);
 std::string teilText(const std::string& s, size_t von, size_t anzahl);
-size_t zeichenZahl(const std::string& s);
 std::vector<char32_t> zeichen(const std::string& s);
 long sucheMuster(const std::string& muster, const std::string& text, size_t start);
 EW datumsTeil(const Args& a, int teil);

@@ -70,7 +70,7 @@ EW randText(Args& a, Variante fn) {
     if (!a.fehlt(1) && !a.zahl(1, z1, f)) return f;
     if (z1 < 0) return EW::fehler(FehlerCode::Wert);
     size_t n = static_cast<size_t>(std::min(z1, 1e9));
-    size_t len = zeichenZahl(t1);
+    size_t len = konv::zeichenZahl(t1);
     if (fn == V_LEFT) return EW::text(teilText(t1, 0, n));
     return EW::text(n >= len ? t1 : teilText(t1, len - n, n));
 }
@@ -92,7 +92,7 @@ EW fnLEN(Args& a) {
     EW f;
     std::string t1;
     if (!a.text(0, t1, f)) return f;
-    return EW::zahl(static_cast<double>(zeichenZahl(t1)));
+    return EW::zahl(static_cast<double>(konv::zeichenZahl(t1)));
 }
 
 // UPPER, LOWER
