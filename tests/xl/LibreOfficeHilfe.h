@@ -42,21 +42,14 @@ public:
     // Converts workbooks with a filter ("pdf", "png", "xlsx", ...) into the folder `aus`; true when soffice succeeded.
     bool wandle(const std::vector<std::string>& dateien, const std::string& filter, const std::string& aus) const {
         fs::create_directories(ordner_ / aus);
-        std::string cmd = "cd '" + ordner_.string() + "' && timeout 300 soffice --headless --norestore -env:UserInstallation=file://" +
-                          (ordner_ / "profil").string() + " --convert-to '" + filter + "' --outdir '" + aus + "'";
-        for (const auto& d : dateien) cmd += " '" + d + "'";
-        cmd += " >> soffice.log 2>&1";
-        return std::system(cmd.c_str()) == 0;
+        return std::system((befehl(dateien, filter, aus) + " >> soffice.log 2>&1").c_str()) == 0;
     }
 
     // Converts the workbooks in one call; every sheet becomes "<name>-<sheet>.csv".
     void konvertiere(const std::vector<std::string>& dateien) const {
-        std::string cmd = "cd '" + ordner_.string() + "' && timeout 300 soffice --headless --norestore -env:UserInstallation=file://" +
-                          (ordner_ / "profil").string() +
-                          " --convert-to 'csv:Text - txt - csv (StarCalc):59,34,76,1,,1031,false,true,false,false,false,-1'"
-                          " --outdir csv";
-        for (const auto& d : dateien) cmd += " '" + d + "'";
-        cmd += " > soffice.log 2>&1";
+        const std::string cmd =
+            befehl(dateien, "csv:Text - txt - csv (StarCalc):59,34,76,1,,1031,false,true,false,false,false,-1", "csv") +
+            " > soffice.log 2>&1";
         int rc = std::system(cmd.c_str());
         ASSERT_EQ(rc, 0) << "soffice failed: " << cmd;
     }
@@ -97,6 +90,15 @@ public:
     }
 
 private:
+    // The call of soffice, in the folder with its profile, converting the
+    // workbooks with the filter into the folder `aus`.
+    std::string befehl(const std::vector<std::string>& dateien, const std::string& filter, const std::string& aus) const {
+        std::string cmd = "cd '" + ordner_.string() + "' && timeout 300 soffice --headless --norestore -env:UserInstallation=file://" +
+                          (ordner_ / "profil").string() + " --convert-to '" + filter + "' --outdir '" + aus + "'";
+        for (const auto& d : dateien) cmd += " '" + d + "'";
+        return cmd;
+    }
+
     TempOrdner platz_;
     const fs::path ordner_;
 };
