@@ -448,14 +448,16 @@ void schreibePaket(const std::string& tmp, const Mappe& mappe, std::vector<std::
             for (const auto& f : d) fs::remove(f, ec);
         }
     } aufraeumer{blattDateien};
-    auto fuegeHinzu = [&](const std::string& teil, std::string inhalt) {
-        puffer.push_back(std::move(inhalt));
-        zip_source_t* s = zip_source_buffer(aus, puffer.back().data(), puffer.back().size(), 0);
+    auto fuegeQuelleHinzu = [&](const std::string& teil, zip_source_t* s) {
         if (!s || zip_file_add(aus, teil.c_str(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
             if (s) zip_source_free(s);
             paketFehler("der Teil " + teil + " lässt sich nicht schreiben.");
         }
         ausgelassen.insert(teil);
+    };
+    auto fuegeHinzu = [&](const std::string& teil, std::string inhalt) {
+        puffer.push_back(std::move(inhalt));
+        fuegeQuelleHinzu(teil, zip_source_buffer(aus, puffer.back().data(), puffer.back().size(), 0));
     };
     for (const auto& z : ziele) {
         if (!z.neu && !z.d->geaendert) continue;
@@ -476,12 +478,7 @@ void schreibePaket(const std::string& tmp, const Mappe& mappe, std::vector<std::
         o.flush();
         if (!o) throw Fehler(kDateiInBenutzung, "Fehler beim Zugriff auf Pfad/Datei: " + datei.string(), "Tembra.Tabelle");
         o.close();
-        zip_source_t* s = zip_source_file(aus, datei.c_str(), 0, -1);
-        if (!s || zip_file_add(aus, z.teil.c_str(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
-            if (s) zip_source_free(s);
-            paketFehler("der Teil " + z.teil + " lässt sich nicht schreiben.");
-        }
-        ausgelassen.insert(z.teil);
+        fuegeQuelleHinzu(z.teil, zip_source_file(aus, datei.c_str(), 0, -1));
         zeilen.emplace_back(z.teil, n);
     }
 
