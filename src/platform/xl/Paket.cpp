@@ -235,19 +235,22 @@ size_t schreibeZeilen(const BlattDaten& d, const std::string& praefix, Texte& te
     return n;
 }
 
+// Where the first element of that name begins in a part: the position of
+// its name after "<" or a prefix; npos when there is none.
+size_t elementName(const std::string& xml, const char* name) {
+    size_t p = xml.find(name);
+    while (p != std::string::npos && !(p > 0 && (xml[p - 1] == '<' || xml[p - 1] == ':'))) p = xml.find(name, p + 1);
+    return p;
+}
+
 // The worksheet part around its cells: the text before and after sheetData
 // and the prefix of its elements.
 struct Umgebung {
     std::string vor, nach, praefix;
 };
 Umgebung umgebung(const std::string& xml, const std::string& teil) {
-    size_t p = 0;
-    for (;;) {
-        p = xml.find("sheetData", p);
-        if (p == std::string::npos) paketFehler("der Teil " + teil + " enthält keine Zellen.");
-        if (p > 0 && (xml[p - 1] == '<' || xml[p - 1] == ':')) break;
-        ++p;
-    }
+    size_t p = elementName(xml, "sheetData");
+    if (p == std::string::npos) paketFehler("der Teil " + teil + " enthält keine Zellen.");
     size_t lt = xml.rfind('<', p);
     size_t gt = xml.find('>', p);
     if (lt == std::string::npos || gt == std::string::npos) paketFehler("der Teil " + teil + " ist kein gültiges XML.");
@@ -487,9 +490,7 @@ void schreibePaket(const std::string& tmp, const Mappe& mappe, std::vector<std::
         std::string sst;
         if (!p.texteTeil.empty()) {
             sst = q.lies(p.texteTeil);
-            size_t start = sst.find("sst");
-            while (start != std::string::npos && !(start > 0 && (sst[start - 1] == '<' || sst[start - 1] == ':')))
-                start = sst.find("sst", start + 3);
+            size_t start = elementName(sst, "sst");
             size_t ende = sst.rfind("</");
             if (start == std::string::npos || ende == std::string::npos) paketFehler("der Teil " + p.texteTeil + " ist beschädigt.");
             size_t lt = sst.rfind('<', start);
