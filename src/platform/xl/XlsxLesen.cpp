@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -325,9 +324,8 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
     MappenDaten& md = mappe.daten();
     // Texts placed in cells may not grow out of all proportion to the file
     // (one long shared text referred to by every cell).
-    std::error_code ec;
-    const auto dateiGroesse = static_cast<uint64_t>(std::filesystem::file_size(pfad, ec));
-    const uint64_t textGrenze = (64ull << 20) + kMaxVerhaeltnis * (ec ? 0 : dateiGroesse);
+    const uint64_t dateiGroesse = a.dateiGroesse;
+    const uint64_t textGrenze = (64ull << 20) + kMaxVerhaeltnis * dateiGroesse;
     uint64_t textSumme = 0;
     auto textBudget = [&](size_t n) {
         textSumme += n;
