@@ -54,6 +54,12 @@ std::string mitPraefix(pugi::xml_node eltern, const char* name) {
     return p == std::string::npos ? name : n.substr(0, p + 1) + name;
 }
 
+// The attribute of that name, added when the element has none yet.
+pugi::xml_attribute gesetztesAttribut(pugi::xml_node n, const char* name) {
+    pugi::xml_attribute a = n.attribute(name);
+    return a ? a : n.append_attribute(name);
+}
+
 void xmlText(std::string& o, std::string_view t) {
     for (char c : t) {
         switch (c) {
@@ -429,7 +435,7 @@ void schreibePaket(const std::string& tmp, const Mappe& mappe, std::vector<std::
             if (auto k = kind(wbKnoten, vor)) nach = k;
         calc = wbKnoten.insert_child_after(mitPraefix(wbKnoten, "calcPr").c_str(), nach);
     }
-    (calc.attribute("fullCalcOnLoad") ? calc.attribute("fullCalcOnLoad") : calc.append_attribute("fullCalcOnLoad")) = "1";
+    gesetztesAttribut(calc, "fullCalcOnLoad") = "1";
 
     // rewritten worksheets
     Texte texte(p);
@@ -557,12 +563,12 @@ void schreibePaket(const std::string& tmp, const Mappe& mappe, std::vector<std::
                 it = ids.emplace(code, naechste++).first;
             }
             pugi::xml_node x = basis < alle.size() ? xfs.append_copy(alle[basis]) : xfs.append_child(mitPraefix(xfs, "xf").c_str());
-            (x.attribute("numFmtId") ? x.attribute("numFmtId") : x.append_attribute("numFmtId")) = it->second;
-            (x.attribute("applyNumberFormat") ? x.attribute("applyNumberFormat") : x.append_attribute("applyNumberFormat")) = "1";
+            gesetztesAttribut(x, "numFmtId") = it->second;
+            gesetztesAttribut(x, "applyNumberFormat") = "1";
         }
         for (pugi::xml_node knoten : {fmts, xfs}) {
             const auto n = std::distance(knoten.children().begin(), knoten.children().end());
-            (knoten.attribute("count") ? knoten.attribute("count") : knoten.append_attribute("count")) = static_cast<int>(n);
+            gesetztesAttribut(knoten, "count") = static_cast<int>(n);
         }
         fuegeHinzu(p.stileTeil, dokument(st));
     }
