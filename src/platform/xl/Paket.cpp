@@ -241,14 +241,6 @@ size_t schreibeZeilen(const BlattDaten& d, const std::string& praefix, Texte& te
     return n;
 }
 
-// Where the first element of that name begins in a part: the position of
-// its name after "<" or a prefix; npos when there is none.
-size_t elementName(const std::string& xml, const char* name) {
-    size_t p = xml.find(name);
-    while (p != std::string::npos && !(p > 0 && (xml[p - 1] == '<' || xml[p - 1] == ':'))) p = xml.find(name, p + 1);
-    return p;
-}
-
 // The worksheet part around its cells: the text before and after sheetData
 // and the prefix of its elements.
 struct Umgebung {
@@ -290,6 +282,12 @@ zip_t* oeffneArchiv(const std::string& daten) {
     if (quelle && !(z = zip_open_from_source(quelle, ZIP_RDONLY, &fehler))) zip_source_free(quelle);
     zip_error_fini(&fehler);
     return z;
+}
+
+size_t elementName(const std::string& xml, const char* name) {
+    size_t p = xml.find(name);
+    while (p != std::string::npos && !(p > 0 && (xml[p - 1] == '<' || xml[p - 1] == ':'))) p = xml.find(name, p + 1);
+    return p;
 }
 
 std::string ordnerVon(const std::string& teil) {

@@ -26,6 +26,10 @@ struct Paket {
 // outlive it); nullptr when they are no ZIP archive.
 zip_t* oeffneArchiv(const std::string& daten);
 
+// Where the first element of that name begins in the text of a part: the
+// position of its name after "<" or a prefix; npos when there is none.
+size_t elementName(const std::string& xml, const char* name);
+
 // Paths of parts: the folder of a part with its "/" ("xl/workbook.xml" ->
 // "xl/", "" for a part at the top), the part of its relationships
 // ("xl/_rels/workbook.xml.rels"; "_rels/.rels" for the package's), and a

@@ -535,9 +535,7 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
         std::string vorspann;
         a.elemente(t.teil, "sheetData", "row", zeileLesen, &vorspann);
         // column styles (<cols> stands before the cells)
-        size_t c0 = vorspann.find("cols");
-        while (c0 != std::string::npos && !(c0 > 0 && (vorspann[c0 - 1] == '<' || vorspann[c0 - 1] == ':')))
-            c0 = vorspann.find("cols", c0 + 4);
+        size_t c0 = elementName(vorspann, "cols");
         size_t c1 = c0 == std::string::npos ? c0 : vorspann.find("cols>", c0 + 4);
         if (c1 != std::string::npos) {
             size_t lt = vorspann.rfind('<', c0);
