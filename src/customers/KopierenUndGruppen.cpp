@@ -1,6 +1,7 @@
 #include "customers/KopierenUndGruppen.h"
 
 #include "data/Datenbankarbeit.h"
+#include "data/Kundensatz.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/db/DbFehler.h"
 #include "platform/db/Recordset.h"
@@ -191,6 +192,19 @@ int32_t legeKundengruppeAn(const std::string& GruppenName, const std::vector<int
     for (size_t i = 1; i <= n; ++i) verknuepfe.execute({db::Wert(G), db::Wert(KIDs[i])});
     t.commit();
     return G;
+}
+
+void setzeSpalteFuerGruppe(int32_t GruppenID, const std::string& spalte, const db::Wert& wert) {
+    const db::Wert w = Kundensatz::spaltenWert(spalte, wert);
+    const bool schema = konv::gleichOhneFall(spalte, "Lademodell") || konv::gleichOhneFall(spalte, "Wetterbezug");
+    db::Transaktion t(gDBVerbindung);
+    IDListe kids;
+    Datenbankarbeit::leseGruppenMitglieder(GruppenID, kids);
+    for (size_t i = 1; i < kids.size(); ++i) {
+        Kundensatz::aendereKunde(kids[i], {{spalte, w}});
+        if (schema) Kundensatz::erweitereWetterTabelleFuerKunde(kids[i]);
+    }
+    t.commit();
 }
 
 } // namespace tembra
