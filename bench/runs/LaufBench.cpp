@@ -151,6 +151,19 @@ void BM_Kundenprognose(benchmark::State& state) {
     }
 }
 
+// The columns of a row of Prognose (day, customer, group, 96 quarters), and
+// the plain insert of such a row that the limit loops use.
+std::string zeilenSpalten() {
+    std::string spalten = "Datum,kid,gid";
+    for (int k = 1; k <= 96; ++k) spalten += std::string(",p") + (k < 10 ? "0" : "") + std::to_string(k);
+    return spalten;
+}
+std::string zeilenEinfuegen() {
+    std::string sql = "insert into Prognose (" + zeilenSpalten() + ") values (?,?,?";
+    for (int k = 1; k <= 96; ++k) sql += ",?";
+    return sql + ")";
+}
+
 // The rows of a forecast day, as the program writes them: day, customer,
 // group 0 and 96 quarters, most of them 0 outside the charging hours.
 void BM_Schreibgrenze(benchmark::State& state) {
@@ -162,11 +175,7 @@ void BM_Schreibgrenze(benchmark::State& state) {
         // The program's own connection, so the file has the program's
         // settings; the loop below talks to SQLite directly.
         sqlite3* db = gDBVerbindung.roh();
-        std::string sql = "insert into Prognose (Datum,kid,gid";
-        for (int k = 1; k <= 96; ++k) sql += std::string(",p") + (k < 10 ? "0" : "") + std::to_string(k);
-        sql += ") values (?,?,?";
-        for (int k = 1; k <= 96; ++k) sql += ",?";
-        sql += ")";
+        const std::string sql = zeilenEinfuegen();
         sqlite3_stmt* s = nullptr;
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
             state.SkipWithError("prepare");
@@ -221,8 +230,7 @@ void BM_SchreibgrenzeProgrammzeilen(benchmark::State& state) {
         laufdaten::Datenordner d(kErster, 5, "grenze");
         sqlite3* q = nullptr;
         sqlite3_open_v2(quelle.c_str(), &q, SQLITE_OPEN_READONLY, nullptr);
-        std::string spalten = "Datum,kid,gid";
-        for (int k = 1; k <= 96; ++k) spalten += std::string(",p") + (k < 10 ? "0" : "") + std::to_string(k);
+        const std::string spalten = zeilenSpalten();
         sqlite3_stmt* tageS = nullptr;
         sqlite3_stmt* lies = nullptr;
         sqlite3_prepare_v2(q, "select distinct Datum from Prognose where gid=0 order by Datum", -1, &tageS, nullptr);
@@ -232,9 +240,7 @@ void BM_SchreibgrenzeProgrammzeilen(benchmark::State& state) {
         while (sqlite3_step(tageS) == SQLITE_ROW) datumListe.push_back(sqlite3_column_double(tageS, 0));
         sqlite3_finalize(tageS);
         sqlite3* db = gDBVerbindung.roh();
-        std::string sql = "insert into Prognose (" + spalten + ") values (?,?,?";
-        for (int k = 1; k <= 96; ++k) sql += ",?";
-        sql += ")";
+        const std::string sql = zeilenEinfuegen();
         sqlite3_stmt* s = nullptr;
         if (!lies || sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
             state.SkipWithError("prepare");

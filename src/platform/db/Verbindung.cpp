@@ -38,6 +38,8 @@ std::string beschreibungZuCode(int rc) {
 }
 
 namespace {
+// The file-level failures get a German description; the engine's own text
+// stays behind it in brackets, as it names the table or constraint.
 std::string beschreibungMitDetail(int rc, const std::string& detail) {
     const std::string deutsch = beschreibungZuCode(rc);
     return deutsch.empty() ? detail : deutsch + " (" + detail + ")";
@@ -49,10 +51,7 @@ namespace intern {
 void wirfFehler(sqlite3* db, int rc) {
     std::string meldung = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     int ext = db ? sqlite3_extended_errcode(db) : rc;
-    const std::string deutsch = beschreibungZuCode(ext);
-    // The file-level failures get a German description; the engine's own
-    // text stays behind it in brackets, as it names the table or constraint.
-    const std::string beschreibung = deutsch.empty() ? meldung : deutsch + " (" + meldung + ")";
+    const std::string beschreibung = beschreibungMitDetail(ext, meldung);
     auto enthaelt = [&](const char* s) { return meldung.find(s) != std::string::npos; };
     long nummer = kFehlerImBefehl;
     long engine = kEngineAllgemein;
