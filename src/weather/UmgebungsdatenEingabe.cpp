@@ -46,11 +46,42 @@ std::string formatiereWertbox(const std::string& text) {
     return z ? konv::festeStellen(*z, 1) : text;
 }
 
+std::vector<std::string> namenFuerAnweisungen(const std::vector<std::string>& spalten) {
+    std::vector<std::string> namen;
+    for (const std::string& s : spalten) namen.push_back(db::sqlBezeichnerQuoted(s));
+    return namen;
+}
+
+void fuegeTagEin(const std::string& tabelle, const std::vector<std::string>& namen, double tag,
+                 const Tageswerte& werte) {
+    std::string sql = "insert into " + tabelle + " (" + namen[0];
+    std::string fragen = "?";
+    std::vector<db::Wert> par{db::Wert::datum(tag)};
+    for (const auto& [spalte, wert] : werte) {
+        sql += "," + namen[spalte];
+        fragen += ",?";
+        par.emplace_back(wert);
+    }
+    gDBVerbindung.execute(sql + ") values (" + fragen + ")", par);
+}
+
+void ueberschreibeTag(const std::string& tabelle, const std::vector<std::string>& namen, double tag,
+                      const Tageswerte& werte) {
+    if (werte.empty()) return;
+    std::string satz;
+    std::vector<db::Wert> par;
+    for (const auto& [spalte, wert] : werte) {
+        satz += (satz.empty() ? "" : ",") + namen[spalte] + "=?";
+        par.emplace_back(wert);
+    }
+    par.push_back(db::Wert::datum(tag));
+    gDBVerbindung.execute("update " + tabelle + " set " + satz + " where " + namen[0] + "=?", par);
+}
+
 void WetterEingabe::oeffne(const std::string& ortsName) {
     const std::string tabelle = ortsTabelle(ortsName);
     std::vector<std::string> spalten = gDBVerbindung.spaltenNamen(tabelle);
-    std::vector<std::string> namen;
-    for (const std::string& s : spalten) namen.push_back(db::sqlBezeichnerQuoted(s));
+    std::vector<std::string> namen = namenFuerAnweisungen(spalten);
     ort_ = tabelle;
     spalten_ = std::move(spalten);
     namen_ = std::move(namen);
@@ -95,13 +126,13 @@ bool WetterEingabe::pruefeEingabezeile(const std::vector<std::string>& texte, bo
     return gut;
 }
 
-std::vector<std::optional<float>> WetterEingabe::werteDerBoxen(const std::vector<std::string>& texte) const {
-    std::vector<std::optional<float>> werte(spalten_.size());
+Tageswerte WetterEingabe::werteDerBoxen(const std::vector<std::string>& texte) const {
+    Tageswerte werte;
     for (size_t i = 1; i < spalten_.size() && i < texte.size(); ++i) {
         if (texte[i].empty()) continue;
         const double x = konv::zuZahl(texte[i]); // Fehler 13 for a text that is no number
         if (std::fabs(x) > FLT_MAX) throw Fehler(6, "Überlauf");
-        werte[i] = static_cast<float>(x);
+        werte.emplace_back(i, static_cast<float>(x));
     }
     return werte;
 }
@@ -110,31 +141,13 @@ bool WetterEingabe::speichereEingabezeile(const std::vector<std::string>& texte,
     if (!offen()) return false;
     if (!pruefeEingabezeile(texte, editModus)) return false;
     const double tag = *tagDerDatumsbox(texte.empty() ? std::string() : texte[0]);
-    const std::vector<std::optional<float>> werte = werteDerBoxen(texte);
+    const Tageswerte werte = werteDerBoxen(texte);
     if (!editModus) {
-        std::string sql = "insert into " + ort_ + " (" + namen_[0];
-        std::string fragen = "?";
-        std::vector<db::Wert> par{db::Wert::datum(tag)};
-        for (size_t i = 1; i < werte.size(); ++i) {
-            if (!werte[i]) continue;
-            sql += "," + namen_[i];
-            fragen += ",?";
-            par.emplace_back(*werte[i]);
-        }
-        gDBVerbindung.execute(sql + ") values (" + fragen + ")", par);
+        fuegeTagEin(ort_, namen_, tag, werte);
         return true;
     }
     if (ui::meldung("Wollen sie wirklich die Daten ändern?", ui::Knoepfe::JaNein) != ui::Antwort::Ja) return true;
-    std::string satz;
-    std::vector<db::Wert> par;
-    for (size_t i = 1; i < werte.size(); ++i) {
-        if (!werte[i]) continue;
-        satz += (satz.empty() ? "" : ",") + namen_[i] + "=?";
-        par.emplace_back(*werte[i]);
-    }
-    if (satz.empty()) return true; // every value box empty: nothing to change
-    par.push_back(db::Wert::datum(tag));
-    gDBVerbindung.execute("update " + ort_ + " set " + satz + " where " + namen_[0] + "=?", par);
+    ueberschreibeTag(ort_, namen_, tag, werte); // every value box empty: nothing to change
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tembra::Umgebungsdaten {
@@ -20,6 +21,18 @@ std::string formatiereWertbox(const std::string& text);
 std::optional<double> tagDerDatumsbox(const std::string& text);
 // The day number when a date can have it (01.01.100 to 31.12.9999).
 std::optional<double> tagImDatumsbereich(double tag);
+
+// Writing one day of a weather table. `namen` are the table's column names
+// quoted for statements (Datum first); `werte` the day's values by column
+// position (1 = the first value column).
+using Tageswerte = std::vector<std::pair<size_t, float>>;
+std::vector<std::string> namenFuerAnweisungen(const std::vector<std::string>& spalten);
+// Adds the day with its values.
+void fuegeTagEin(const std::string& tabelle, const std::vector<std::string>& namen, double tag,
+                 const Tageswerte& werte);
+// Overwrites the given columns of the stored day; without values nothing is written.
+void ueberschreibeTag(const std::string& tabelle, const std::vector<std::string>& namen, double tag,
+                      const Tageswerte& werte);
 
 class WetterEingabe {
 public:
@@ -57,7 +70,7 @@ public:
     bool loescheTag(const std::string& datumsText);
 
 private:
-    std::vector<std::optional<float>> werteDerBoxen(const std::vector<std::string>& texte) const;
+    Tageswerte werteDerBoxen(const std::vector<std::string>& texte) const;
 
     std::string ort_;
     std::vector<std::string> spalten_; // as stored

@@ -7,7 +7,6 @@
 #include "platform/core/Konvertierung.h"
 #include "platform/db/DbFehler.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/SqlText.h"
 #include "platform/db/Verbindung.h"
 #include "platform/ui/Dialoge.h"
 #include "platform/ui/LangerVorgang.h"
@@ -220,24 +219,26 @@ void importiereUmgebungsdaten(const std::string& pfad, const std::string& ortsNa
 
         fs.setzeText("Import wird durchgeführt. Bitte haben Sie etwas Geduld!");
         // Column names come from the table itself; quoted, a name is never read as SQL.
-        std::vector<std::string> namen;
-        for (const std::string& s : spalten) namen.push_back(db::sqlBezeichnerQuoted(s));
+        const std::vector<std::string> namen = Umgebungsdaten::namenFuerAnweisungen(spalten);
         db::Anweisung gespeichert =
             gDBVerbindung.prepare("select count(*) from " + tabelle + " where " + namen[0] + "=?");
 
         for (int32_t r = 2; r <= n + 1; ++r) {
             const double d = *Umgebungsdaten::alsTag(blatt->wert(r, 1));
             const db::Wert tag = db::Wert::datum(d);
-            // The values of the row, converted before anything is written.
-            std::vector<std::pair<int, double>> werte;
+            const bool vorhanden = gespeichert.query({tag}).field(0).alsLong() > 0;
+            // The values of the row, converted before anything is written:
+            // stored days get them as they stand, new days keep one decimal
+            // place, as the number format "0.0" shows them.
+            Umgebungsdaten::Tageswerte werte;
             for (int k = 2; k <= m; ++k) {
                 const xl::Wert w = blatt->wert(r, k);
                 if (w.istLeerOderLeertext()) continue;
                 auto z = Umgebungsdaten::alsZahl(w);
                 if (!z) throw Fehler(13, "Typen unverträglich", "Import_Data");
-                werte.emplace_back(k - 1, *z);
+                werte.emplace_back(static_cast<size_t>(k - 1),
+                                   static_cast<float>(vorhanden ? *z : konv::rundeWieZahlenformat(*z, 1)));
             }
-            const bool vorhanden = gespeichert.query({tag}).field(0).alsLong() > 0;
             if (vorhanden) {
                 const std::string text = "Für den " + zellText(blatt->wert(r, 1)) +
                                          " stehen bereits Umgebungsdaten zur Verfügung.\r\n" +
@@ -245,28 +246,9 @@ void importiereUmgebungsdaten(const std::string& pfad, const std::string& ortsNa
                 const ui::Antwort a =
                     ui::meldung(text, ui::Knoepfe::JaNeinAbbrechen, ui::Symbol::Ausrufezeichen, "Vorsicht!");
                 if (a == ui::Antwort::Abbrechen) break;
-                if (a == ui::Antwort::Ja && !werte.empty()) {
-                    std::string sql = "update " + tabelle + " set ";
-                    std::vector<db::Wert> par;
-                    for (size_t i = 0; i < werte.size(); ++i) {
-                        sql += (i ? "," : "") + namen[static_cast<size_t>(werte[i].first)] + "=?";
-                        par.emplace_back(static_cast<float>(werte[i].second));
-                    }
-                    sql += " where " + namen[0] + "=?";
-                    par.push_back(tag);
-                    gDBVerbindung.execute(sql, par);
-                }
+                if (a == ui::Antwort::Ja) Umgebungsdaten::ueberschreibeTag(tabelle, namen, d, werte);
             } else {
-                std::string sql = "insert into " + tabelle + " (" + namen[0];
-                std::string fragen = "?";
-                std::vector<db::Wert> par{tag};
-                for (const auto& [spalte, wert] : werte) {
-                    sql += "," + namen[static_cast<size_t>(spalte)];
-                    fragen += ",?";
-                    // New days keep one decimal place, as the number format "0.0" shows them.
-                    par.emplace_back(static_cast<float>(konv::rundeWieZahlenformat(wert, 1)));
-                }
-                gDBVerbindung.execute(sql + ") values (" + fragen + ")", par);
+                Umgebungsdaten::fuegeTagEin(tabelle, namen, d, werte);
             }
             fs.setzeWert(static_cast<int32_t>(konv::rundeHalbGerade((r - 1) * 100.0 / n)));
             ui::dialoge().ereignisseVerarbeiten();

@@ -2,9 +2,9 @@
 
 #include "data/Datenbankarbeit.h"
 #include "data/Programmzustand.h"
-#include "platform/core/Fehler.h"
 #include "platform/db/DbFehler.h"
 #include "platform/ui/Dialoge.h"
+#include "platform/ui/Fensterfehler.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/qt/ComboBoxVerwaltung.h"
 #include "platform/ui/qt/Hauptfenster.h"
@@ -112,11 +112,7 @@ frmWetter::frmWetter(QWidget* parent) : QWidget(parent) {
     }
 
     // Form_Load.
-    try {
-        fuelleOrte();
-    } catch (const std::exception& e) {
-        zeigeFehler(e);
-    }
+    ui::zeigeFehlerAn([&] { fuelleOrte(); });
     cmbWetterOrte_->setCurrentIndex(-1);
     bEditModus_ = false;
     zeigeOrt(false);
@@ -128,11 +124,6 @@ frmWetter::~frmWetter() { gitter_->loese(); }
 
 int frmWetter::px(double twips) const { return ui::twipsZuPixel(twips, ui::twipsProPixel(logicalDpiX())); }
 double frmWetter::tw(int pixel) const { return ui::pixelZuTwips(pixel, ui::twipsProPixel(logicalDpiX())); }
-
-void frmWetter::zeigeFehler(const std::exception& e) {
-    if (auto* f = dynamic_cast<const Fehler*>(&e)) ui::meldung(f->anzeige());
-    else ui::meldung(std::string("0=") + e.what());
-}
 
 void frmWetter::erzeugeBox() {
     const int i = static_cast<int>(txtWetter_.size());
@@ -243,16 +234,14 @@ void frmWetter::cmbWetterOrte_Click() {
 }
 
 void frmWetter::refreshAfterAddOrEdit() {
-    try {
+    ui::zeigeFehlerAn([&] {
         const QString gewaehlt = cmbWetterOrte_->currentText();
         fuelleOrte();
         QSignalBlocker sperre(cmbWetterOrte_);
         cmbWetterOrte_->setCurrentIndex(
             gewaehlt.isEmpty() ? -1 : cmbWetterOrte_->findText(gewaehlt, Qt::MatchExactly | Qt::MatchCaseSensitive));
         if (eingabe_.offen() && rsWetter_) leseTabelle();
-    } catch (const std::exception& e) {
-        zeigeFehler(e);
-    }
+    });
 }
 
 // --- the entry row ----------------------------------------------------------------
@@ -298,7 +287,7 @@ void frmWetter::txtWetter_KeyPress(int index, int zeichen) {
 
 void frmWetter::speichereEingabezeile() {
     if (!eingabe_.offen()) return;
-    try {
+    ui::zeigeFehlerAn([&] {
         const bool warGeaendert = bEditModus_;
         if (eingabe_.speichereEingabezeile(texte(), bEditModus_)) {
             leereBoxen();
@@ -318,37 +307,36 @@ void frmWetter::speichereEingabezeile() {
         } else {
             zeigeLetzteZeile();
         }
-    } catch (const std::exception& e) {
-        zeigeFehler(e);
-    }
+    });
 }
 
 void frmWetter::loescheTag() {
     if (!eingabe_.offen()) return;
-    try {
-        if (!Umgebungsdaten::tagDerDatumsbox(txtWetter(0)->text().toStdString())) return;
-        gitter_->loese();
-        const bool geloescht = eingabe_.loescheTag(txtWetter(0)->text().toStdString());
-        leseTabelle();
-        zeigeLetzteZeile();
-        if (!geloescht) return;
-        leereBoxen();
-        schlageTagVor();
-    } catch (const std::exception& e) {
-        if (rsWetter_ && !gitter_->gebunden()) gitter_->binde(rsWetter_.get());
-        zeigeFehler(e);
-    }
+    ui::zeigeFehlerAn([&] {
+        try {
+            if (!Umgebungsdaten::tagDerDatumsbox(txtWetter(0)->text().toStdString())) return;
+            gitter_->loese();
+            const bool geloescht = eingabe_.loescheTag(txtWetter(0)->text().toStdString());
+            leseTabelle();
+            zeigeLetzteZeile();
+            if (!geloescht) return;
+            leereBoxen();
+            schlageTagVor();
+        } catch (const std::exception&) {
+            // The grid shows the table it showed before the message.
+            if (rsWetter_ && !gitter_->gebunden()) gitter_->binde(rsWetter_.get());
+            throw;
+        }
+    });
 }
 
 void frmWetter::importiere() {
     if (!eingabe_.offen()) return;
-    try {
+    ui::zeigeFehlerAn([&] {
         if (ui::Hauptfenster* h = ui::hauptfenster()) h->wendeImportregelAn();
         Umgebungsdaten::importiereAusEditor(eingabe_.ort());
         refreshAfterAddOrEdit();
-    } catch (const std::exception& e) {
-        zeigeFehler(e);
-    }
+    });
 }
 
 void frmWetter::cmdButtons_Click(int index) {

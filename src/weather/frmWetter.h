@@ -83,7 +83,6 @@ private:
     void Form_Resize();
     int px(double twips) const;
     double tw(int pixel) const;
-    void zeigeFehler(const std::exception& e);
 
     QLabel* lblComboDeclare_ = nullptr;
     QComboBox* cmbWetterOrte_ = nullptr;

@@ -1,7 +1,6 @@
 #include "Wetterdatenbank.h"
 
 #include "data/Datenbankarbeit.h"
-#include "data/Datenordner.h"
 #include "data/Programmzustand.h"
 #include "loadmodels/ExcelGlobal.h"
 #include "platform/core/Konvertierung.h"
@@ -16,7 +15,7 @@ double jan(int n) { return konv::tagNummer(2026, 1, 1) + n; }
 Wetterdatenbank::Wetterdatenbank() {
     setzeProgrammzustandZurueck();
     ui::commonDialog().zuruecksetzen();
-    erzeugeDatenordner(ordner());
+    ordner_ = std::make_unique<TestDatenordner>("wetter");
     gDBVerbindung.open(ordner() + "data.ypr");
     auto& v = gDBVerbindung;
     v.execute("PRAGMA synchronous=OFF");
@@ -38,7 +37,7 @@ Wetterdatenbank::~Wetterdatenbank() {
     gDBVerbindung.close();
 }
 
-std::string Wetterdatenbank::ordner() const { return ordner_.path().toStdString() + "/"; }
+std::string Wetterdatenbank::ordner() const { return ordner_->mitTrenner(); }
 
 void Wetterdatenbank::tag(const std::string& ort, double datum, std::vector<std::optional<float>> werte) {
     const std::vector<std::string> spalten = gDBVerbindung.spaltenNamen(ort);

@@ -6,8 +6,7 @@
 // Workbooks are written into the folder through src/platform/xl.
 #include "platform/db/Wert.h"
 #include "platform/xl/Anwendung.h"
-
-#include <QTemporaryDir>
+#include "testhilfe/Ordner.h"
 
 #include <cstdint>
 #include <map>
@@ -40,7 +39,7 @@ public:
     std::string mappe(const std::string& datei, const std::vector<Blatt>& blaetter);
 
 private:
-    QTemporaryDir ordner_;
+    std::unique_ptr<TestDatenordner> ordner_;
     std::unique_ptr<xl::Anwendung> app_;
 };
 

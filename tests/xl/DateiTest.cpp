@@ -4,8 +4,9 @@
 #include "testhilfe/Ordner.h"
 #include "testhilfe/Fehlernummer.h"
 
+#include "PaketTeile.h"
+
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
@@ -25,16 +26,7 @@ struct TempOrdner : test::TempOrdner {
 using test::fehlerNummer;
 
 // A zip file from parts, to build .xlsx files the way other programs write them.
-void schreibeZip(const std::string& pfad, const std::map<std::string, std::string>& teile) {
-    int err = 0;
-    zip_t* z = zip_open(pfad.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    ASSERT_NE(z, nullptr);
-    for (const auto& [name, inhalt] : teile) {
-        zip_source_t* s = zip_source_buffer(z, inhalt.data(), inhalt.size(), 0);
-        ASSERT_GE(zip_file_add(z, name.c_str(), s, ZIP_FL_OVERWRITE), 0);
-    }
-    ASSERT_EQ(zip_close(z), 0);
-}
+using test::schreibeZip;
 
 const char* kTypen =
     R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/></Types>)";

@@ -1,17 +1,15 @@
 #pragma once
 // LibreOffice Calc as an independent spreadsheet program in tests: headless,
 // with its own profile (German locale, formulas always recalculated on
-// load), converting workbooks to CSV, PDF or another workbook; the parts
-// of a workbook file.
+// load), converting workbooks to CSV, PDF or another workbook.
+#include "PaketTeile.h"
 #include "testhilfe/Ordner.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -42,21 +40,14 @@ public:
     // Converts workbooks with a filter ("pdf", "png", "xlsx", ...) into the folder `aus`; true when soffice succeeded.
     bool wandle(const std::vector<std::string>& dateien, const std::string& filter, const std::string& aus) const {
         fs::create_directories(ordner_ / aus);
-        std::string cmd = "cd '" + ordner_.string() + "' && timeout 300 soffice --headless --norestore -env:UserInstallation=file://" +
-                          (ordner_ / "profil").string() + " --convert-to '" + filter + "' --outdir '" + aus + "'";
-        for (const auto& d : dateien) cmd += " '" + d + "'";
-        cmd += " >> soffice.log 2>&1";
-        return std::system(cmd.c_str()) == 0;
+        return std::system((befehl(dateien, filter, aus) + " >> soffice.log 2>&1").c_str()) == 0;
     }
 
     // Converts the workbooks in one call; every sheet becomes "<name>-<sheet>.csv".
     void konvertiere(const std::vector<std::string>& dateien) const {
-        std::string cmd = "cd '" + ordner_.string() + "' && timeout 300 soffice --headless --norestore -env:UserInstallation=file://" +
-                          (ordner_ / "profil").string() +
-                          " --convert-to 'csv:Text - txt - csv (StarCalc):59,34,76,1,,1031,false,true,false,false,false,-1'"
-                          " --outdir csv";
-        for (const auto& d : dateien) cmd += " '" + d + "'";
-        cmd += " > soffice.log 2>&1";
+        const std::string cmd =
+            befehl(dateien, "csv:Text - txt - csv (StarCalc):59,34,76,1,,1031,false,true,false,false,false,-1", "csv") +
+            " > soffice.log 2>&1";
         int rc = std::system(cmd.c_str());
         ASSERT_EQ(rc, 0) << "soffice failed: " << cmd;
     }
@@ -97,6 +88,15 @@ public:
     }
 
 private:
+    // The call of soffice, in the folder with its profile, converting the
+    // workbooks with the filter into the folder `aus`.
+    std::string befehl(const std::vector<std::string>& dateien, const std::string& filter, const std::string& aus) const {
+        std::string cmd = "cd '" + ordner_.string() + "' && timeout 300 soffice --headless --norestore -env:UserInstallation=file://" +
+                          (ordner_ / "profil").string() + " --convert-to '" + filter + "' --outdir '" + aus + "'";
+        for (const auto& d : dateien) cmd += " '" + d + "'";
+        return cmd;
+    }
+
     TempOrdner platz_;
     const fs::path ordner_;
 };
@@ -106,36 +106,6 @@ inline std::string feld(const std::vector<std::vector<std::string>>& t, int zeil
     const auto& r = t[static_cast<size_t>(zeile - 1)];
     if (spalte < 1 || static_cast<size_t>(spalte) > r.size()) return {};
     return r[static_cast<size_t>(spalte - 1)];
-}
-
-
-// The parts of a workbook file by name, inflated.
-inline std::map<std::string, std::string> teile(const std::string& datei) {
-    std::map<std::string, std::string> r;
-    int fehler = 0;
-    zip_t* z = zip_open(datei.c_str(), ZIP_RDONLY, &fehler);
-    EXPECT_TRUE(z) << datei;
-    if (!z) return r;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-        std::string name = zip_get_name(z, static_cast<zip_uint64_t>(i), 0);
-        zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
-        std::string inhalt;
-        char b[4096];
-        zip_int64_t n;
-        while ((n = zip_fread(f, b, sizeof b)) > 0) inhalt.append(b, static_cast<size_t>(n));
-        zip_fclose(f);
-        r[name] = inhalt;
-    }
-    zip_discard(z);
-    return r;
-}
-
-// The style index of a cell in a worksheet part ("0" without one, "?" when the cell is not there).
-inline std::string stilVon(const std::string& xml, const std::string& adresse) {
-    auto p = xml.find("<c r=\"" + adresse + "\"");
-    if (p == std::string::npos) return "?";
-    auto e = xml.find('>', p), s = xml.find(" s=\"", p);
-    return s < e ? xml.substr(s + 4, xml.find('"', s + 4) - s - 4) : "0";
 }
 
 } // namespace tembra::test

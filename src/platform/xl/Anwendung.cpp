@@ -80,6 +80,11 @@ uint16_t MappenDaten::format(const std::string& code, uint32_t stil) {
     return idx;
 }
 
+uint16_t MappenDaten::datumsformat(uint16_t alt, double t) {
+    if (formatIstDatum[alt]) return alt;
+    return umformat(alt, t != std::floor(t) ? (t < 1 && t >= 0 ? "hh:mm:ss" : "dd.mm.yyyy hh:mm:ss") : "dd.mm.yyyy");
+}
+
 const DefName* MappenDaten::findeName(std::string_view n, const BlattDaten* blatt) const {
     int idx = 0;
     for (size_t i = 0; i < blaetter.size(); ++i)
@@ -372,10 +377,7 @@ void Bereich::inhalteEinfuegen(int einfuegen, int operation, bool leereUeberspri
         d.setzeInhalt(c, w);
         if (w.istDatum()) {
             c.typ = WertTyp::Zahl;
-            if (!m.formatIstDatum[c.format]) {
-                double t = w.zahl();
-                c.format = m.umformat(c.format, t != std::floor(t) ? (t < 1 && t >= 0 ? "hh:mm:ss" : "dd.mm.yyyy hh:mm:ss") : "dd.mm.yyyy");
-            }
+            c.format = m.datumsformat(c.format, w.zahl());
         }
     };
     for (int32_t i = 0; i < pz; ++i)
@@ -458,10 +460,7 @@ void Blatt::setzeWert(int32_t z, int32_t s, const Wert& w) {
     d_->entferneFormel(c);
     d_->setzeInhalt(c, w);
     if (w.istDatum()) {
-        if (!m.formatIstDatum[c.format]) {
-            double t = w.zahl();
-            c.format = m.umformat(c.format, t != std::floor(t) ? (t < 1 && t >= 0 ? "hh:mm:ss" : "dd.mm.yyyy hh:mm:ss") : "dd.mm.yyyy");
-        }
+        c.format = m.datumsformat(c.format, w.zahl());
         c.typ = WertTyp::Zahl; // the format marks it as a date
     }
     ++m.stand;

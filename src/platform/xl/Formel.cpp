@@ -61,9 +61,12 @@ private:
         ~Ebene() { --p.ebene_; }
     };
 
+    // Whether a blank (space, tab, line break) stands at position p.
+    bool leerBei(size_t p) const {
+        return p < t_.size() && (t_[p] == ' ' || t_[p] == '\n' || t_[p] == '\r' || t_[p] == '\t');
+    }
     void leer() {
-        while (pos_ < t_.size() && (t_[pos_] == ' ' || t_[pos_] == '\n' || t_[pos_] == '\r' || t_[pos_] == '\t'))
-            ++pos_;
+        while (leerBei(pos_)) ++pos_;
     }
     bool ist(char c) {
         leer();
@@ -171,7 +174,7 @@ private:
         auto l = primaer();
         while (pos_ < t_.size() && t_[pos_] == ':') {
             ++pos_;
-            if (pos_ >= t_.size() || t_[pos_] == ' ' || t_[pos_] == '\n' || t_[pos_] == '\r' || t_[pos_] == '\t')
+            if (pos_ >= t_.size() || leerBei(pos_))
                 syntaxFehler(t_, "nach \":\" fehlt ein Bezug");
             auto r = primaer();
             pruefeBereichsTeil(*l);

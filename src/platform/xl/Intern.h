@@ -144,6 +144,9 @@ struct MappenDaten {
     uint16_t format(const std::string& code, uint32_t stil = kKeinStil);
     // The format `alt` with another number format code, its style kept.
     uint16_t umformat(uint16_t alt, const std::string& code) { return format(code, formatStil[alt]); }
+    // The format `alt` for a date value t: as it is when it shows a date,
+    // else with a date, date-and-time or time format as t needs it.
+    uint16_t datumsformat(uint16_t alt, double t);
     BlattDaten* findeBlatt(std::string_view name) const; // case ignored
     void pruefe() const;
 };

@@ -54,6 +54,12 @@ std::string mitPraefix(pugi::xml_node eltern, const char* name) {
     return p == std::string::npos ? name : n.substr(0, p + 1) + name;
 }
 
+// The attribute of that name, added when the element has none yet.
+pugi::xml_attribute gesetztesAttribut(pugi::xml_node n, const char* name) {
+    pugi::xml_attribute a = n.attribute(name);
+    return a ? a : n.append_attribute(name);
+}
+
 void xmlText(std::string& o, std::string_view t) {
     for (char c : t) {
         switch (c) {
@@ -241,13 +247,8 @@ struct Umgebung {
     std::string vor, nach, praefix;
 };
 Umgebung umgebung(const std::string& xml, const std::string& teil) {
-    size_t p = 0;
-    for (;;) {
-        p = xml.find("sheetData", p);
-        if (p == std::string::npos) paketFehler("der Teil " + teil + " enthält keine Zellen.");
-        if (p > 0 && (xml[p - 1] == '<' || xml[p - 1] == ':')) break;
-        ++p;
-    }
+    size_t p = elementName(xml, "sheetData");
+    if (p == std::string::npos) paketFehler("der Teil " + teil + " enthält keine Zellen.");
     size_t lt = xml.rfind('<', p);
     size_t gt = xml.find('>', p);
     if (lt == std::string::npos || gt == std::string::npos) paketFehler("der Teil " + teil + " ist kein gültiges XML.");
@@ -273,24 +274,53 @@ std::string dokument(const pugi::xml_document& d) {
 
 } // namespace
 
+zip_t* oeffneArchiv(const std::string& daten) {
+    zip_error_t fehler;
+    zip_error_init(&fehler);
+    zip_t* z = nullptr;
+    zip_source_t* quelle = zip_source_buffer_create(daten.data(), daten.size(), 0, &fehler);
+    if (quelle && !(z = zip_open_from_source(quelle, ZIP_RDONLY, &fehler))) zip_source_free(quelle);
+    zip_error_fini(&fehler);
+    return z;
+}
+
+size_t elementName(const std::string& xml, const char* name) {
+    size_t p = xml.find(name);
+    while (p != std::string::npos && !(p > 0 && (xml[p - 1] == '<' || xml[p - 1] == ':'))) p = xml.find(name, p + 1);
+    return p;
+}
+
+std::string ordnerVon(const std::string& teil) {
+    auto s = teil.rfind('/');
+    return s == std::string::npos ? std::string() : teil.substr(0, s + 1);
+}
+
+std::string beziehungsTeil(const std::string& teil) {
+    const std::string ordner = ordnerVon(teil);
+    return ordner + "_rels/" + teil.substr(ordner.size()) + ".rels";
+}
+
+std::string zielPfad(const std::string& ordner, std::string ziel) {
+    if (!ziel.empty() && ziel[0] == '/') return ziel.substr(1);
+    std::string basis = ordner;
+    while (ziel.starts_with("../")) {
+        ziel = ziel.substr(3);
+        auto p = basis.rfind('/', basis.size() >= 2 ? basis.size() - 2 : 0);
+        basis = p == std::string::npos ? std::string() : basis.substr(0, p + 1);
+    }
+    return basis + ziel;
+}
+
 void schreibePaket(const std::string& tmp, const Mappe& mappe, std::vector<std::pair<std::string, size_t>>& zeilen) {
     const MappenDaten& m = mappe.daten();
     const Paket& p = *m.paket;
     Quelle q;
-    zip_error_t zf;
-    zip_error_init(&zf);
-    zip_source_t* qs = zip_source_buffer_create(p.daten.data(), p.daten.size(), 0, &zf);
-    if (qs && !(q.z = zip_open_from_source(qs, ZIP_RDONLY, &zf))) zip_source_free(qs);
-    zip_error_fini(&zf);
+    q.z = oeffneArchiv(p.daten);
     if (!q.z) paketFehler("die ursprüngliche Datei ist kein ZIP-Archiv.");
 
     // package and workbook relationships, content types
-    auto ordnerVon = [](const std::string& teil) {
-        auto s = teil.rfind('/');
-        return s == std::string::npos ? std::string() : teil.substr(0, s + 1);
-    };
     const std::string hauptOrdner = ordnerVon(p.hauptTeil);
-    const std::string relsTeil = hauptOrdner + "_rels/" + p.hauptTeil.substr(hauptOrdner.size()) + ".rels";
+    const std::string relsTeil = beziehungsTeil(p.hauptTeil);
     pugi::xml_document wb, rels, typen;
     auto lade = [&](pugi::xml_document& d, const std::string& teil) {
         std::string t = q.lies(teil);
@@ -305,17 +335,7 @@ void schreibePaket(const std::string& tmp, const Mappe& mappe, std::vector<std::
     pugi::xml_node typKnoten = kind(typen, "Types");
 
     // relationship targets relative to the workbook's folder
-    auto relZiel = [&](pugi::xml_node r) {
-        std::string ziel = r.attribute("Target").as_string();
-        if (!ziel.empty() && ziel[0] == '/') return ziel.substr(1);
-        std::string basis = hauptOrdner;
-        while (ziel.starts_with("../")) {
-            ziel = ziel.substr(3);
-            auto s = basis.rfind('/', basis.size() >= 2 ? basis.size() - 2 : 0);
-            basis = s == std::string::npos ? std::string() : basis.substr(0, s + 1);
-        }
-        return basis + ziel;
-    };
+    auto relZiel = [&](pugi::xml_node r) { return zielPfad(hauptOrdner, r.attribute("Target").as_string()); };
     std::set<std::string> ausgelassen; // parts not copied
     std::set<std::string> relIds;
     for (pugi::xml_node r = relKnoten.first_child(), next; r; r = next) {
@@ -413,7 +433,7 @@ void schreibePaket(const std::string& tmp, const Mappe& mappe, std::vector<std::
             if (auto k = kind(wbKnoten, vor)) nach = k;
         calc = wbKnoten.insert_child_after(mitPraefix(wbKnoten, "calcPr").c_str(), nach);
     }
-    (calc.attribute("fullCalcOnLoad") ? calc.attribute("fullCalcOnLoad") : calc.append_attribute("fullCalcOnLoad")) = "1";
+    gesetztesAttribut(calc, "fullCalcOnLoad") = "1";
 
     // rewritten worksheets
     Texte texte(p);
@@ -435,14 +455,16 @@ void schreibePaket(const std::string& tmp, const Mappe& mappe, std::vector<std::
             for (const auto& f : d) fs::remove(f, ec);
         }
     } aufraeumer{blattDateien};
-    auto fuegeHinzu = [&](const std::string& teil, std::string inhalt) {
-        puffer.push_back(std::move(inhalt));
-        zip_source_t* s = zip_source_buffer(aus, puffer.back().data(), puffer.back().size(), 0);
+    auto fuegeQuelleHinzu = [&](const std::string& teil, zip_source_t* s) {
         if (!s || zip_file_add(aus, teil.c_str(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
             if (s) zip_source_free(s);
             paketFehler("der Teil " + teil + " lässt sich nicht schreiben.");
         }
         ausgelassen.insert(teil);
+    };
+    auto fuegeHinzu = [&](const std::string& teil, std::string inhalt) {
+        puffer.push_back(std::move(inhalt));
+        fuegeQuelleHinzu(teil, zip_source_buffer(aus, puffer.back().data(), puffer.back().size(), 0));
     };
     for (const auto& z : ziele) {
         if (!z.neu && !z.d->geaendert) continue;
@@ -463,12 +485,7 @@ void schreibePaket(const std::string& tmp, const Mappe& mappe, std::vector<std::
         o.flush();
         if (!o) throw Fehler(kDateiInBenutzung, "Fehler beim Zugriff auf Pfad/Datei: " + datei.string(), "Tembra.Tabelle");
         o.close();
-        zip_source_t* s = zip_source_file(aus, datei.c_str(), 0, -1);
-        if (!s || zip_file_add(aus, z.teil.c_str(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
-            if (s) zip_source_free(s);
-            paketFehler("der Teil " + z.teil + " lässt sich nicht schreiben.");
-        }
-        ausgelassen.insert(z.teil);
+        fuegeQuelleHinzu(z.teil, zip_source_file(aus, datei.c_str(), 0, -1));
         zeilen.emplace_back(z.teil, n);
     }
 
@@ -477,9 +494,7 @@ void schreibePaket(const std::string& tmp, const Mappe& mappe, std::vector<std::
         std::string sst;
         if (!p.texteTeil.empty()) {
             sst = q.lies(p.texteTeil);
-            size_t start = sst.find("sst");
-            while (start != std::string::npos && !(start > 0 && (sst[start - 1] == '<' || sst[start - 1] == ':')))
-                start = sst.find("sst", start + 3);
+            size_t start = elementName(sst, "sst");
             size_t ende = sst.rfind("</");
             if (start == std::string::npos || ende == std::string::npos) paketFehler("der Teil " + p.texteTeil + " ist beschädigt.");
             size_t lt = sst.rfind('<', start);
@@ -546,12 +561,12 @@ void schreibePaket(const std::string& tmp, const Mappe& mappe, std::vector<std::
                 it = ids.emplace(code, naechste++).first;
             }
             pugi::xml_node x = basis < alle.size() ? xfs.append_copy(alle[basis]) : xfs.append_child(mitPraefix(xfs, "xf").c_str());
-            (x.attribute("numFmtId") ? x.attribute("numFmtId") : x.append_attribute("numFmtId")) = it->second;
-            (x.attribute("applyNumberFormat") ? x.attribute("applyNumberFormat") : x.append_attribute("applyNumberFormat")) = "1";
+            gesetztesAttribut(x, "numFmtId") = it->second;
+            gesetztesAttribut(x, "applyNumberFormat") = "1";
         }
         for (pugi::xml_node knoten : {fmts, xfs}) {
             const auto n = std::distance(knoten.children().begin(), knoten.children().end());
-            (knoten.attribute("count") ? knoten.attribute("count") : knoten.append_attribute("count")) = static_cast<int>(n);
+            gesetztesAttribut(knoten, "count") = static_cast<int>(n);
         }
         fuegeHinzu(p.stileTeil, dokument(st));
     }

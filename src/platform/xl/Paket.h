@@ -4,6 +4,8 @@
 // (internal to xl).
 #include "platform/xl/Intern.h"
 
+#include <zip.h>
+
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,6 +21,22 @@ struct Paket {
     uint32_t texteAnzahl = 0;          // shared texts of the file
     size_t namenAnzahl = 0;            // defined names read from it
 };
+
+// The package's bytes opened as an archive for reading (the bytes must
+// outlive it); nullptr when they are no ZIP archive.
+zip_t* oeffneArchiv(const std::string& daten);
+
+// Where the first element of that name begins in the text of a part: the
+// position of its name after "<" or a prefix; npos when there is none.
+size_t elementName(const std::string& xml, const char* name);
+
+// Paths of parts: the folder of a part with its "/" ("xl/workbook.xml" ->
+// "xl/", "" for a part at the top), the part of its relationships
+// ("xl/_rels/workbook.xml.rels"; "_rels/.rels" for the package's), and a
+// relationship target as a part path, relative to the folder of its part.
+std::string ordnerVon(const std::string& teil);
+std::string beziehungsTeil(const std::string& teil);
+std::string zielPfad(const std::string& ordner, std::string ziel);
 
 // Writes the workbook into its package at `tmp` (Paket.cpp): `zeilen`
 // receives the number of rows written per rewritten worksheet part.

@@ -117,14 +117,6 @@ bool schnellWahr(const Knoten& k, Ktx& x, bool& w);
 bool schnellZelle(const Knoten& k, Ktx& x, double& v, bool leerErlaubt);
 bool endlich(double v);
 bool passt(std::string_view muster, std::string_view text);
-bool hatPlatzhalter(std::string_view s);
-std::vector<size_t> zeichenAnfaenge(const std::string& s);
-std::string teilText(const std::string& s, size_t von, size_t anzahl);
-size_t zeichenZahl(const std::string& s);
-std::vector<char32_t> zeichen(const std::string& s);
-long sucheMuster(const std::string& muster, const std::string& text, size_t start);
-EW datumsTeil(const Args& a, int teil);
-int32_t suche(const EW& w, const Feld& f, bool zeilenweise, int typ);
 bool nurSpaltenweise(const Knoten& k);
 
 // A block or an array as a grid of values.

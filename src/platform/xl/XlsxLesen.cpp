@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -200,24 +199,9 @@ void Archiv::elemente(const std::string& name, const std::string& behaelter, con
     if (innen && !fertig) keineMappe(pfad, "der Teil " + name + " ist unvollständig.");
 }
 
-// Part path of a relationship target relative to the part's folder.
-std::string zielPfad(const std::string& ordner, std::string ziel) {
-    if (!ziel.empty() && ziel[0] == '/') return ziel.substr(1);
-    std::string basis = ordner;
-    while (ziel.starts_with("../")) {
-        ziel = ziel.substr(3);
-        auto p = basis.rfind('/', basis.size() >= 2 ? basis.size() - 2 : 0);
-        basis = p == std::string::npos ? std::string() : basis.substr(0, p + 1);
-    }
-    return basis + ziel;
-}
-
 std::map<std::string, std::pair<std::string, std::string>> beziehungen(const Archiv& a, const std::string& teil) {
-    // rels of "xl/workbook.xml" are "xl/_rels/workbook.xml.rels"
-    auto p = teil.rfind('/');
-    std::string ordner = p == std::string::npos ? "" : teil.substr(0, p + 1);
-    std::string name = p == std::string::npos ? teil : teil.substr(p + 1);
-    std::string rels = ordner + "_rels/" + name + ".rels";
+    const std::string ordner = ordnerVon(teil);
+    const std::string rels = beziehungsTeil(teil);
     std::map<std::string, std::pair<std::string, std::string>> r;
     if (!a.hat(rels)) return r;
     pugi::xml_document doc;
@@ -319,14 +303,7 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
         paket->daten.assign(std::istreambuf_iterator<char>(ein), {});
     }
     a.dateiGroesse = paket->daten.size();
-    zip_error_t zfehler;
-    zip_error_init(&zfehler);
-    zip_source_t* quelle = zip_source_buffer_create(paket->daten.data(), paket->daten.size(), 0, &zfehler);
-    if (quelle) {
-        a.z = zip_open_from_source(quelle, ZIP_RDONLY, &zfehler);
-        if (!a.z) zip_source_free(quelle);
-    }
-    zip_error_fini(&zfehler);
+    a.z = oeffneArchiv(paket->daten);
     if (!a.z) keineMappe(pfad, "sie ist kein ZIP-Archiv.");
 
     // main part from the package relationships
@@ -347,9 +324,8 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
     MappenDaten& md = mappe.daten();
     // Texts placed in cells may not grow out of all proportion to the file
     // (one long shared text referred to by every cell).
-    std::error_code ec;
-    const auto dateiGroesse = static_cast<uint64_t>(std::filesystem::file_size(pfad, ec));
-    const uint64_t textGrenze = (64ull << 20) + kMaxVerhaeltnis * (ec ? 0 : dateiGroesse);
+    const uint64_t dateiGroesse = a.dateiGroesse;
+    const uint64_t textGrenze = (64ull << 20) + kMaxVerhaeltnis * dateiGroesse;
     uint64_t textSumme = 0;
     auto textBudget = [&](size_t n) {
         textSumme += n;
@@ -559,9 +535,7 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
         std::string vorspann;
         a.elemente(t.teil, "sheetData", "row", zeileLesen, &vorspann);
         // column styles (<cols> stands before the cells)
-        size_t c0 = vorspann.find("cols");
-        while (c0 != std::string::npos && !(c0 > 0 && (vorspann[c0 - 1] == '<' || vorspann[c0 - 1] == ':')))
-            c0 = vorspann.find("cols", c0 + 4);
+        size_t c0 = elementName(vorspann, "cols");
         size_t c1 = c0 == std::string::npos ? c0 : vorspann.find("cols>", c0 + 4);
         if (c1 != std::string::npos) {
             size_t lt = vorspann.rfind('<', c0);

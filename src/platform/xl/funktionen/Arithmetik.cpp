@@ -64,8 +64,6 @@ EW gerundet(Args& a, Variante fn) {
     double z1 = 0, z2 = 0;
     if (!a.zahl(0, z1, f) || !a.zahl(1, z2, f)) return f;
     int n = static_cast<int>(std::clamp(ganz(z2), -15L, 15L));
-    if (n > 15) n = 15;
-    if (n < -15) n = -15;
     switch (fn) {
     case V_ROUND: return zahlOderFehler(rundeExcel(z1, n));
     case V_ROUNDUP: return zahlOderFehler(aufrunden(z1, n));

@@ -38,6 +38,23 @@ EW fnTIME(Args& a) {
     return EW::zahl(std::fmod(sek, 86400.0) / 86400.0);
 }
 
+// YEAR, MONTH, DAY, HOUR, MINUTE, SECOND: part 0 to 5 of a day number
+EW datumsTeil(const Args& a, int teil) {
+    double z;
+    EW f;
+    if (!a.zahl(0, z, f)) return f;
+    if (z < 0 || z >= kTageBis10000) return EW::fehler(FehlerCode::Zahl);
+    auto d = konv::zerlege(z);
+    switch (teil) {
+    case 0: return EW::zahl(d.jahr);
+    case 1: return EW::zahl(d.monat);
+    case 2: return EW::zahl(d.tag);
+    case 3: return EW::zahl(d.stunde);
+    case 4: return EW::zahl(d.minute);
+    default: return EW::zahl(d.sekunde);
+    }
+}
+
 EW fnYEAR(Args& a) {
     return datumsTeil(a, 0);
 }

@@ -16,6 +16,70 @@ namespace {
 // Which of the functions a helper shared by several of them computes.
 enum Variante : uint8_t { V_VLOOKUP, V_HLOOKUP, V_ROW, V_COLUMN, V_ROWS, V_COLUMNS };
 
+// Whether a text holds wildcards ("*", "?", "~" escapes).
+bool hatPlatzhalter(std::string_view s) { return s.find_first_of("*?~") != std::string_view::npos; }
+
+// Lookup in one row or column: exact (typ 0, wildcards for texts), largest
+// value <= (typ 1, sorted ascending), smallest >= (typ -1, sorted
+// descending). Position from 0, or -1.
+int32_t suche(const EW& w, const Feld& f, bool zeilenweise, int typ) {
+    int32_t n = zeilenweise ? f.genutzteZeilen() : f.spalten;
+    auto at = [&](int32_t i) { return zeilenweise ? f.at(i, 0) : f.at(0, i); };
+    if (typ == 0 && f.q && f.q->t == EW::Ref && (w.t == EW::Zahl || w.t == EW::Bool)) {
+        // numbers and Booleans: compare stored values directly
+        const EW& r = *f.q;
+        for (int32_t i = 0; i < n; ++i) {
+            int32_t z = zeilenweise ? r.z1 + i : r.z1, s = zeilenweise ? r.s1 : r.s1 + i;
+            const Zelle* c = r.b->finde(z, s);
+            if (!c) continue;
+            if (c->formel >= 0) {
+                EW v = zellWert(r.b, z, s);
+                if (v.t == w.t && (w.t == EW::Zahl ? vergleicheZahl(v.d, w.d) == 0 : v.d == w.d)) return i;
+                continue;
+            }
+            bool zahl = c->typ == WertTyp::Zahl || c->typ == WertTyp::Datum;
+            if (w.t == EW::Zahl ? zahl && vergleicheZahl(c->zahl, w.d) == 0 : c->typ == WertTyp::Wahrheit && c->zahl == w.d) return i;
+        }
+        return -1;
+    }
+    if (typ == 0) {
+        for (int32_t i = 0; i < n; ++i) {
+            EW c = at(i);
+            if (w.t == EW::Text && c.t == EW::Text) {
+                if (hatPlatzhalter(w.s) ? passt(w.s, c.s) : konv::gleichOhneFall(w.s, c.s)) return i;
+            } else if (c.t == w.t && c.t != EW::Leer && vergleiche(c, w) == 0) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    // binary search as the spreadsheet does it, over values of the same type
+    int32_t lo = 0, hi = n - 1, treffer = -1;
+    while (lo <= hi) {
+        int32_t mid = lo + (hi - lo) / 2;
+        // skip to a value of a comparable kind
+        int32_t m = mid;
+        while (m <= hi && (at(m).t == EW::Leer || (at(m).t == EW::Text) != (w.t == EW::Text))) ++m;
+        if (m > hi) {
+            hi = mid - 1;
+            continue;
+        }
+        int v = vergleiche(at(m), w);
+        if (typ > 0 ? v <= 0 : v >= 0) {
+            treffer = m;
+            if (v == 0 && typ > 0) {
+                // the last of equal values
+                lo = m + 1;
+            } else {
+                lo = m + 1;
+            }
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return treffer;
+}
+
 EW fnCHOOSE(Args& a) {
     EW f;
     double z1 = 0;

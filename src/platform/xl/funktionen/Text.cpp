@@ -16,6 +16,79 @@ namespace {
 // Which of the functions a helper shared by several of them computes.
 enum Variante : uint8_t { V_LEFT, V_RIGHT, V_UPPER, V_LOWER, V_CONCAT, V_CONCATENATE, V_SEARCH, V_FIND };
 
+// UTF-8 aware text helpers
+
+std::vector<size_t> zeichenAnfaenge(const std::string& s) {
+    std::vector<size_t> a;
+    for (size_t i = 0; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) a.push_back(i);
+    return a;
+}
+std::string teilText(const std::string& s, size_t von, size_t anzahl) {
+    auto a = zeichenAnfaenge(s);
+    if (von >= a.size()) return {};
+    size_t b = a[von];
+    size_t e = (von + anzahl >= a.size()) ? s.size() : a[von + anzahl];
+    return s.substr(b, e - b);
+}
+
+// The characters of a UTF-8 text as code points (a stray byte stands for itself).
+std::vector<char32_t> zeichen(const std::string& s) {
+    std::vector<char32_t> r;
+    r.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        int n = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        char32_t v = n ? (c & (0x3F >> n)) : c;
+        size_t j = i + 1;
+        for (int k = 0; k < n && j < s.size() && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80; ++k, ++j)
+            v = (v << 6) | (static_cast<unsigned char>(s[j]) & 0x3F);
+        r.push_back(v);
+        i = j;
+    }
+    return r;
+}
+
+// SEARCH: the first character position (from 0) at or after `start` where
+// the pattern ("*", "?", "~" escapes; case ignored) matches, or -1. The
+// pattern's pieces between "*" are found one after the other, each at its
+// leftmost place: a later start of the first piece cannot help the others,
+// so one pass over the positions of the first piece suffices.
+long sucheMuster(const std::string& muster, const std::string& text, size_t start) {
+    struct Z {
+        char32_t c;
+        bool beliebig;
+    };
+    std::vector<std::vector<Z>> stuecke(1);
+    auto m = zeichen(konv::klein(muster));
+    for (size_t i = 0; i < m.size(); ++i) {
+        if (m[i] == U'~' && i + 1 < m.size()) stuecke.back().push_back({m[++i], false});
+        else if (m[i] == U'*') stuecke.emplace_back();
+        else stuecke.back().push_back({m[i], m[i] == U'?'});
+    }
+    auto t = zeichen(konv::klein(text));
+    auto passtBei = [&](const std::vector<Z>& st, size_t p) {
+        if (p + st.size() > t.size()) return false;
+        for (size_t k = 0; k < st.size(); ++k)
+            if (!st[k].beliebig && st[k].c != t[p + k]) return false;
+        return true;
+    };
+    auto finde = [&](const std::vector<Z>& st, size_t ab) -> long {
+        for (size_t p = ab; p + st.size() <= t.size(); ++p)
+            if (passtBei(st, p)) return static_cast<long>(p);
+        return -1;
+    };
+    long erste = finde(stuecke[0], start);
+    if (erste < 0) return -1;
+    size_t weiter = static_cast<size_t>(erste) + stuecke[0].size();
+    for (size_t i = 1; i < stuecke.size(); ++i) {
+        long p = finde(stuecke[i], weiter);
+        if (p < 0) return -1;
+        weiter = static_cast<size_t>(p) + stuecke[i].size();
+    }
+    return erste;
+}
+
 EW fnVALUE(Args& a) {
     EW f;
     double z1 = 0;
@@ -70,7 +143,7 @@ EW randText(Args& a, Variante fn) {
     if (!a.fehlt(1) && !a.zahl(1, z1, f)) return f;
     if (z1 < 0) return EW::fehler(FehlerCode::Wert);
     size_t n = static_cast<size_t>(std::min(z1, 1e9));
-    size_t len = zeichenZahl(t1);
+    size_t len = konv::zeichenZahl(t1);
     if (fn == V_LEFT) return EW::text(teilText(t1, 0, n));
     return EW::text(n >= len ? t1 : teilText(t1, len - n, n));
 }
@@ -92,7 +165,7 @@ EW fnLEN(Args& a) {
     EW f;
     std::string t1;
     if (!a.text(0, t1, f)) return f;
-    return EW::zahl(static_cast<double>(zeichenZahl(t1)));
+    return EW::zahl(static_cast<double>(konv::zeichenZahl(t1)));
 }
 
 // UPPER, LOWER
