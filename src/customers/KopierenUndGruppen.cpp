@@ -1,6 +1,7 @@
 #include "customers/KopierenUndGruppen.h"
 
 #include "data/Datenbankarbeit.h"
+#include "data/Kundensatz.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/db/DbFehler.h"
 #include "platform/db/Recordset.h"
@@ -90,18 +91,6 @@ int32_t fuegeKopieEin(const db::Recordset& quelle, int32_t kid, std::optional<in
     return schluesselDerLetztenZeile("Kunden", "KID");
 }
 
-// The first n characters (not bytes) of a UTF-8 text.
-std::string ersteZeichen(const std::string& text, size_t n) {
-    size_t i = 0, zeichen = 0;
-    while (i < text.size() && zeichen < n) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        size_t laenge = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-        i = std::min(text.size(), i + laenge);
-        ++zeichen;
-    }
-    return text.substr(0, i);
-}
-
 std::string gruppenName(int32_t gruppenID) {
     db::Recordset rs(gDBVerbindung, "select GruppenName from KGruppen where GruppenID=?", {db::Wert(gruppenID)});
     if (rs.eof()) return {};
@@ -153,7 +142,7 @@ int32_t kopiereKundengruppe(int32_t GruppenID) {
         ui::meldung("Eine Gruppe ohne GID kann nicht kopiert werden.");
         return 0;
     }
-    const std::string N = ersteZeichen(gruppenName(GruppenID), 30);
+    const std::string N = konv::ersteZeichen(gruppenName(GruppenID), 30);
     const std::string C = naechsterKopieName(N);
     const bool mitKunden = ui::meldung("Auch die Kunden kopieren?", ui::Knoepfe::JaNein, ui::Symbol::Keins,
                                        "Dublizieren") == ui::Antwort::Ja;
@@ -191,6 +180,19 @@ int32_t legeKundengruppeAn(const std::string& GruppenName, const std::vector<int
     for (size_t i = 1; i <= n; ++i) verknuepfe.execute({db::Wert(G), db::Wert(KIDs[i])});
     t.commit();
     return G;
+}
+
+void setzeSpalteFuerGruppe(int32_t GruppenID, const std::string& spalte, const db::Wert& wert) {
+    const db::Wert w = Kundensatz::spaltenWert(spalte, wert);
+    const bool schema = konv::gleichOhneFall(spalte, "Lademodell") || konv::gleichOhneFall(spalte, "Wetterbezug");
+    db::Transaktion t(gDBVerbindung);
+    IDListe kids;
+    Datenbankarbeit::leseGruppenMitglieder(GruppenID, kids);
+    for (size_t i = 1; i < kids.size(); ++i) {
+        Kundensatz::aendereKunde(kids[i], {{spalte, w}});
+        if (schema) Kundensatz::erweitereWetterTabelleFuerKunde(kids[i]);
+    }
+    t.commit();
 }
 
 } // namespace tembra

@@ -1,6 +1,7 @@
 #pragma once
-// Copies of customers and groups, and a new group of given customers
-// (procedures of the database module, kept with the customer subsystem).
+// Copies of customers and groups, a new group of given customers and a
+// column set for every member of a group (procedures of the database
+// module, kept with the customer subsystem).
 // All work goes through gDBVerbindung with bound values; every copy and
 // every new group is one transaction, so a failure leaves nothing half
 // done. None refreshes a list window. Refusals show their message through
@@ -14,6 +15,7 @@ namespace tembra {
 
 namespace db {
 class Recordset;
+class Wert;
 }
 
 // Adds a copy of customer KID: every column but the key, the first name
@@ -36,6 +38,12 @@ int32_t kopiereKundengruppe(int32_t GruppenID);
 // message when a group of that name exists in any letter case. Returns
 // the new GruppenID, 0 when refused.
 int32_t legeKundengruppeAn(const std::string& GruppenName, const std::vector<int32_t>& KIDs);
+
+// Sets one column of every member of the group, in one transaction. The
+// value is converted once by the column's rules, before anything is
+// written; a new load model or location gives each member's weather table
+// the columns its model needs.
+void setzeSpalteFuerGruppe(int32_t GruppenID, const std::string& spalte, const db::Wert& wert);
 
 // The name the next copy of a group named N gets (N already cut).
 std::string naechsterKopieName(const std::string& N);

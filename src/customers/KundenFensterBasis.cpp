@@ -43,6 +43,14 @@ void faerbe(QWidget* w, QPalette::ColorRole rolle, const QColor& farbe) {
     w->setPalette(p);
 }
 
+// A text longer than its limit beeps and keeps its first `grenze` characters.
+void begrenze(QLineEdit* t, size_t grenze) {
+    const std::string text = t->text().toStdString();
+    if (konv::zeichenZahl(text) <= grenze) return;
+    QApplication::beep();
+    t->setText(QString::fromStdString(konv::ersteZeichen(text, grenze)));
+}
+
 } // namespace
 
 KundenFensterBasis::KundenFensterBasis(QWidget* parent) : QWidget(parent) {
@@ -195,19 +203,10 @@ void KundenFensterBasis::ermittelnVollaststunden() {
 
 void KundenFensterBasis::txtFeldChange(int i) {
     const int grenze = kundenfeld(i).grenze;
-    if (grenze <= 0) return;
-    const std::string t = txtFeld(i)->text().toStdString();
-    if (konv::zeichenZahl(t) <= static_cast<size_t>(grenze)) return;
-    QApplication::beep();
-    txtFeld(i)->setText(QString::fromStdString(konv::ersteZeichen(t, static_cast<size_t>(grenze))));
+    if (grenze > 0) begrenze(txtFeld(i), static_cast<size_t>(grenze));
 }
 
-void KundenFensterBasis::txtUeberarbeitenChange() {
-    const std::string t = txtUeberarbeiten_->text().toStdString();
-    if (konv::zeichenZahl(t) <= static_cast<size_t>(kGrenzeUeberarbeitenInfo)) return;
-    QApplication::beep();
-    txtUeberarbeiten_->setText(QString::fromStdString(konv::ersteZeichen(t, kGrenzeUeberarbeitenInfo)));
-}
+void KundenFensterBasis::txtUeberarbeitenChange() { begrenze(txtUeberarbeiten_, kGrenzeUeberarbeitenInfo); }
 
 void KundenFensterBasis::fuelleAuswahllisten() {
     for (const Kundenfeld& f : kundenfelder())

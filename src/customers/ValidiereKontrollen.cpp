@@ -35,7 +35,7 @@ bool passtInSpalte(int index, const std::string& text) {
 
 void pruefeWetterbezug(bool& Cancel, Kundenfeldfenster& f) {
     std::string text = f.feldText(Feld::Wetterbezug);
-    text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
+    text.erase(0, text.find_first_not_of(' ')); // all of it when there are only blanks
     f.setzeFeldText(Feld::Wetterbezug, text);
     if (text.empty()) return scheitere(Cancel, kPflicht);
     for (char& c : text)

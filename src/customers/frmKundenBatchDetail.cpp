@@ -1,11 +1,8 @@
 #include "customers/frmKundenBatchDetail.h"
 
-#include "data/Datenbankarbeit.h"
-#include "data/Kundensatz.h"
+#include "customers/KopierenUndGruppen.h"
 #include "data/Programmzustand.h"
-#include "platform/core/Konvertierung.h"
-#include "platform/db/Recordset.h"
-#include "platform/db/Verbindung.h"
+#include "platform/db/Wert.h"
 #include "platform/ui/Dialoge.h"
 #include "platform/ui/qt/ComboBoxVerwaltung.h"
 #include "platform/ui/qt/Hauptfenster.h"
@@ -119,20 +116,6 @@ void frmKundenBatchDetail::cmbWahl_Click(int index) {
     }
 }
 
-void frmKundenBatchDetail::setzeFeldFuerGruppe(int32_t gruppe, const std::string& spalte, const db::Wert& wert) {
-    // Converted once, before anything is written.
-    const db::Wert w = Kundensatz::spaltenWert(spalte, wert);
-    const bool schema = konv::gleichOhneFall(spalte, "Lademodell") || konv::gleichOhneFall(spalte, "Wetterbezug");
-    db::Transaktion t(gDBVerbindung);
-    db::Recordset mitglieder(gDBVerbindung, "select Kunde from KGruppenLS where Gruppe=?", {db::Wert(gruppe)});
-    for (; !mitglieder.eof(); mitglieder.moveNext()) {
-        const int32_t kid = mitglieder.field(0).alsLong();
-        Kundensatz::aendereKunde(kid, {{spalte, w}});
-        if (schema) Kundensatz::erweitereWetterTabelleFuerKunde(kid);
-    }
-    t.commit();
-}
-
 bool frmKundenBatchDetail::schreibe() {
     if (chkUeberarbeiten_->checkState() == Qt::Checked && txtUeberarbeiten_->text().isEmpty())
         chkUeberarbeiten_->setCheckState(Qt::PartiallyChecked);
@@ -150,7 +133,7 @@ bool frmKundenBatchDetail::schreibe() {
         if (Cancel) return false;
         if (i == Feld::StdPrognoseArt && !pruefeHeizenergieModell(true)) return false;
         const int32_t id = ComboBoxVerwaltung::gibIdZumText(c, kundenfeld(i).tabelle);
-        setzeFeldFuerGruppe(gruppenID_, kundenfeld(i).spalte, db::Wert(id));
+        setzeSpalteFuerGruppe(gruppenID_, kundenfeld(i).spalte, db::Wert(id));
     }
     for (int i : kTextFolge) {
         const std::string text = feldText(i);
@@ -158,15 +141,15 @@ bool frmKundenBatchDetail::schreibe() {
         bool Cancel = false;
         ValidiereKontrollen::pruefeKundenFeld(static_cast<int16_t>(i), Cancel, this);
         if (Cancel) return false;
-        setzeFeldFuerGruppe(gruppenID_, kundenfeld(i).spalte, db::Wert(text));
+        setzeSpalteFuerGruppe(gruppenID_, kundenfeld(i).spalte, db::Wert(text));
     }
     switch (chkUeberarbeiten_->checkState()) {
     case Qt::Checked:
-        setzeFeldFuerGruppe(gruppenID_, kSpalteUeberarbeiten, db::Wert(true));
-        setzeFeldFuerGruppe(gruppenID_, kSpalteUeberarbeitenInfo, db::Wert(txtUeberarbeiten_->text().toStdString()));
+        setzeSpalteFuerGruppe(gruppenID_, kSpalteUeberarbeiten, db::Wert(true));
+        setzeSpalteFuerGruppe(gruppenID_, kSpalteUeberarbeitenInfo, db::Wert(txtUeberarbeiten_->text().toStdString()));
         break;
     case Qt::Unchecked:
-        setzeFeldFuerGruppe(gruppenID_, kSpalteUeberarbeiten, db::Wert(false));
+        setzeSpalteFuerGruppe(gruppenID_, kSpalteUeberarbeiten, db::Wert(false));
         break;
     default:
         break;

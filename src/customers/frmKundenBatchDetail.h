@@ -5,10 +5,8 @@
 // looked at. The rework box has a third, grey state that leaves the
 // members' rework flags alone.
 #include "customers/KundenFensterBasis.h"
-#include "platform/db/Wert.h"
 
 #include <cstdint>
-#include <string>
 
 namespace tembra {
 
@@ -32,8 +30,6 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    // Writes one column for every member of the group, in one transaction.
-    void setzeFeldFuerGruppe(int32_t gruppe, const std::string& spalte, const db::Wert& wert);
     bool schreibe();
 
     int32_t gruppenID_ = 0;

@@ -14,13 +14,12 @@ const auto* kUmgebung = ::testing::AddGlobalTestEnvironment(new QtUmgebung("test
 } // namespace
 
 void ImportTest::SetUp() {
-    platz = std::make_unique<test::TempOrdner>("import");
-    ordner = platz->pfad();
     setzeProgrammzustandZurueck();
     setzeImportzustandZurueck();
-    erzeugeDatenordner(ordner.string() + "/");
-    gDatenPfad = ordner.string() + "/";
-    gDBVerbindung.open(ordner.string() + "/data.ypr");
+    platz = std::make_unique<test::TestDatenordner>("import");
+    ordner = platz->pfad();
+    gDatenPfad = platz->mitTrenner();
+    gDBVerbindung.open(platz->datenbank());
     gDBVerbindung.execute("PRAGMA synchronous=OFF");
     gDBVerbindung.execute("insert into Vertragspartner (FirmenName) values ('Stadtwerke')");
     gDBVerbindung.execute("insert into Lademodelle (ModellName, ParameterListe) values ('LM1', 'TMittel')");

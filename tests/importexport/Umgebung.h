@@ -4,7 +4,6 @@
 // partner; the one spreadsheet application; scripted message boxes and
 // replacement dialogs.
 #include "data/Datenbankarbeit.h"
-#include "data/Datenordner.h"
 #include "data/Programmzustand.h"
 #include "importexport/Ersatzwahl.h"
 #include "importexport/Importzustand.h"
@@ -73,7 +72,7 @@ public:
     long zahl(const std::string& sql, const std::vector<db::Wert>& werte = {});
     std::string text(const std::string& sql, const std::vector<db::Wert>& werte = {});
 
-    std::unique_ptr<test::TempOrdner> platz;
+    std::unique_ptr<test::TestDatenordner> platz;
     fs::path ordner;
     std::unique_ptr<xl::Anwendung> app;
     ui::SkriptDialoge skript;
