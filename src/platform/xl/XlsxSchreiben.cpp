@@ -92,11 +92,12 @@ bool vollstaendig(const fs::path& p, const std::vector<std::pair<std::string, si
 }
 
 void schreibeNeu(const std::string& pfad, const fs::path& tmp, const MappenDaten& m,
-                 std::vector<std::pair<std::string, size_t>>& geschriebeneZeilen);
+                 std::vector<std::pair<std::string, size_t>>& geschriebeneZeilen,
+                 const std::function<void()>& zwischendurch);
 
 } // namespace
 
-void schreibeXlsx(const std::string& pfad, const Mappe& mappe) {
+void schreibeXlsx(const std::string& pfad, const Mappe& mappe, const std::function<void()>& zwischendurch) {
     const MappenDaten& m = mappe.daten();
     fs::path ziel(pfad);
     std::error_code ec;
@@ -124,8 +125,9 @@ void schreibeXlsx(const std::string& pfad, const Mappe& mappe) {
 
     // rows written per worksheet part, to be found again in the file
     std::vector<std::pair<std::string, size_t>> geschriebeneZeilen;
-    if (m.paket) schreibePaket(tmp.string(), mappe, geschriebeneZeilen);
-    else schreibeNeu(pfad, tmp, m, geschriebeneZeilen);
+    if (m.paket) schreibePaket(tmp.string(), mappe, geschriebeneZeilen, zwischendurch);
+    else schreibeNeu(pfad, tmp, m, geschriebeneZeilen, zwischendurch);
+    if (zwischendurch) zwischendurch(); // the package is packed: one step before it is read back
     if (!vollstaendig(tmp, geschriebeneZeilen))
         throw Fehler(kDateiInBenutzung,
                      "Fehler beim Zugriff auf Pfad/Datei: " + pfad + " (die Datei wurde nicht vollständig geschrieben)",
@@ -138,7 +140,8 @@ namespace {
 
 // A workbook made from scratch, written with libxlsxwriter.
 void schreibeNeu(const std::string& pfad, const fs::path& tmp, const MappenDaten& m,
-                 std::vector<std::pair<std::string, size_t>>& geschriebeneZeilen) {
+                 std::vector<std::pair<std::string, size_t>>& geschriebeneZeilen,
+                 const std::function<void()>& zwischendurch) {
     Schreiber s(m);
     lxw_workbook_options opt{};
     opt.constant_memory = LXW_TRUE;
@@ -182,6 +185,7 @@ void schreibeNeu(const std::string& pfad, const fs::path& tmp, const MappenDaten
         }
         size_t& zeilenZahl = geschriebeneZeilen.emplace_back("xl/worksheets/sheet" + std::to_string(bi + 1) + ".xml", 0).second;
         for (size_t zi = 0; zi < d.zeilen.size(); ++zi) {
+            if (zwischendurch && zi % kZeilenJeZwischenschritt == kZeilenJeZwischenschritt - 1) zwischendurch();
             auto r = static_cast<lxw_row_t>(zi);
             bool geschrieben = false;
             d.zeilen[zi].jede(1, kMaxSpalten, [&](int32_t spalte, const Zelle& c) {
