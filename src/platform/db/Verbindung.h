@@ -53,10 +53,6 @@ namespace tembra::db {
 // How long a statement waits for a lock held by another program.
 inline constexpr int kSperrWartezeitMs = 5000;
 
-// The German description of an SQLite result code (primary or extended) for
-// the failures of the file itself; empty for every other code.
-std::string beschreibungZuCode(int rc);
-
 class Recordset;
 class Anweisung;
 
