@@ -121,6 +121,9 @@ frmKunden::frmKunden(QWidget* parent) : QWidget(parent) {
     gitter_->setObjectName("DGridKunden");
     gitter_->formatiereSpalten = [this] { formatiereSpalten(); };
     gitter_->aktualisieren = [this] { refreshAfterAddOrEdit(); };
+    ListenGitter::Verhalten verhalten;
+    verhalten.zellKlickWaehltZeile = true; // "Gruppieren" and "Prognose" take the highlighted rows
+    gitter_->setzeVerhalten(verhalten);
 
     knopfLeiste_ = new QWidget(this);
     knopfLeiste_->setObjectName("pBoxButtonHolder");

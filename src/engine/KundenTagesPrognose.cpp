@@ -668,7 +668,7 @@ std::exception_ptr leereSchreiber(Laufcache& c) noexcept {
 // when the file was closed and opened again in the middle of the step.
 Laufcache& laufDesSchritts() {
     auto& c = laufObjekt();
-    if (!c || !c->schreiber) throw db::DbFehler(db::kProviderFehler, db::kEngineAllgemein, "No transaction is active.");
+    if (!c || !c->schreiber) throw db::DbFehler(db::kProviderFehler, db::kEngineAllgemein, "Es läuft keine Transaktion.");
     return *c;
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,11 +59,12 @@ public:
         setzeAbschnitt(kBatchAbschnitt);
         d_.setzeBatchModus();
         start_ = d_.jetzt();
-        const int16_t anzahl = konv::zuInt16(lies(kBatchAbschnitt, "Anzahl"));
+        const int16_t anzahl = mitWert("Anzahl", lies(kBatchAbschnitt, "Anzahl"),
+                                       [](const std::string& t) { return konv::zuInt16(t); });
         const std::string start = lies(kBatchAbschnitt, "Start");
         if (istDatumText(start)) {
             batchStart_ = batchDatum(start);
-            batchEnde_ = batchDatum(lies(kBatchAbschnitt, "Ende"));
+            batchEnde_ = mitWert("Ende", lies(kBatchAbschnitt, "Ende"), batchDatum);
             batchHatTage_ = batchStart_ > 1;
         } else if (start == "LPG") {
             d_.setzeGeneratorModus();
@@ -94,12 +96,39 @@ public:
     }
 
 private:
-    void setzeAbschnitt(const std::string& abschnitt) { ui::dialoge().setzeKontext(jobDatei_ + " [" + abschnitt + "]"); }
+    // The lines of a headless run begin with the job file and the job's
+    // section, then what the run knows of the job so far: its customer and
+    // days ("Kunde 3, 05.01.2026 bis 07.01.2026"), or the value as written
+    // while it is converted ("Kunde 3, Start=31.13.2026").
+    void setzeAbschnitt(const std::string& abschnitt) {
+        abschnitt_ = abschnitt;
+        setzeBekannt({});
+    }
+    void setzeBekannt(const std::string& bekannt) {
+        bekannt_ = bekannt;
+        zeigeKontext(bekannt);
+    }
+    void zeigeKontext(const std::string& zusatz) const {
+        ui::dialoge().setzeKontext(jobDatei_ + " [" + abschnitt_ + "]" + (zusatz.empty() ? "" : " " + zusatz));
+    }
+    static std::string kunde(int32_t kid) { return "Kunde " + std::to_string(kid); }
+    // A value of the job file converted with `umwandeln`; a failure names the
+    // key and its text ("no": the key is missing).
+    template <class F>
+    std::invoke_result_t<F, const std::string&> mitWert(const char* schluessel, const std::string& text,
+                                                        F umwandeln) const {
+        const std::string wert = text == "no" ? std::string(schluessel) + " fehlt" : std::string(schluessel) + "=" + text;
+        zeigeKontext(bekannt_.empty() ? wert : bekannt_ + ", " + wert);
+        auto ergebnis = umwandeln(text);
+        zeigeKontext(bekannt_);
+        return ergebnis;
+    }
 
-    // A job that made nothing: reported once in the log when nothing else said why.
-    void jobFehlgeschlagen(int32_t kid, bool gemeldet) {
+    // A job that made nothing: reported once in the log when nothing else
+    // said why (the line names the customer).
+    void jobFehlgeschlagen(bool gemeldet) {
         ergebnis_.status = kBatchJobFehlgeschlagen;
-        if (!gemeldet) ui::dialoge().protokolliere("Kunde " + std::to_string(kid) + ": keine Ergebnismappe gespeichert.");
+        if (!gemeldet) ui::dialoge().protokolliere("keine Ergebnismappe gespeichert.");
     }
 
     // A range job's customer range that runs no forecast saves nothing either.
@@ -119,11 +148,13 @@ private:
     }
 
     void bereichsJob(const std::string& abschnitt) {
-        const int32_t von = konv::zuInt32(lies(abschnitt, "StartKID"));
-        const int32_t bis = konv::zuInt32(lies(abschnitt, "EndKID"));
+        auto zuInt32 = [](const std::string& t) { return konv::zuInt32(t); };
+        const int32_t von = mitWert("StartKID", lies(abschnitt, "StartKID"), zuInt32);
+        const int32_t bis = mitWert("EndKID", lies(abschnitt, "EndKID"), zuInt32);
         if (von > bis) leererBereich(von, bis);
         for (int64_t k = von; k <= bis; ++k) {
             const auto kid = static_cast<int32_t>(k);
+            setzeBekannt(kunde(kid));
             const std::string name = loeseDateinamen(dateinameEintrag(abschnitt), kid, d_);
             if (d_.generatorModus()) {
                 // The old workbook stays until the forecast's save replaces it
@@ -138,10 +169,10 @@ private:
                 const auto neueMappe = dateiKennung(ziel);
                 const bool da = neueMappe && neueMappe != alteMappe;
                 if (da) gespeichert(ziel);
-                if (gemeldet || !da) jobFehlgeschlagen(kid, gemeldet);
+                if (gemeldet || !da) jobFehlgeschlagen(gemeldet);
                 continue;
             }
-            auto [start, ende] = tage(abschnitt);
+            auto [start, ende] = tage(abschnitt, kid);
             prognoseUndVerschieben(kid, start, ende, name);
         }
     }
@@ -149,12 +180,14 @@ private:
     void einzelJob(const std::string& abschnitt, int i) {
         std::string kidText = lies(abschnitt, "KID");
         if (kidText == "no") {
-            const int32_t kandidat = konv::zuInt16(startKID_) + i - 1;
-            if (kandidat <= konv::zuInt16(endKID_)) kidText = std::to_string(kandidat);
+            auto zuInt16 = [](const std::string& t) { return konv::zuInt16(t); };
+            const int32_t kandidat = mitWert("StartKID", startKID_, zuInt16) + i - 1;
+            if (kandidat <= mitWert("EndKID", endKID_, zuInt16)) kidText = std::to_string(kandidat);
         }
-        const int32_t kid = konv::zuInt32(kidText);
+        const int32_t kid = mitWert("KID", kidText, [](const std::string& t) { return konv::zuInt32(t); });
+        setzeBekannt(kunde(kid));
         const std::string name = loeseDateinamen(dateinameEintrag(abschnitt), kid, d_);
-        auto [start, ende] = tage(abschnitt);
+        auto [start, ende] = tage(abschnitt, kid);
         prognoseUndVerschieben(kid, start, ende, name);
     }
 
@@ -163,9 +196,13 @@ private:
         return n == "no" ? batchDateiname_ : n;
     }
 
-    std::pair<double, double> tage(const std::string& abschnitt) const {
-        if (batchHatTage_) return {batchStart_, batchEnde_};
-        return {batchDatum(lies(abschnitt, "Start")), batchDatum(lies(abschnitt, "Ende"))};
+    // The job's days; from here on the lines name them beside the customer.
+    std::pair<double, double> tage(const std::string& abschnitt, int32_t kid) {
+        std::pair<double, double> t{batchStart_, batchEnde_};
+        if (!batchHatTage_)
+            t = {mitWert("Start", lies(abschnitt, "Start"), batchDatum), mitWert("Ende", lies(abschnitt, "Ende"), batchDatum)};
+        setzeBekannt(kunde(kid) + ", " + konv::datumText(t.first) + " bis " + konv::datumText(t.second));
+        return t;
     }
 
     void prognoseUndVerschieben(int32_t kid, double start, double ende, const std::string& name) {
@@ -191,7 +228,7 @@ private:
             gespeichert(ziel);
             verschoben = true;
         }
-        if (gemeldet || !verschoben) jobFehlgeschlagen(kid, gemeldet);
+        if (gemeldet || !verschoben) jobFehlgeschlagen(gemeldet);
         fortschritt_->MakeAStep();
         vergangen_ = d_.jetzt() - start_;
     }
@@ -200,6 +237,7 @@ private:
     const BatchDienste& d_;
     BatchErgebnis& ergebnis_;
     std::string jobDatei_;
+    std::string abschnitt_, bekannt_;
     bool imKopf_ = true;
     ui::Fortschritt* fortschritt_ = nullptr;
     double start_ = 0, vergangen_ = 0;
@@ -212,7 +250,10 @@ private:
 
 double batchDatum(const std::string& text) {
     if (auto d = konv::leseDatum(text)) return *d;
-    if (auto z = konv::leseZahl(text)) return *z;
+    // A day number is written without thousands separators: "31.02.2026" is
+    // a day that does not exist, never the number 31022026.
+    if (text.find('.') == std::string::npos)
+        if (auto z = konv::leseZahl(text)) return *z;
     throw Fehler(kTypenUnvertraeglich, kTypFehler);
 }
 

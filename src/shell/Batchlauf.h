@@ -60,7 +60,9 @@ BatchErgebnis fuehreBatchAus(const std::string& jobDatei, const BatchDienste& di
 // folder separator, "..") or an empty one raises Fehler 52.
 std::string loeseDateinamen(const std::string& eintrag, int32_t kid, const BatchDienste& dienste);
 
-// A date of the job file (German date text, or a day number); Fehler 13 otherwise.
+// A date of the job file (German date text, or a day number without
+// thousands separators); Fehler 13 otherwise, also for a day that does not
+// exist ("31.02.2026").
 double batchDatum(const std::string& text);
 
 } // namespace tembra::shell

@@ -87,6 +87,7 @@ private slots:
     void loescheNurDieGruppeMitDieserId();
     void loeschenAbgelehnt();
     void gruppieren();
+    void gruppierenNimmtDieMarkiertenZeilen();
     void kopiermodus();
     void prognoseKunden();
     void prognoseGruppen();
@@ -415,6 +416,41 @@ void FrmKundenTest::gruppieren() {
     // The list is not refreshed by it; the group list shows it.
     f->waehleOption(1);
     QCOMPARE(f->gitter()->zeilenAnzahl(), 2);
+}
+
+// Clicks on cells, not on record selectors: every highlighted customer goes
+// into the group, and what is highlighted is what the group gets.
+void FrmKundenTest::gruppierenNimmtDieMarkiertenZeilen() {
+    Testdatenbank t;
+    ui::DialogeWaechter w(dialoge_);
+    const int32_t a = t.kunde("A"), b = t.kunde("B"), c = t.kunde("C");
+    auto f = fenster(false);
+    f->show();
+    QTableView* tab = f->gitter()->tabelle();
+    auto klicke = [&](int32_t kid, int spalte, Qt::KeyboardModifiers m) {
+        const QModelIndex i = tab->model()->index(zeileMitKey(*f, kid), spalte);
+        tab->scrollTo(i);
+        QTest::mouseClick(tab->viewport(), Qt::LeftButton, m, tab->visualRect(i).center());
+    };
+    klicke(c, 2, {});
+    klicke(a, 4, Qt::ControlModifier);
+    QVERIFY(tab->selectionModel()->isRowSelected(zeileMitKey(*f, a), {}));
+    QVERIFY(tab->selectionModel()->isRowSelected(zeileMitKey(*f, c), {}));
+    QVERIFY(!tab->selectionModel()->isRowSelected(zeileMitKey(*f, b), {}));
+    dialoge_.antworteEingabe("Zwei");
+    f->knopf(5)->click();
+    const int32_t g = t.zahl("select GruppenID from KGruppen where GruppenName='Zwei'");
+    QCOMPARE(t.ids("select Kunde from KGruppenLs where Gruppe=? order by rowid", {db::Wert(g)}),
+             (std::vector<int32_t>{c, a}));
+
+    // One plain click: that customer alone, highlighted.
+    klicke(b, 1, {});
+    QCOMPARE(tab->selectionModel()->selectedRows().size(), 1);
+    dialoge_.antworteEingabe("Eins");
+    f->knopf(5)->click();
+    const int32_t e = t.zahl("select GruppenID from KGruppen where GruppenName='Eins'");
+    QCOMPARE(t.ids("select Kunde from KGruppenLs where Gruppe=? order by rowid", {db::Wert(e)}),
+             (std::vector<int32_t>{b}));
 }
 
 void FrmKundenTest::kopiermodus() {

@@ -55,6 +55,9 @@ private slots:
     void kopfSortierung();
     void shiftBereich();
     void ctrlShiftKeinBereich();
+    void angrenzendeZeilenEinBereich_data();
+    void angrenzendeZeilenEinBereich();
+    void zellKlickWaehltZeile();
     void f5();
 };
 
@@ -360,6 +363,91 @@ void ListenGitterTest::ctrlShiftKeinBereich() {
     g.klickeZeilenwaehler(3, Qt::ShiftModifier | Qt::ControlModifier);
     QCOMPARE(g.auswahl(), (std::vector<int>{1, 4}));
     QCOMPARE(g.auswahlAnker(), -1);
+}
+
+void ListenGitterTest::angrenzendeZeilenEinBereich_data() {
+    QTest::addColumn<QList<int>>("strgKlicks"); // shown rows, Ctrl+click each
+    QTest::addColumn<int>("bereiche");
+    QTest::newRow("alle") << QList<int>{0, 1, 2, 3, 4} << 1;
+    QTest::newRow("alle rueckwaerts") << QList<int>{4, 3, 2, 1, 0} << 1;
+    QTest::newRow("zwei Laeufe") << QList<int>{0, 1, 3, 4} << 2;
+    QTest::newRow("Luecken") << QList<int>{0, 2, 4} << 3;
+    QTest::newRow("Mitte wieder weg") << QList<int>{0, 1, 2, 1} << 2;
+    QTest::newRow("keine") << QList<int>{} << 0;
+}
+
+// The view gets one range per run of adjacent rows, not one per row: its
+// drawing and its tests of a selected row or column cost per range.
+void ListenGitterTest::angrenzendeZeilenEinBereich() {
+    QFETCH(QList<int>, strgKlicks);
+    QFETCH(int, bereiche);
+    ListenGitter g;
+    ListenSatz s = beispiel();
+    g.binde(&s);
+    for (int z : strgKlicks) g.klickeZeilenwaehler(z, Qt::ControlModifier);
+    QItemSelectionModel* sm = g.tabelle()->selectionModel();
+    QCOMPARE(sm->selection().size(), bereiche);
+    for (int z = 0; z < s.anzahl(); ++z)
+        QCOMPARE(sm->isRowSelected(z, {}),
+                 std::find(g.auswahl().begin(), g.auswahl().end(), s.lesezeichen(z)) != g.auswahl().end());
+
+    // A whole list selected by Shift, also a large one, is one range.
+    std::vector<ListenSpalte> sp = {{"KID", SpaltenArt::Zahl}, {"Name", SpaltenArt::Text}};
+    std::vector<std::vector<ListenWert>> zeilen;
+    for (int i = 1; i <= 3000; ++i) zeilen.push_back({int64_t{i}, std::string("K") + std::to_string(i)});
+    ListenSatz gross("select * from t", sp, zeilen);
+    g.binde(&gross);
+    g.klickeZeilenwaehler(0, {});
+    g.klickeZeilenwaehler(2999, Qt::ShiftModifier);
+    QCOMPARE(g.auswahl().size(), size_t{3000});
+    QCOMPARE(sm->selection().size(), 1);
+    QVERIFY(sm->isColumnSelected(1, {}));
+    // Ctrl takes one row out of the middle: two ranges, the order kept.
+    g.klickeZeilenwaehler(1500, Qt::ControlModifier);
+    QCOMPARE(sm->selection().size(), 2);
+    QCOMPARE(g.auswahl().size(), size_t{2999});
+    QCOMPARE(g.auswahl().front(), 3000); // the clicked record first, then the range
+}
+
+// With the behaviour switched on, a click into the cells selects rows as a
+// click on their record selectors does.
+void ListenGitterTest::zellKlickWaehltZeile() {
+    ListenGitter g;
+    ListenGitter::Verhalten v;
+    v.zellKlickWaehltZeile = true;
+    g.setzeVerhalten(v);
+    g.resize(600, 400);
+    g.show();
+    ListenSatz s = beispiel();
+    g.binde(&s);
+    QTableView* t = g.tabelle();
+    auto zelle = [&](int z, int sp) { return t->visualRect(t->model()->index(z, sp)).center(); };
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, zelle(1, 2));
+    QCOMPARE(g.auswahl(), (std::vector<int>{2}));
+    QCOMPARE(g.aktuelleZeile(), 1);
+    QCOMPARE(g.aktuelleSpalte(), 2);
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::ControlModifier, zelle(3, 1));
+    QCOMPARE(g.auswahl(), (std::vector<int>{2, 4}));
+    QVERIFY(t->selectionModel()->isRowSelected(1, {}));
+    QVERIFY(t->selectionModel()->isRowSelected(3, {}));
+    QVERIFY(!t->selectionModel()->isRowSelected(2, {}));
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::ControlModifier, zelle(1, 0));
+    QCOMPARE(g.auswahl(), (std::vector<int>{4}));
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::ShiftModifier, zelle(0, 0));
+    QCOMPARE(g.auswahl(), (std::vector<int>{1, 2, 3, 4}));
+    // A plain click starts again with its own row.
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, zelle(4, 4));
+    QCOMPARE(g.auswahl(), (std::vector<int>{5}));
+
+    // Without it, a plain cell click ends the row selection and selects nothing.
+    ListenGitter h;
+    h.resize(600, 400);
+    h.show();
+    h.binde(&s);
+    h.klickeZeilenwaehler(0, {});
+    QTest::mouseClick(h.tabelle()->viewport(), Qt::LeftButton, {},
+                      h.tabelle()->visualRect(h.tabelle()->model()->index(2, 1)).center());
+    QVERIFY(h.auswahl().empty());
 }
 
 void ListenGitterTest::f5() {

@@ -519,6 +519,46 @@ TEST(DbBeschreibung, GermanDescriptionsOfTheFileFailures) {
     }
 }
 
+TEST_F(DbTest, FailingStatementsAreDescribedInGermanWithTheEnginesTextInBrackets) {
+    v.execute("create table Nordstadt (Datum date primary key, TMittel_p single)");
+    struct Fall {
+        const char* sql;
+        long nummer, hilfe;
+        const char* beschreibung;
+    } faelle[] = {
+        {"select * from select", kFehlerImBefehl, 5003141,
+         "Die Anweisung ist fehlerhaft (Syntaxfehler). (near \"select\": syntax error)"},
+        {"select * from Suedtal", kTabelleFehlt, 5003011,
+         "Die Datenbank hat keine Tabelle dieses Namens. (no such table: Suedtal)"},
+        {"select Wind_p from Nordstadt", kFehlerImBefehl, 5003127,
+         "Die Tabelle hat keine Spalte dieses Namens. (no such column: Wind_p)"},
+        {"insert into Nordstadt (Datum, Wind_p) values (1, 2)", kFehlerImBefehl, 5003127,
+         "Die Tabelle hat keine Spalte dieses Namens. (table Nordstadt has no column named Wind_p)"},
+        {"alter table Nordstadt add column TMittel_p single", kFehlerImBefehl, 5003380,
+         "Die Tabelle hat schon eine Spalte dieses Namens. (duplicate column name: TMittel_p)"},
+        {"create table Nordstadt (Datum date)", kFehlerImBefehl, 5003010,
+         "Eine Tabelle oder ein Index dieses Namens besteht schon. (table Nordstadt already exists)"},
+        {"select * from Nordstadt where", kFehlerImBefehl, 5003141,
+         "Die Anweisung ist unvollständig (Syntaxfehler). (incomplete input)"},
+        {"select gibtsnicht(1)", kFehlerImBefehl, 5003000,
+         "Die Anweisung ruft eine Funktion auf, die die Datenbank nicht kennt. (no such function: gibtsnicht)"},
+    };
+    for (const auto& f : faelle) {
+        auto e = fangeDbFehler([&] { v.execute(f.sql); });
+        EXPECT_EQ(e.nummer(), f.nummer) << f.sql;
+        EXPECT_EQ(e.hilfeKontext(), f.hilfe) << f.sql;
+        EXPECT_EQ(e.beschreibung(), f.beschreibung) << f.sql;
+        // a query fails the same way
+        EXPECT_EQ(fangeDbFehler([&] { Recordset rs(v, f.sql); }).beschreibung(), f.beschreibung) << f.sql;
+    }
+    // what the layer finds itself is German too
+    EXPECT_EQ(fangeDbFehler([&] { Recordset rs(v, " "); }).beschreibung(), "Die Anweisung ist leer.");
+    EXPECT_EQ(fangeDbFehler([&] { v.execute("select ?", {}); }).beschreibung(),
+              "Die Anweisung hat 1 Platzhalter, übergeben wurden 0 Werte.");
+    EXPECT_EQ(fangeDbFehler([&] { v.spaltenNamen("Suedtal"); }).beschreibung(),
+              "Die Datenbank hat keine Tabelle 'Suedtal'.");
+}
+
 TEST_F(DbTest, FailuresOfTheFileCarryTheGermanDescriptionAndKeepTheirNumbers) {
     v.execute("create table T (K long primary key)");
     v.execute("insert into T values (1)");

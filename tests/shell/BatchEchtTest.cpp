@@ -15,6 +15,7 @@
 #include "platform/core/Konvertierung.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/SkriptDialoge.h"
+#include "platform/ui/StapelDialoge.h"
 #include "platform/xl/Anwendung.h"
 #include "results/Ergebniszustand.h"
 #include "testhilfe/Ordner.h"
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <chrono>
 #include <thread>
 
@@ -114,6 +116,51 @@ TEST_F(BatchEcht, TheExampleJobFileLeavesOneWorkbookPerCustomer) {
     // Each run recorded itself.
     db::Recordset rs(gDBVerbindung, "select count(*) from Verlauf");
     EXPECT_EQ(rs.field(0).alsLong(), 6);
+}
+
+// The lines a headless run writes: after the job file and the section they
+// name the customer and the days as far as the run knows them, then the
+// message as the program shows it.
+TEST_F(BatchEcht, HeadlessLinesNameTheCustomerAndTheDays) {
+    const std::string kopf = "[Tembra-Prognose-Batch]\nAnzahl=1\nDateiname=%KID\n[Prognose1]\n";
+    const std::string tage = "Start=05.01.2026\nEnde=07.01.2026\n";
+    struct Fall {
+        const char* name;
+        std::string job;
+        std::string zeile; // after "<job file> [Prognose1]"
+    } faelle[] = {
+        {"Kunde fehlt", kopf + "KID=999\n" + tage,
+         " Kunde 999, 05.01.2026 bis 07.01.2026: Tembra: -2147467259=Kein aktueller Datensatz.\n"},
+        {"Kunde eines Bereichs fehlt", "[Tembra-Prognose-Batch]\nAnzahl=1\n" + tage +
+                                           "[Prognose1]\nAnzahl=1\nStartKID=998\nEndKID=999\nDateiname=%KID\n",
+         " Kunde 998, 05.01.2026 bis 07.01.2026: Tembra: -2147467259=Kein aktueller Datensatz.\n"},
+        {"Datum kein Datum", kopf + "KID=3\nStart=morgen\nEnde=07.01.2026\n",
+         " Kunde 3, Start=morgen: Tembra: 13=Typen unverträglich\n"},
+        {"Tag gibt es nicht", kopf + "KID=3\nStart=05.01.2026\nEnde=31.02.2026\n",
+         " Kunde 3, Ende=31.02.2026: Tembra: 13=Typen unverträglich\n"},
+        {"Datum fehlt", kopf + "KID=3\nEnde=07.01.2026\n", " Kunde 3, Start fehlt: Tembra: 13=Typen unverträglich\n"},
+        {"Kundennummer keine Zahl", kopf + "KID=drei\n" + tage, " KID=drei: Tembra: 13=Typen unverträglich\n"},
+        {"Wetter fehlt", kopf + "KID=3\nStart=01.12.2025\nEnde=07.12.2025\n",
+         " Kunde 3, 01.12.2025 bis 07.12.2025: Tembra: Benötigte Wetterdaten beginnend am 30.11.2025 stehen für "
+         "Nordstadt nicht zur Verfügung.\n"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        {
+            std::ofstream aus(ordner / "job.ini", std::ios::binary);
+            aus << f.job;
+        }
+        std::ostringstream zeilen;
+        ui::StapelDialoge stapel(&zeilen);
+        shell::BatchErgebnis e;
+        {
+            ui::DialogeWaechter w(stapel);
+            e = shell::fuehreBatchAus((ordner / "job.ini").string(), shell::programmBatchDienste());
+        }
+        EXPECT_EQ(e.status, shell::kBatchJobFehlgeschlagen);
+        EXPECT_EQ(zeilen.str(), (ordner / "job.ini").string() + " [Prognose1]" + f.zeile);
+        EXPECT_TRUE(dateien().empty());
+    }
 }
 
 TEST_F(BatchEcht, DaysPerJobAndWeatherEndingBeforeTheLastDay) {

@@ -5,6 +5,7 @@
 // engine's own error number n as 5000000 + n.
 #include "platform/core/Fehler.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -52,5 +53,21 @@ private:
 
 // Help context of any Fehler: that of a DbFehler, else 0.
 long hilfeKontext(const Fehler& f) noexcept;
+
+// The German description of an SQLite result code (primary or extended) for
+// the failures that do not depend on the statement (the file locked, read-only
+// or full, out of memory, ...); empty for every other code.
+std::string beschreibungZuCode(int rc);
+
+// The description of a failure of SQLite with the result code rc and the
+// engine's text: a German sentence, then the engine's text in brackets (it
+// names the table, column or token). A statement's failure is described by
+// what its text says (a missing table or column, a syntax error, ...).
+std::string beschreibeSqliteFehler(int rc, const std::string& text);
+
+// Texts of the failures the layer finds itself.
+std::string textLeereAnweisung();
+std::string textAnzahlWerte(int platzhalter, std::size_t werte);
+std::string textVerbindungGeschlossen();
 
 } // namespace tembra::db

@@ -19,16 +19,15 @@ const char* kRowidSpalte = "__tembra_rowid";
 
 [[noreturn]] void keinDatensatz() {
     throw Fehler(kKeinAktuellerDatensatz,
-                 "Either BOF or EOF is True, or the current record has been deleted.", "Tembra.DB");
+                 "Kein aktueller Datensatz.", "Tembra.DB");
 }
 [[noreturn]] void nichtGefunden(std::string_view name) {
     throw Fehler(kElementNichtGefunden,
-                 "Item cannot be found in the collection corresponding to the requested name or "
-                 "ordinal: '" + std::string(name) + "'",
+                 "Die Abfrage hat kein Feld '" + std::string(name) + "'.",
                  "Tembra.DB");
 }
 [[noreturn]] void nichtAenderbar() {
-    throw Fehler(kNichtAktualisierbar, "Current Recordset does not support updating.", "Tembra.DB");
+    throw Fehler(kNichtAktualisierbar, "Die Datensätze dieser Abfrage lassen sich nicht ändern.", "Tembra.DB");
 }
 
 bool beginntMitWort(std::string_view s, std::string_view wort, size_t& nach) {
@@ -176,14 +175,13 @@ void Recordset::oeffneIntern() {
     if (!s) {
         int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
         if (rc != SQLITE_OK) intern::wirfFehler(db, rc);
-        if (!s) throw DbFehler(kFehlerImBefehl, kEngineUngueltigerBefehl, "Empty statement.");
+        if (!s) throw DbFehler(kFehlerImBefehl, kEngineUngueltigerBefehl, textLeereAnweisung());
     }
     try {
         int n = sqlite3_bind_parameter_count(s);
         if (static_cast<int>(parameter_.size()) != n)
             throw DbFehler(kFehlerImBefehl, kEngineAllgemein,
-                           "The statement has " + std::to_string(n) + " parameters, " +
-                               std::to_string(parameter_.size()) + " values were given.");
+                           textAnzahlWerte(n, parameter_.size()));
         for (int i = 0; i < n; ++i) intern::bindeWert(db, s, i + 1, parameter_[i]);
         leseZeilen(s, mitRowid);
     } catch (...) {
@@ -252,7 +250,7 @@ void Recordset::leseZeilen(sqlite3_stmt* s, bool mitRowid) {
 }
 
 void Recordset::requery() {
-    if (!verbindung_) throw Fehler(kNichtAktualisierbar, "Operation is not allowed when the object is closed.", "Tembra.DB");
+    if (!verbindung_) throw Fehler(kNichtAktualisierbar, "Die Abfrage ist geschlossen.", "Tembra.DB");
     cancelUpdate();
     oeffneIntern();
 }

@@ -19,35 +19,6 @@
 
 namespace tembra::db {
 
-std::string beschreibungZuCode(int rc) {
-    switch (rc & 0xff) {
-    case SQLITE_BUSY:
-        return "Die Datenbank ist von einem anderen Programm gesperrt und wurde in der Wartezeit nicht frei.";
-    case SQLITE_LOCKED: return "Eine Tabelle der Datenbank ist gerade gesperrt.";
-    case SQLITE_READONLY: return "Die Datenbankdatei ist schreibgeschützt; es kann nichts gespeichert werden.";
-    case SQLITE_FULL: return "Der Datenträger ist voll; die Datenbank kann nicht weiterschreiben.";
-    case SQLITE_NOTADB: return "Die Datei ist keine Datenbank.";
-    case SQLITE_CANTOPEN:
-        return "Die Datenbankdatei lässt sich nicht öffnen (sie fehlt, oder Datei oder Ordner sind nicht "
-               "zugänglich).";
-    case SQLITE_CORRUPT: return "Die Datenbankdatei ist beschädigt.";
-    case SQLITE_CONSTRAINT:
-        return "Ein Wert verletzt eine Regel der Tabelle (doppelter Schlüssel oder fehlender Pflichtwert).";
-    case SQLITE_IOERR: return "Beim Lesen oder Schreiben der Datenbankdatei trat ein Ein-/Ausgabefehler auf.";
-    case SQLITE_PERM: return "Der Zugriff auf die Datenbankdatei ist nicht erlaubt.";
-    default: return {};
-    }
-}
-
-namespace {
-// The file-level failures get a German description; the engine's own text
-// stays behind it in brackets, as it names the table or constraint.
-std::string beschreibungMitDetail(int rc, const std::string& detail) {
-    const std::string deutsch = beschreibungZuCode(rc);
-    return deutsch.empty() ? detail : deutsch + " (" + detail + ")";
-}
-} // namespace
-
 namespace intern {
 
 void wirfFehler(sqlite3* db, int rc) {
@@ -55,7 +26,7 @@ void wirfFehler(sqlite3* db, int rc) {
 }
 
 void wirfFehler(int rc, int ext, const std::string& meldung) {
-    const std::string beschreibung = beschreibungMitDetail(ext, meldung);
+    const std::string beschreibung = beschreibeSqliteFehler(ext, meldung);
     auto enthaelt = [&](const char* s) { return meldung.find(s) != std::string::npos; };
     long nummer = kFehlerImBefehl;
     long engine = kEngineAllgemein;
@@ -266,7 +237,7 @@ void schrittBisEnde(sqlite3* db, sqlite3_stmt* s, bool finalisieren) {
 void Verbindung::open(const std::string& datei) {
     close();
     if (!istDatei(datei))
-        throw DbFehler(kProviderFehler, kEngineDateiFehlt, "Could not find file '" + datei + "'.");
+        throw DbFehler(kProviderFehler, kEngineDateiFehlt, "Die Datei '" + datei + "' wurde nicht gefunden.");
     const std::string sperrPfad = sperrDateiZu(datei);
     Sperrdatei sperre;
     switch (sperre.nimm(sperrPfad)) {
@@ -274,7 +245,7 @@ void Verbindung::open(const std::string& datei) {
     case Sperrdatei::Ergebnis::Belegt: throw DbFehler(kProviderFehler, kEngineDateiGesperrt, kTextDateiInBenutzung);
     case Sperrdatei::Ergebnis::NichtAnlegbar:
         throw DbFehler(kProviderFehler, 3051,
-                       "The lock file '" + sperrPfad + "' could not be created: " + std::strerror(errno));
+                       "Die Sperrdatei '" + sperrPfad + "' lässt sich nicht anlegen (" + std::strerror(errno) + ").");
     }
     auto gibSperreFrei = [&] { sperre.freigeben(); };
     sqlite3* db = nullptr;
@@ -285,7 +256,7 @@ void Verbindung::open(const std::string& datei) {
         sqlite3_close_v2(db);
         gibSperreFrei();
         throw DbFehler(kProviderFehler, 3051,
-                       "Die Datei '" + datei + "' lässt sich nicht öffnen: " + beschreibungMitDetail(ext, m));
+                       "Die Datei '" + datei + "' lässt sich nicht öffnen: " + beschreibeSqliteFehler(ext, m));
     }
     if (const int fehler = richteEin(db); fehler != SQLITE_OK) {
         const int ext = sqlite3_extended_errcode(db);
@@ -293,9 +264,9 @@ void Verbindung::open(const std::string& datei) {
         sqlite3_close_v2(db);
         gibSperreFrei();
         if ((ext & 0xff) == SQLITE_BUSY || (ext & 0xff) == SQLITE_LOCKED)
-            throw DbFehler(kProviderFehler, kEngineDateiGesperrt, beschreibungMitDetail(ext, m));
+            throw DbFehler(kProviderFehler, kEngineDateiGesperrt, beschreibeSqliteFehler(ext, m));
         throw DbFehler(kProviderFehler, 3343,
-                       "Die Datei '" + datei + "' ist keine lesbare Datenbank: " + beschreibungMitDetail(ext, m));
+                       "Die Datei '" + datei + "' ist keine lesbare Datenbank: " + beschreibeSqliteFehler(ext, m));
     }
     impl_->db = db;
     impl_->datei = datei;
@@ -319,7 +290,7 @@ void Verbindung::oeffneNeben(Verbindung& erste) {
         std::string m = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);
         throw DbFehler(kProviderFehler, (ext & 0xff) == SQLITE_BUSY ? kEngineDateiGesperrt : 3051,
-                       "Die Datei '" + datei + "' lässt sich nicht öffnen: " + beschreibungMitDetail(ext, m));
+                       "Die Datei '" + datei + "' lässt sich nicht öffnen: " + beschreibeSqliteFehler(ext, m));
     }
     impl_->db = db;
     impl_->datei = datei;
@@ -367,8 +338,7 @@ const std::string& Verbindung::datei() const noexcept { return impl_->datei; }
 
 sqlite3* Verbindung::roh() const {
     if (!impl_->db)
-        throw DbFehler(kProviderFehler, kEngineAllgemein,
-                       "Operation is not allowed when the object is closed.");
+        throw DbFehler(kProviderFehler, kEngineAllgemein, textVerbindungGeschlossen());
     return impl_->db;
 }
 
@@ -402,7 +372,7 @@ Anweisung Verbindung::prepare(std::string_view sqlText) {
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
     if (rc != SQLITE_OK) wirfFehler(db, rc);
-    if (!s) throw DbFehler(kFehlerImBefehl, kEngineUngueltigerBefehl, "Empty statement.");
+    if (!s) throw DbFehler(kFehlerImBefehl, kEngineUngueltigerBefehl, textLeereAnweisung());
     return Anweisung(this, impl_->oeffnungen, s, std::move(sql));
 }
 
@@ -417,7 +387,7 @@ void Verbindung::beginTrans() {
 
 void Verbindung::commitTrans() {
     if (impl_->tiefe <= 0)
-        throw DbFehler(kProviderFehler, kEngineAllgemein, "No transaction is active.");
+        throw DbFehler(kProviderFehler, kEngineAllgemein, "Es läuft keine Transaktion.");
     if (impl_->tiefe == 1) execute("COMMIT");
     else execute("RELEASE tembra_" + std::to_string(impl_->tiefe));
     --impl_->tiefe;
@@ -425,7 +395,7 @@ void Verbindung::commitTrans() {
 
 void Verbindung::rollbackTrans() {
     if (impl_->tiefe <= 0)
-        throw DbFehler(kProviderFehler, kEngineAllgemein, "No transaction is active.");
+        throw DbFehler(kProviderFehler, kEngineAllgemein, "Es läuft keine Transaktion.");
     // A failure such as a full disk may have ended the transaction already.
     if (sqlite3_get_autocommit(roh())) {
         impl_->tiefe = 0;
@@ -467,7 +437,7 @@ bool Verbindung::hatTabelle(std::string_view name) const {
 
 std::vector<std::string> Verbindung::spaltenNamen(std::string_view tabelle) const {
     if (!hatTabelle(tabelle))
-        throw DbFehler(kTabelleFehlt, kEngineObjektFehlt, "no such table: " + std::string(tabelle));
+        throw DbFehler(kTabelleFehlt, kEngineObjektFehlt, "Die Datenbank hat keine Tabelle '" + std::string(tabelle) + "'.");
     sqlite3* db = roh();
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(db, "select name from pragma_table_info(?)", -1, &s, nullptr);
@@ -502,7 +472,7 @@ Wert Verbindung::skalar(std::string_view sql, const std::vector<Wert>& werte) {
 void Verbindung::kopiereTabelle(std::string_view quelle, std::string_view ziel) {
     std::string q = sqlBezeichner(quelle);
     std::string z = sqlBezeichner(ziel);
-    if (!hatTabelle(q)) throw DbFehler(kTabelleFehlt, kEngineObjektFehlt, "no such table: " + q);
+    if (!hatTabelle(q)) throw DbFehler(kTabelleFehlt, kEngineObjektFehlt, "Die Datenbank hat keine Tabelle '" + q + "'.");
     sqlite3* db = roh();
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(db, "select name, type from pragma_table_info(?)", -1, &s, nullptr);
@@ -527,7 +497,7 @@ void Verbindung::kopiereTabelle(std::string_view quelle, std::string_view ziel) 
 
 void Verbindung::legeDateiAn(const std::string& datei) {
     if (istDatei(datei))
-        throw DbFehler(kProviderFehler, kEngineTabelleExistiert, "File '" + datei + "' already exists.");
+        throw DbFehler(kProviderFehler, kEngineTabelleExistiert, "Die Datei '" + datei + "' besteht schon.");
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(datei.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK)
@@ -536,7 +506,7 @@ void Verbindung::legeDateiAn(const std::string& datei) {
     if (rc != SQLITE_OK) {
         std::string m = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);
-        throw DbFehler(kProviderFehler, 3051, "Cannot create the file '" + datei + "': " + m);
+        throw DbFehler(kProviderFehler, 3051, "Die Datei '" + datei + "' lässt sich nicht anlegen: " + beschreibeSqliteFehler(rc, m));
     }
     sqlite3_close_v2(db);
 }
@@ -583,12 +553,12 @@ Anweisung& Anweisung::operator=(Anweisung&& o) noexcept {
 
 sqlite3* Anweisung::pruefe() const {
     if (!stmt_ || !verbindung_)
-        throw DbFehler(kProviderFehler, kEngineAllgemein, "The statement is not prepared or its connection was closed.");
+        throw DbFehler(kProviderFehler, kEngineAllgemein, "Die Anweisung ist nicht vorbereitet, oder ihre Verbindung zur Datenbank wurde geschlossen.");
     // After a close (and a new open) the statement belongs to a file that is
     // no longer the connection's.
     if (verbindung_->oeffnungsNummer() != oeffnung_)
         throw DbFehler(kProviderFehler, kEngineAllgemein,
-                       "The statement belongs to a connection that was closed.");
+                       "Die Anweisung gehört zu einer Verbindung zur Datenbank, die geschlossen wurde.");
     return verbindung_->roh();
 }
 
@@ -599,8 +569,7 @@ void Anweisung::binde(const std::vector<Wert>& werte) {
     int n = sqlite3_bind_parameter_count(stmt_);
     if (static_cast<int>(werte.size()) != n)
         throw DbFehler(kFehlerImBefehl, kEngineAllgemein,
-                       "The statement has " + std::to_string(n) + " parameters, " +
-                           std::to_string(werte.size()) + " values were given.");
+                       textAnzahlWerte(n, werte.size()));
     for (int i = 0; i < n; ++i) intern::bindeWert(db, stmt_, i + 1, werte[i]);
 }
 

@@ -55,10 +55,6 @@ inline constexpr int kSperrWartezeitMs = 5000;
 // The size the write-ahead log is cut back to once it starts over.
 inline constexpr long kLogGrenzeBytes = 32L * 1024 * 1024;
 
-// The German description of an SQLite result code (primary or extended) for
-// the failures of the file itself; empty for every other code.
-std::string beschreibungZuCode(int rc);
-
 class Recordset;
 class Anweisung;
 

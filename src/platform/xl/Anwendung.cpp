@@ -75,6 +75,7 @@ uint16_t MappenDaten::format(const std::string& code, uint32_t stil) {
     auto idx = static_cast<uint16_t>(formate.size());
     formate.push_back(code);
     formatIstDatum.push_back(istDatumsFormat(code));
+    formatIstTag.push_back(formatIstDatum.back() && zeigtKalendertag(code));
     formatStil.push_back(stil);
     formatIndex.emplace(std::move(schluessel), idx);
     return idx;
@@ -144,6 +145,41 @@ bool istDatumsFormat(std::string_view code) {
         }
     }
     return false;
+}
+
+bool zeigtKalendertag(std::string_view code) {
+    bool inQuote = false, zeit = false, monat = false;
+    for (size_t i = 0; i < code.size(); ++i) {
+        char ch = code[i];
+        if (inQuote) {
+            if (ch == '"') inQuote = false;
+            continue;
+        }
+        switch (ch) {
+        case '"': inQuote = true; break;
+        case '[': {
+            // [h] is a duration, colours and locales show nothing
+            size_t ende = code.find(']', i);
+            if (ende == std::string_view::npos) return monat;
+            i = ende;
+            break;
+        }
+        case '\\':
+        case '_':
+        case '*': ++i; break;
+        case 'd': case 'D': case 'y': case 'Y': case 't': case 'T': case 'j': case 'J': return true;
+        case 'h': case 'H': case 's': case 'S': zeit = true; break;
+        case 'm': case 'M': monat = true; break;
+        case 'E': case 'e':
+            if (i + 1 < code.size() && (code[i + 1] == '+' || code[i + 1] == '-')) ++i;
+            break;
+        case 'G': case 'g':
+            if (code.substr(i, 7) == "General" || code.substr(i, 7) == "general") i += 6;
+            break;
+        default: break;
+        }
+    }
+    return monat && !zeit;
 }
 
 std::string eingebautesFormat(int id) {
@@ -750,11 +786,13 @@ void Mappe::aktiviere() {
     d_->kern->aktiv = shared_from_this();
 }
 
-void Mappe::speichernUnter(const std::string& pfad) {
+void Mappe::speichernUnter(const std::string& pfad) { speichernUnter(pfad, {}); }
+
+void Mappe::speichernUnter(const std::string& pfad, const std::function<void()>& zwischendurch) {
     d_->pruefe();
     fs::path p = fs::absolute(fs::path(pfad));
     pruefeInBenutzung(p.string(), false);
-    schreibeXlsx(p.string(), *this);
+    schreibeXlsx(p.string(), *this, zwischendurch);
     d_->pfad = p.string();
     d_->name = p.filename().string();
 }

@@ -4,6 +4,7 @@
 #include "platform/xl/Anwendung.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -76,6 +77,15 @@ struct BlattHerkunft {
     std::vector<std::tuple<int32_t, int32_t, uint32_t>> spaltenStile; // first, last column, style index
 };
 
+// A cell of the file that the program has not written, kept for saving as
+// the file had it (a text with formatting runs, an inline text, a formula
+// the engine cannot read): its attributes other than r and s, and the XML
+// between its tags exactly as it stood.
+struct RohZelle {
+    std::string attribute;
+    std::string inhalt;
+};
+
 struct BlattDaten {
     MappenDaten* mappe = nullptr; // null after the workbook was closed
     Blatt* selbst = nullptr;
@@ -91,6 +101,15 @@ struct BlattDaten {
     // Widths set by the program, in characters of the standard font, by
     // column (1-based); written when the workbook is made new.
     std::map<int32_t, double> spaltenBreiten;
+    // Cells kept as the file had them, by schluessel(); a write of the
+    // program drops the cell's entry.
+    std::unordered_map<uint64_t, RohZelle> roh;
+    static uint64_t schluessel(int32_t z, int32_t s) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(z)) << 32) | static_cast<uint32_t>(s);
+    }
+    void vergiss(int32_t z, int32_t s) {
+        if (!roh.empty()) roh.erase(schluessel(z, s));
+    }
 
     const Zelle* finde(int32_t z, int32_t s) const {
         if (z < 1 || static_cast<size_t>(z) > zeilen.size()) return nullptr;
@@ -131,10 +150,15 @@ struct MappenDaten {
     // file, the style (cell format) of the file it started from.
     std::vector<std::string> formate{"General"};
     std::vector<bool> formatIstDatum{false};
+    // whether the format shows a calendar day (not only a time of day or a duration)
+    std::vector<bool> formatIstTag{false};
     std::vector<uint32_t> formatStil{kKeinStil};
     std::unordered_map<std::string, uint16_t> formatIndex{{"General", 0}};
     // the package it was read from (none for a new workbook)
     std::shared_ptr<const Paket> paket;
+    // The file counts days from 01.01.1904 (its numbers of days are 1462
+    // less than the engine's, which counts from 30.12.1899).
+    bool datum1904 = false;
     uint64_t stand = 1; // grows with every write; formula values belong to one state
     std::vector<DefName> namen;
     // The name as a formula of `blatt` sees it: its own sheet's first, then
@@ -174,13 +198,20 @@ struct Kern {
 // hour or second codes outside quotes and brackets; built-in ids 14-22,
 // 45-47).
 bool istDatumsFormat(std::string_view code);
+// Whether a date or time format shows a calendar day: a day, month or year
+// code (an "m" beside hours or seconds is minutes).
+bool zeigtKalendertag(std::string_view code);
+// Days between the engine's day 0 and the day 0 of a file in the 1904 system.
+inline constexpr double k1904Versatz = 1462;
 // A German number whose "." stand only between groups of three digits.
 bool gruppenGueltig(std::string_view t);
 std::string eingebautesFormat(int id);
 
 // Reading and writing .xlsx (XlsxLesen.cpp, XlsxSchreiben.cpp).
 void leseXlsx(const std::string& pfad, Mappe& mappe);
-void schreibeXlsx(const std::string& pfad, const Mappe& mappe);
+// `zwischendurch` (may be empty) runs every kZeilenJeZwischenschritt rows written.
+void schreibeXlsx(const std::string& pfad, const Mappe& mappe, const std::function<void()>& zwischendurch);
+inline constexpr size_t kZeilenJeZwischenschritt = 2000;
 // File checks shared by open and save: 75 when the file is in use.
 void pruefeInBenutzung(const std::string& pfad, bool mussExistieren);
 

@@ -158,6 +158,12 @@ struct Stile {
     }
 };
 
+// A number as the file counts it: days of a date in the file's own system.
+std::string dateiZahl(const BlattDaten& d, const Zelle& c) {
+    const MappenDaten& m = *d.mappe;
+    return zahlText(m.datum1904 && m.formatIstTag[c.format] ? c.zahl - k1904Versatz : c.zahl);
+}
+
 std::string zelleXml(const BlattDaten& d, const Zelle& c, int32_t z, int32_t s, uint32_t stil, Texte& texte) {
     std::string o = "<c r=\"" + spaltenBuchstaben(s) + std::to_string(z) + "\"";
     if (stil) o += " s=\"" + std::to_string(stil) + "\"";
@@ -169,7 +175,7 @@ std::string zelleXml(const BlattDaten& d, const Zelle& c, int32_t z, int32_t s, 
         case WertTyp::Text: o += " t=\"str\""; xmlText(v, text()); break;
         case WertTyp::Wahrheit: o += " t=\"b\""; v = c.zahl != 0 ? "1" : "0"; break;
         case WertTyp::Fehler: o += " t=\"e\""; v = fehlerText(static_cast<FehlerCode>(static_cast<int>(c.zahl))); break;
-        case WertTyp::Zahl: case WertTyp::Datum: v = zahlText(c.zahl); break;
+        case WertTyp::Zahl: case WertTyp::Datum: v = dateiZahl(d, c); break;
         default: break;
         }
         o += "><f>";
@@ -180,7 +186,7 @@ std::string zelleXml(const BlattDaten& d, const Zelle& c, int32_t z, int32_t s, 
     }
     switch (c.typ) {
     case WertTyp::Leer: return o + "/>";
-    case WertTyp::Zahl: case WertTyp::Datum: return o + "><v>" + zahlText(c.zahl) + "</v></c>";
+    case WertTyp::Zahl: case WertTyp::Datum: return o + "><v>" + dateiZahl(d, c) + "</v></c>";
     case WertTyp::Wahrheit: return o + " t=\"b\"><v>" + (c.zahl != 0 ? "1" : "0") + "</v></c>";
     case WertTyp::Fehler:
         return o + " t=\"e\"><v>" + fehlerText(static_cast<FehlerCode>(static_cast<int>(c.zahl))) + "</v></c>";
@@ -192,7 +198,8 @@ std::string zelleXml(const BlattDaten& d, const Zelle& c, int32_t z, int32_t s, 
 }
 
 // Writes the rows of a worksheet to `aus`; returns how many were written.
-size_t schreibeZeilen(const BlattDaten& d, const std::string& praefix, Texte& texte, Stile& stile, std::ostream& aus) {
+size_t schreibeZeilen(const BlattDaten& d, const std::string& praefix, Texte& texte, Stile& stile, std::ostream& aus,
+                      const std::function<void()>& zwischendurch) {
     const auto& h = d.herkunft;
     std::vector<int32_t> nurAttribute;
     for (const auto& [z, a] : h.zeilenAttribute)
@@ -212,12 +219,21 @@ size_t schreibeZeilen(const BlattDaten& d, const std::string& praefix, Texte& te
     };
     for (int32_t z = 1; z <= letzte; ++z) {
         while (na < nurAttribute.size() && nurAttribute[na] < z) nurMitAttributen(nurAttribute[na++]);
+        if (zwischendurch && static_cast<size_t>(z) % kZeilenJeZwischenschritt == 0) zwischendurch();
         const Zeile& r = d.zeilen[static_cast<size_t>(z - 1)];
         if (r.letzte() == 0) continue;
         if (na < nurAttribute.size() && nurAttribute[na] == z) ++na;
         zeile.clear();
         r.jede(1, kMaxSpalten, [&](int32_t s, const Zelle& c) {
             uint32_t st = stile.stil(c.format, h, z, s);
+            if (!d.roh.empty())
+                if (auto it = d.roh.find(BlattDaten::schluessel(z, s)); it != d.roh.end()) {
+                    // a cell the program left: as the file had it, in the file's own prefix
+                    zeile += '<' + praefix + "c r=\"" + spaltenBuchstaben(s) + std::to_string(z) + '"';
+                    if (st) zeile += " s=\"" + std::to_string(st) + '"';
+                    zeile += it->second.attribute + '>' + it->second.inhalt + "</" + praefix + "c>";
+                    return;
+                }
             if (c.typ == WertTyp::Leer && c.formel < 0 && st == 0) return;
             std::string x = zelleXml(d, c, z, s, st, texte);
             if (!praefix.empty()) {
@@ -311,7 +327,8 @@ std::string zielPfad(const std::string& ordner, std::string ziel) {
     return basis + ziel;
 }
 
-void schreibePaket(const std::string& tmp, const Mappe& mappe, std::vector<std::pair<std::string, size_t>>& zeilen) {
+void schreibePaket(const std::string& tmp, const Mappe& mappe, std::vector<std::pair<std::string, size_t>>& zeilen,
+                   const std::function<void()>& zwischendurch) {
     const MappenDaten& m = mappe.daten();
     const Paket& p = *m.paket;
     Quelle q;
@@ -480,7 +497,7 @@ void schreibePaket(const std::string& tmp, const Mappe& mappe, std::vector<std::
         blattDateien.push_back(datei);
         std::ofstream o(datei, std::ios::binary | std::ios::trunc);
         o << u.vor;
-        size_t n = schreibeZeilen(*z.d, u.praefix, texte, stile, o);
+        size_t n = schreibeZeilen(*z.d, u.praefix, texte, stile, o, zwischendurch);
         o << u.nach;
         o.flush();
         if (!o) throw Fehler(kDateiInBenutzung, "Fehler beim Zugriff auf Pfad/Datei: " + datei.string(), "Tembra.Tabelle");

@@ -18,6 +18,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace tembra::xl {
 
@@ -86,6 +87,13 @@ struct Archiv {
     template <class F>
     void elemente(const std::string& name, const std::string& behaelter, const std::string& element, F&& f,
                   std::string* vorspann = nullptr) const;
+    // While elemente() calls its visitor: the text its elements were parsed
+    // from (an element's offset_debug() is its place in it).
+    mutable std::string_view text;
+    // The XML of an element exactly as it stood in the part: its attributes
+    // other than r and s rebuilt, the text between its tags as it was.
+    // None for an element written as "<c .../>".
+    std::optional<RohZelle> roh(pugi::xml_node n) const;
 
     void xml(const std::string& name, pugi::xml_document& doc) const {
         std::string d = lies(name);
@@ -132,7 +140,9 @@ void Archiv::elemente(const std::string& name, const std::string& behaelter, con
         pugi::xml_document frag;
         auto r = frag.load_buffer(puffer.data(), ende, pugi::parse_default | pugi::parse_fragment | pugi::parse_ws_pcdata_single);
         if (!r) keineMappe(pfad, "der Teil " + name + " ist kein gültiges XML (" + r.description() + ").");
+        text = std::string_view(puffer.data(), ende);
         jedesKind(frag, element.c_str(), f);
+        text = {};
         puffer.erase(0, ende);
         gesucht = gesucht > ende ? gesucht - ende : 0;
         letztesEnde = std::string::npos;
@@ -197,6 +207,49 @@ void Archiv::elemente(const std::string& name, const std::string& behaelter, con
         else if (puffer.size() > (256u << 20)) keineMappe(pfad, "der Teil " + name + " enthält ein zu großes Element.");
     }
     if (innen && !fertig) keineMappe(pfad, "der Teil " + name + " ist unvollständig.");
+}
+
+// The attributes of an element other than r and s, as attribute text.
+std::string weitereAttribute(pugi::xml_node n) {
+    std::string o;
+    for (auto at : n.attributes()) {
+        const char* an = at.name();
+        if (std::strcmp(an, "r") == 0 || std::strcmp(an, "s") == 0) continue;
+        o += ' ';
+        o += an;
+        o += "=\"";
+        for (const char* q = at.value(); *q; ++q) {
+            if (*q == '"') o += "&quot;";
+            else if (*q == '&') o += "&amp;";
+            else if (*q == '<') o += "&lt;";
+            else o += *q;
+        }
+        o += '"';
+    }
+    return o;
+}
+
+std::optional<RohZelle> Archiv::roh(pugi::xml_node n) const {
+    ptrdiff_t p = n.offset_debug();
+    if (p <= 0 || static_cast<size_t>(p) >= text.size()) return std::nullopt;
+    // the end of the start tag ('>' may stand inside a quoted value)
+    size_t i = static_cast<size_t>(p);
+    char quote = 0;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            break;
+        }
+    }
+    if (i >= text.size() || text[i - 1] == '/') return std::nullopt;
+    const std::string ende = std::string("</") + n.name() + ">";
+    size_t e = text.find(ende, i + 1);
+    if (e == std::string_view::npos) return std::nullopt;
+    return RohZelle{weitereAttribute(n), std::string(text.substr(i + 1, e - i - 1))};
 }
 
 std::map<std::string, std::pair<std::string, std::string>> beziehungen(const Archiv& a, const std::string& teil) {
@@ -322,6 +375,7 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
     bool datum1904 = attribut(kind(wb, "workbookPr"), "date1904").as_bool();
 
     MappenDaten& md = mappe.daten();
+    md.datum1904 = datum1904;
     // Texts placed in cells may not grow out of all proportion to the file
     // (one long shared text referred to by every cell).
     const uint64_t dateiGroesse = a.dateiGroesse;
@@ -335,8 +389,10 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
                                  " kB.");
     };
 
-    // shared strings
+    // shared strings; those with formatting runs (or anything besides one
+    // plain text) are kept as their index wherever the program leaves them
     std::vector<std::string> texte;
+    std::vector<bool> reich;
     // styles: cell format index -> our number format
     std::vector<uint16_t> xfFormat;
     for (const auto& [id, rel] : wbRels) {
@@ -347,8 +403,9 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
                 texte.push_back(textVon(si));
                 // a plain text (one <t>, no runs) may be referred to again by a saved cell
                 auto t = si.first_child();
-                if (t && !t.next_sibling() && std::strcmp(lokal(t.name()), "t") == 0)
-                    paket->texteIndex.emplace(texte.back(), static_cast<uint32_t>(texte.size() - 1));
+                const bool schlicht = t && !t.next_sibling() && std::strcmp(lokal(t.name()), "t") == 0;
+                reich.push_back(!schlicht);
+                if (schlicht) paket->texteIndex.emplace(texte.back(), static_cast<uint32_t>(texte.size() - 1));
             });
             paket->texteAnzahl = static_cast<uint32_t>(texte.size());
         } else if (endetMit(rel.first, "/styles") && a.hat(rel.second)) {
@@ -473,9 +530,13 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
                     if (i >= 0 && static_cast<size_t>(i) < texte.size()) {
                         textBudget(texte[static_cast<size_t>(i)].size());
                         d.setzeText(zelle, texte[static_cast<size_t>(i)]);
+                        if (reich[static_cast<size_t>(i)] && !f)
+                            if (auto r = a.roh(c)) d.roh.emplace(BlattDaten::schluessel(zz, s), std::move(*r));
                     }
                 } else if (typ == "inlineStr") {
                     d.setzeText(zelle, textVon(kind(c, "is")));
+                    if (!f)
+                        if (auto r = a.roh(c)) d.roh.emplace(BlattDaten::schluessel(zz, s), std::move(*r));
                 } else if (typ == "str") {
                     textBudget(std::strlen(vt));
                     d.setzeText(zelle, vt);
@@ -498,7 +559,7 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
                     double dn;
                     if (leseDouble(vt, dn)) {
                         zelle.typ = WertTyp::Zahl;
-                        zelle.zahl = (datum1904 && md.formatIstDatum[zelle.format]) ? dn + 1462 : dn;
+                        zelle.zahl = (datum1904 && md.formatIstTag[zelle.format]) ? dn + k1904Versatz : dn;
                     }
                 }
                 if (!f) return;

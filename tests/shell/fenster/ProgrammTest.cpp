@@ -73,7 +73,7 @@ TEST_F(Programm, JobFileRunsHeadlessAndReportsOnStandardError) {
     EXPECT_TRUE(fs::exists(ordner / "Prognosen" / "3.xlsx"));
     EXPECT_FALSE(fs::exists(ordner / "Prognosen" / "OrientierungsPrognose.xlsx"));
     EXPECT_FALSE(fs::exists(wurzel / "ausserhalb.xlsx"));
-    EXPECT_TRUE(fehler.contains(QString::fromUtf8("[Prognose2]: Tembra: 52=Ungültiger Dateiname")))
+    EXPECT_TRUE(fehler.contains(QString::fromUtf8("[Prognose2] Kunde 4: Tembra: 52=Ungültiger Dateiname")))
         << fehler.toStdString();
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed().toStdString(),
               fs::canonical(ordner / "Prognosen" / "3.xlsx").string());
@@ -131,11 +131,11 @@ TEST_F(Programm, ExitStatusAndLinesOfJobFilesRunWithoutDisplay) {
     } faelle[] = {
         {"gut", kopf + "KID=3\n" + tage, {"job.ini"}, {}, 0, {}, "3.xlsx"},
         {"Umwandlungsfehler", kopf + "KID=drei\n" + tage, {"job.ini"}, {}, 1,
-         {"job.ini [Prognose1]: Tembra: 13=Typen unverträglich"}, ""},
+         {"job.ini [Prognose1] KID=drei: Tembra: 13=Typen unverträglich"}, ""},
         {"Kunde fehlt", kopf + "KID=999\n" + tage, {"job.ini"}, {}, 1,
-         {"job.ini [Prognose1]: Tembra: -2147467259=Kein aktueller Datensatz."}, ""},
+         {"job.ini [Prognose1] Kunde 999, 05.01.2026 bis 07.01.2026: Tembra: -2147467259=Kein aktueller Datensatz."}, ""},
         {"Zeitraum verkehrt", kopf + "KID=3\nStart=07.01.2026\nEnde=05.01.2026\n", {"job.ini"}, {}, 1,
-         {"job.ini [Prognose1]: Tembra: Beginn des Prognosezeitraumes?"}, ""},
+         {"job.ini [Prognose1] Kunde 3, 07.01.2026 bis 05.01.2026: Tembra: Beginn des Prognosezeitraumes?"}, ""},
         {"Kundenbereich leer", "[Tembra-Prognose-Batch]\nAnzahl=1\n" + tage +
                                    "[Prognose1]\nAnzahl=1\nStartKID=5\nEndKID=4\nDateiname=%KID\n",
          {"job.ini"}, {}, 1, {"job.ini [Prognose1]: Tembra: Kundenbereich 5 bis 4"}, ""},
@@ -143,19 +143,19 @@ TEST_F(Programm, ExitStatusAndLinesOfJobFilesRunWithoutDisplay) {
          [](const fs::path& o) {
              for (auto& e : fs::directory_iterator(o / "Lademodelle")) fs::remove(e.path());
          },
-         1, {"job.ini [Prognose1]: Tembra:  Fehler in ", "job.ini [Prognose1]: 53 - Datei nicht gefunden"}, ""},
+         1, {"job.ini [Prognose1] Kunde 3, 05.01.2026 bis 07.01.2026: Tembra:  Fehler in ", "job.ini [Prognose1] Kunde 3, 05.01.2026 bis 07.01.2026: 53 - Datei nicht gefunden"}, ""},
         {"Mappe nicht gespeichert", kopf + "KID=3\n" + tage, {"job.ini"},
          [](const fs::path& o) {
              fs::create_directories(o / "Prognosen" / "3.xlsx" / "belegt"); // the name is taken by a folder
          },
-         1, {"job.ini [Prognose1]: Tembra: 75="}, ""},
+         1, {"job.ini [Prognose1] Kunde 3, 05.01.2026 bis 07.01.2026: Tembra: 75="}, ""},
         {"Prognosen schreibgeschützt", kopf + "KID=3\n" + tage, {"job.ini"},
          [](const fs::path& o) {
              fs::permissions(o / "Prognosen", fs::perms::owner_read | fs::perms::owner_exec);
          },
-         1, {"job.ini [Prognose1]: "}, "", true},
+         1, {"job.ini [Prognose1] Kunde 3, 05.01.2026 bis 07.01.2026: "}, "", true},
         {"Batchabschnitt unbrauchbar", "[Tembra-Prognose-Batch]\nAnzahl=viele\n", {"job.ini"}, {}, 2,
-         {"job.ini [Tembra-Prognose-Batch]: Tembra: 13=Typen unverträglich"}, ""},
+         {"job.ini [Tembra-Prognose-Batch] Anzahl=viele: Tembra: 13=Typen unverträglich"}, ""},
         {"Batchdatei fehlt", "", {"jop.ini"}, {}, 2, {"Die Batchdatei ", "jop.ini wurde nicht gefunden"}, ""},
         {"Hilfe", "", {"--help"}, {}, 0, {}, ""},
     };

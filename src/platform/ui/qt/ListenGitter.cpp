@@ -204,10 +204,7 @@ void ListenGitter::binde(ListenSatz* satz) {
         layoutZuruecksetzen_ = false;
     }
     // Keep the current record when it is still shown, else the first one.
-    std::vector<int> bleibt;
-    for (int lz : auswahl_)
-        if (satz && satz->zeileVon(lz) >= 0) bleibt.push_back(lz);
-    auswahl_ = std::move(bleibt);
+    behalteGezeigteAuswahl();
     if (satz && !satz->leer()) {
         int z = alteZeile > 0 ? satz->zeileVon(alteZeile) : -1;
         setzeAktuelleZeile(z >= 0 ? z : 0, 0);
@@ -250,25 +247,54 @@ const ListenWert& ListenGitter::wert(int zeile, int spalte) const {
 }
 
 void ListenGitter::setzeAuswahl(std::vector<int> lesezeichen) {
-    auswahl_.clear();
+    leereAuswahl();
     for (int lz : lesezeichen) fuegeAuswahlHinzu(lz);
     zeigeAuswahl();
 }
 
 bool ListenGitter::fuegeAuswahlHinzu(int lz) {
     if (!satz() || satz()->zeileVon(lz) < 0) return false;
-    if (std::find(auswahl_.begin(), auswahl_.end(), lz) == auswahl_.end()) auswahl_.push_back(lz);
+    if (gewaehlt_.insert(lz).second) auswahl_.push_back(lz);
     return true;
 }
 
+void ListenGitter::leereAuswahl() {
+    auswahl_.clear();
+    gewaehlt_.clear();
+}
+
+// Drops the bookmarks that the list no longer shows (after a filter or a
+// new binding), keeping the order of the others.
+void ListenGitter::behalteGezeigteAuswahl() {
+    ListenSatz* s = satz();
+    std::vector<int> bleibt;
+    for (int lz : auswahl_)
+        if (s && s->zeileVon(lz) >= 0) bleibt.push_back(lz);
+        else gewaehlt_.erase(lz);
+    auswahl_ = std::move(bleibt);
+}
+
+// Hands the selection to the view as few ranges as it has runs of adjacent
+// shown rows: the view's cost of drawing and of telling a row or column
+// selected grows with the number of ranges, so that a whole list selected is
+// one range.
 void ListenGitter::zeigeAuswahl() {
     QItemSelectionModel* sm = tabelle_->selectionModel();
     QItemSelection sel;
     const int letzte = spaltenAnzahl() - 1;
     if (satz() && letzte >= 0) {
+        std::vector<int> zeilen;
+        zeilen.reserve(auswahl_.size());
         for (int lz : auswahl_) {
             const int z = satz()->zeileVon(lz);
-            if (z >= 0) sel.select(modell_->index(z, 0), modell_->index(z, letzte));
+            if (z >= 0) zeilen.push_back(z);
+        }
+        std::sort(zeilen.begin(), zeilen.end());
+        for (size_t i = 0; i < zeilen.size();) {
+            size_t j = i;
+            while (j + 1 < zeilen.size() && zeilen[j + 1] == zeilen[j] + 1) ++j;
+            sel.append(QItemSelectionRange(modell_->index(zeilen[i], 0), modell_->index(zeilen[j], letzte)));
+            i = j + 1;
         }
     }
     sm->select(sel, QItemSelectionModel::ClearAndSelect);
@@ -287,11 +313,11 @@ void ListenGitter::klickeZeilenwaehler(int zeile, Qt::KeyboardModifiers mods) {
     else if (verhalten_.bereichsAuswahl)
         setzeAuswahlAnker(nurShift ? (auswahl_.empty() ? aktuellesLesezeichen() : auswahl_.front()) : -1);
     if (mods & Qt::ControlModifier) {
-        auto it = std::find(auswahl_.begin(), auswahl_.end(), lz);
-        if (it != auswahl_.end()) auswahl_.erase(it);
-        else auswahl_.push_back(lz);
+        if (gewaehlt_.erase(lz)) auswahl_.erase(std::find(auswahl_.begin(), auswahl_.end(), lz));
+        else fuegeAuswahlHinzu(lz);
     } else {
-        auswahl_.assign(1, lz);
+        leereAuswahl();
+        fuegeAuswahlHinzu(lz);
     }
     setzeAktuelleZeile(zeile, std::max(aktuelleSpalte(), 0));
     if (nachZeilen) zeilenBereich();
@@ -304,7 +330,7 @@ void ListenGitter::zeilenBereich() {
     const int32_t anker = auswahlAnker();
     const int aktuell = aktuelleZeile();
     if (anker < 0 || aktuell < 0 || !satz()) return;
-    auswahl_.clear();
+    leereAuswahl();
     const int von = std::min<int>(anker, aktuell), bis = std::max<int>(anker, aktuell);
     for (int z = von; z <= bis && z < zeilenAnzahl(); ++z) fuegeAuswahlHinzu(satz()->lesezeichen(z));
 }
@@ -457,10 +483,7 @@ void ListenGitter::filterUmgeschaltet(bool an) {
             for (int i = 0; i < spaltenAnzahl(); ++i) breiten.push_back(spaltenBreite(i));
             modell_->neuLesen();
             for (int i = 0; i < spaltenAnzahl(); ++i) tabelle_->setColumnWidth(i, breiten[static_cast<size_t>(i)]);
-            std::vector<int> bleibt;
-            for (int lz : auswahl_)
-                if (s->zeileVon(lz) >= 0) bleibt.push_back(lz);
-            auswahl_ = std::move(bleibt);
+            behalteGezeigteAuswahl();
             if (!s->leer()) setzeAktuelleZeile(0, 0);
             zeigeAuswahl();
             binden_ = false;
@@ -534,9 +557,15 @@ bool ListenGitter::eventFilter(QObject* o, QEvent* e) {
     }
     if (o == tabelle_->viewport() && e->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(e);
+        if (verhalten_.zellKlickWaehltZeile) {
+            const int zeile = tabelle_->rowAt(me->position().toPoint().y());
+            // The view then makes the clicked cell the current one.
+            if (me->button() == Qt::LeftButton && zeile >= 0) klickeZeilenwaehler(zeile, me->modifiers());
+            return false;
+        }
         // A plain click into the cells ends the row selection.
         if (!(me->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) && !auswahl_.empty()) {
-            auswahl_.clear();
+            leereAuswahl();
             zeigeAuswahl();
         }
         return false;

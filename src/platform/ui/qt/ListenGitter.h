@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 class QComboBox;
@@ -60,6 +61,10 @@ public:
         // that was current to the clicked one, in place of the selection
         // (the anchor is then a shown row, not a bookmark).
         bool bereichNachZeilen = false;
+        // A click on a cell selects its row as a click on the row's record
+        // selector does (Ctrl adds or removes it, Shift makes a range), so
+        // that the highlighted rows are those an action takes.
+        bool zellKlickWaehltZeile = false;
     };
 
     explicit ListenGitter(QWidget* parent = nullptr);
@@ -163,6 +168,8 @@ private:
     void kopfLoslassen(int erste, int letzte);
     void neuBinden();
     void zeigeAuswahl();
+    void leereAuswahl();
+    void behalteGezeigteAuswahl();
     void bereichErgaenzen();
     void zeilenBereich();
     void ordneAn();
@@ -175,7 +182,8 @@ private:
     QWidget* leiste_ = nullptr;
     QToolButton* knopf_ = nullptr;
     std::vector<QComboBox*> boxen_;
-    std::vector<int> auswahl_;
+    std::vector<int> auswahl_;          // bookmarks, in the order selected
+    std::unordered_set<int> gewaehlt_;  // the same bookmarks, for membership
     int32_t eigenerAnker_ = -1;
     int32_t* anker_ = &eigenerAnker_;
     int ersteSichtbareSpalte_ = 0;

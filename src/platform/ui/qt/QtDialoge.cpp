@@ -357,8 +357,13 @@ void QtFortschritt::geaendert() {
     if (!fenster_) return;
     balken_->setRange(minimum(), maximum());
     balken_->setValue(wert());
-    label_->setText(QString::fromStdString(text()));
-    passeZeileAn(label_);
+    // A step moves the bar only: the window is fitted when its text changes,
+    // so that it keeps its size during a run and a step costs little.
+    if (text() != gezeigterText_) {
+        gezeigterText_ = text();
+        label_->setText(QString::fromStdString(text()));
+        passeZeileAn(label_);
+    }
     if (sichtbar() != fenster_->isVisible()) {
         if (sichtbar())
             fenster_->show();
@@ -391,13 +396,20 @@ QtPrognoseFortschritt::~QtPrognoseFortschritt() { delete fenster_.data(); }
 
 void QtPrognoseFortschritt::geaendert() {
     if (!fenster_) return;
-    const double tpp = twipsProPixel(fenster_);
-    fenster_->setFixedSize(px(kBreiteTwips, tpp), px(hoeheTwips(), tpp));
     balken_->setValue(wert());
-    label_->setText(QString::fromStdString(text()));
-    knopf_->setVisible(abbrechenSichtbar());
     knopf_->setEnabled(abbrechenAktiv());
-    passeZeileAn(label_);
+    // Sized and fitted only when its height, text or button change: a step
+    // of a run moves the bar alone.
+    if (hoeheTwips() != gezeigteHoehe_ || text() != gezeigterText_ || abbrechenSichtbar() != knopfGezeigt_) {
+        gezeigteHoehe_ = hoeheTwips();
+        gezeigterText_ = text();
+        knopfGezeigt_ = abbrechenSichtbar();
+        const double tpp = twipsProPixel(fenster_);
+        fenster_->setFixedSize(px(kBreiteTwips, tpp), px(hoeheTwips(), tpp));
+        label_->setText(QString::fromStdString(text()));
+        knopf_->setVisible(abbrechenSichtbar());
+        passeZeileAn(label_);
+    }
     if (sichtbar() != fenster_->isVisible()) {
         if (sichtbar()) {
             if (!zentriert_) {
