@@ -1,6 +1,7 @@
 #include "loadmodels/Lademodellimport.h"
 
 #include "data/Datenbankarbeit.h"
+#include "data/Kundensatz.h"
 #include "data/Programmzustand.h"
 #include "data/TextKontrollieren.h"
 #include "loadmodels/Excelarbeit.h"
@@ -225,7 +226,17 @@ void loescheMitErsatz(int32_t alt, int32_t ersatz) {
             throw Fehler(kEigenerFehler, "Das Ersatzmodell " + std::to_string(ersatz) + " ist nicht eingerichtet.",
                          kQuelle);
     }
+    // The locations of the customers that move: their weather tables get the
+    // replacement's input columns, as a customer saved with it would.
+    std::vector<int32_t> orte;
+    for (db::Recordset rs(gDBVerbindung,
+                          "select distinct k.Wetterbezug from Kunden k inner join WetterPunkte w on w.OID = k.Wetterbezug "
+                          "where k.Lademodell = ?",
+                          {db::Wert(alt)});
+         !rs.eof(); rs.moveNext())
+        orte.push_back(static_cast<int32_t>(rs.field(0).alsLong()));
     gDBVerbindung.execute("update Kunden set Lademodell = ? where Lademodell = ?", {db::Wert(ersatz), db::Wert(alt)});
+    for (int32_t oid : orte) Kundensatz::erweitereWetterTabelle(ersatz, oid);
     gDBVerbindung.execute("delete from Lademodelle where MID = ?", {db::Wert(alt)});
     t.commit();
 }
