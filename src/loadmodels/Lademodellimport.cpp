@@ -75,9 +75,12 @@ std::optional<Befund> importiereOhneFehlerbehandlung(std::string& modellName) {
                      "Dies ist keine Excel-Arbeitsmappe! Lademodelle werden mittels Excel-Tabellen definiert!", kQuelle);
     // Where a customer's model and location travel as one text
     // "<Modell>,<Ort>", a comma in the model name would split it wrongly.
-    if (modellName.find(',') != std::string::npos) {
-        ui::meldung(std::string("Der Name eines Lademodells darf kein Komma enthalten.") + kCrLf + "Bitte benennen Sie die Datei \"" +
-                    titel + "\" um und importieren Sie sie dann.");
+    // A file named only by its extension gives no name to find the model by.
+    const bool ohneNamen = konv::trimme(modellName).empty();
+    if (ohneNamen || modellName.find(',') != std::string::npos) {
+        ui::meldung(std::string(ohneNamen ? "Der Name eines Lademodells darf nicht leer sein."
+                                          : "Der Name eines Lademodells darf kein Komma enthalten.") +
+                    kCrLf + "Bitte benennen Sie die Datei \"" + titel + "\" um und importieren Sie sie dann.");
         return std::nullopt;
     }
 

@@ -240,6 +240,15 @@ void LademodellfensterTest::importFaelle() {
          {std::string("Der Name eines Lademodells darf kein Komma enthalten.") + kCrLf +
           "Bitte benennen Sie die Datei \"Nord,Sued.xlsx\" um und importieren Sie sie dann."},
          std::nullopt},
+        {"nur die Endung", [&] { return schreibe(speichermodell("Ohne", {"TMittel"}), ".xlsx"); }, {}, {}, {},
+         {std::string("Der Name eines Lademodells darf nicht leer sein.") + kCrLf +
+          "Bitte benennen Sie die Datei \".xlsx\" um und importieren Sie sie dann."},
+         std::nullopt},
+        {"nur Blanks vor der Endung", [&] { return schreibe(speichermodell("Ohne", {"TMittel"}), "  .xlsx"); }, {}, {},
+         {},
+         {std::string("Der Name eines Lademodells darf nicht leer sein.") + kCrLf +
+          "Bitte benennen Sie die Datei \"  .xlsx\" um und importieren Sie sie dann."},
+         std::nullopt},
         {"ein Eingang mit einem Buchstaben", [&] { return schreibe(speichermodell("Kurz", {"T"})); }, {}, {"T"}, {},
          {std::string("Ein einzelner Parameter braucht einen Namen aus mindestens zwei Zeichen.") + kCrLf +
           "Bitte verlängern Sie den Namen \"T\"."},
