@@ -121,6 +121,8 @@ void frmKundenDetail::zeigeDatensatz() {
     chkUeberarbeiten_->setChecked(zeile && !rsKunde_.isNull(kSpalteUeberarbeiten) &&
                                   rsKunde_.field(kSpalteUeberarbeiten).alsBool());
     txtUeberarbeiten_->setText(wert(kSpalteUeberarbeitenInfo));
+    // The full-load hours belong to the record shown (a blank for a new one).
+    ermittelnVollaststunden();
     wache_ ? wache_->aussetzen(false) : void();
 }
 

@@ -67,6 +67,10 @@ xl::Wert alsZellwert(const db::Wert& w) {
 
 namespace {
 
+// Rows read or written between two turns of the window events: the bar
+// moves and the other windows repaint while a large export runs.
+constexpr size_t kZeilenJeEreignisrunde = 250;
+
 void zeigeFehler(const std::exception& e) {
     if (auto* f = dynamic_cast<const Fehler*>(&e)) ui::meldung(f->anzeige());
     else ui::meldung(e.what());
@@ -94,6 +98,7 @@ bool exportiereKunden(const std::string& dateiname) {
         }
         std::vector<std::vector<xl::Wert>> zeilen;
         for (; !r.eof(); r.moveNext()) {
+            if (zeilen.size() % kZeilenJeEreignisrunde == 0) ui::dialoge().ereignisseVerarbeiten();
             std::vector<xl::Wert> z;
             for (int i = 0; i < kKundenmappeSpalten; ++i) z.push_back(alsZellwert(r.field(i)));
             zeilen.push_back(std::move(z));
@@ -124,10 +129,12 @@ bool exportiereKunden(const std::string& dateiname) {
                     else blatt->setzeWert(zeile, s + 1, z[static_cast<size_t>(s)]);
                 }
                 fs.MakeAStep();
+                if (static_cast<size_t>(naechste + 1) % kZeilenJeEreignisrunde == 0) ui::dialoge().ereignisseVerarbeiten();
             }
             blatt->setzeWert(zeile, 1, xl::Wert("ENDE"));
             // The new file replaces an older one only once it is complete.
-            mappe->speichernUnter(mappen > 1 ? basis + "(" + std::to_string(m) + ").xlsx" : basis + ".xlsx");
+            mappe->speichernUnter(mappen > 1 ? basis + "(" + std::to_string(m) + ").xlsx" : basis + ".xlsx",
+                                  [] { ui::dialoge().ereignisseVerarbeiten(); });
             mappe->schliessen(false);
             mappe.reset();
         }

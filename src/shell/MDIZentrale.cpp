@@ -304,7 +304,9 @@ void MDIZentrale::mnuDBKundenKopieren_Click() {
 namespace {
 // The shared file dialog for a customer workbook: the chosen path, or empty
 // when none was chosen or it is no workbook (fewer than 8 characters, not
-// ending in "xlsx" in any case).
+// ending in "xlsx" in any case). The dialog adds no extension of its own; a
+// chosen name that is no workbook is named in a message, since nothing
+// happens with it.
 std::string waehleKundenmappe(bool speichern) {
     ui::CommonDialog& cd = ui::commonDialog();
     cd.Filter = "Excel-Arbeitsmappe (*.xlsx)|*.xlsx";
@@ -313,7 +315,14 @@ std::string waehleKundenmappe(bool speichern) {
     cd.Flags = speichern ? 8196 : 4100;
     if (!(speichern ? cd.ShowSave() : cd.ShowOpen())) cd.FileName.clear();
     const std::string pfad = cd.FileName;
-    if (pfad.size() < 8 || konv::gross(pfad.substr(pfad.size() - 4)) != "XLSX") return {};
+    if (pfad.size() < 8) return {};
+    if (konv::gross(pfad.substr(pfad.size() - 4)) != "XLSX") {
+        ui::meldung(std::string(speichern ? "Es wurde nichts exportiert: " : "Es wurde nichts importiert: ") +
+                        "der Dateiname \"" + pfad + "\" endet nicht auf \".xlsx\". Bitte geben Sie den Namen mit "
+                        "der Endung \".xlsx\" ein.",
+                    ui::Knoepfe::OK, ui::Symbol::Information);
+        return {};
+    }
     return pfad;
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/ui/Dialoge.h"
 #include "platform/ui/StapelDialoge.h"
 #include "platform/ui/qt/Passform.h"
+#include "platform/ui/qt/Tasten.h"
 #include "platform/ui/qt/QtDialoge.h"
 #include "shell/Infofenster.h"
 #include "shell/Kommandozeile.h"
@@ -72,9 +73,12 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(leiseQtMeldungen);
+    tembra::ui::setzeDeutschesZeitformat(); // German dates in Qt's file dialog
     QApplication app(argc, argv);
     // Qt's own dialogs, calendars and context menus in German; the program's icon everywhere.
     tembra::ui::richteDeutschEin(app);
+    // Enter on a focused button presses it, in every window.
+    tembra::ui::richteTastenEin(app);
     app.setWindowIcon(tembra::shell::programmSymbol());
 
     tembra::shell::MDIZentrale fenster;

@@ -113,6 +113,7 @@ private slots:
     void neuMitWeiterUndFertig();
     void bearbeitenKuerztUndSpeichert();
     void bearbeitenEinesGeloeschtenKunden();
+    void neuerKundeZeigtKeineVollaststunden();
     void waermepumpeBeimOeffnen();
     void nachbearbeitenOhneNotizHaeltAn();
     void neueNachschlagetexte();
@@ -339,6 +340,32 @@ void KundenDetailTest::bearbeitenKuerztUndSpeichert() {
     QCOMPARE(zahl("select count(*) from Kunden"), 2L);
     QCOMPARE(text("select Nachname || Vorname || ViertelStundenAbweichung from Kunden where KID=?", {db::Wert(andere)}),
              andereVorher);
+}
+
+// An empty record shows no full-load hours: neither in a window just opened
+// (whose layout computed them from the table's first customer) nor after an
+// edited customer in the open window.
+void KundenDetailTest::neuerKundeZeigtKeineVollaststunden() {
+    Testdatenbank t;
+    ui::DialogeWaechter w(dialoge_);
+    const int32_t kid = t.kunde("Bert", {{"AnlagenLeistung", db::Wert(10.0f)}});
+    QPointer<frmKundenDetail> f = frmKundenDetail::Add();
+    aktiviere(f);
+    QCOMPARE(f->txtFeld(10)->text(), QString());
+    QCOMPARE(f->lblVollaststunden()->text(), QStringLiteral(" "));
+    f->cmdZurueck_Click();
+    leereAufgeschobenes();
+    QVERIFY(!f);
+    gKundeZumBearbeiten = std::to_string(kid);
+    f = frmKundenDetail::Edit();
+    aktiviere(f);
+    QCOMPARE(f->lblVollaststunden()->text(), QStringLiteral("2040,0 h/a"));
+    frmKundenDetail::Add();
+    QCOMPARE(f->txtFeld(13)->text(), QString());
+    QCOMPARE(f->lblVollaststunden()->text(), QStringLiteral(" "));
+    f->cmdZurueck_Click();
+    leereAufgeschobenes();
+    QVERIFY(dialoge_.meldungsTexte().empty());
 }
 
 void KundenDetailTest::bearbeitenEinesGeloeschtenKunden() {

@@ -132,3 +132,32 @@ TEST_F(Export, MoreCustomersThanOneWorkbookTakesAreSplit) {
     std::sort(alle.begin(), alle.end());
     EXPECT_EQ(alle, (std::vector<std::string>{"K-1", "K-2", "K-3", "K-4", "K-5"}));
 }
+
+// A large export lets window events through every few hundred rows, and the
+// bar has moved on between two such turns.
+TEST_F(Export, WindowEventsRunAndTheBarMovesDuringALargeExport) {
+    const int32_t erster = kunde("K-1");
+    const std::string spalten =
+        "Zählpunktbezeichnung, Vorname, Nachname, Strasse, PLZ, Ort, AnlagenTyp, AnlagenBauJahr, AnlagenLeistung, "
+        "AnlagenSteuerung, Lademodell, Wetterbezug, JahresHeizEBedarf, JVBWert, VertragsPartner, Abrechnungsmonat, "
+        "StdPrognoseArt, ViertelStundenAbweichung";
+    gDBVerbindung.execute("with recursive r(n) as (select 2 union all select n + 1 from r where n < 3000) "
+                          "insert into Kunden (Kundennummer, " + spalten + ") select 'K-' || r.n, " + spalten +
+                              " from Kunden, r where KID = ?",
+                          {db::Wert(erster)});
+    ASSERT_EQ(zahl("select count(*) from Kunden"), 3000);
+    std::vector<int32_t> werte;
+    skript.beiEreignissen([&] { werte.push_back(ui::frmFortschritt().wert()); });
+    exportiereKunden((ordner / "Gross.xlsx").string());
+    skript.beiEreignissen({});
+    ASSERT_EQ(skript.meldungsTexte(), std::vector<std::string>{"3000 Kunden wurden exportiert."});
+    // While the rows are read, every 250 written rows, and during the save.
+    ASSERT_GE(werte.size(), 3000u / 250u);
+    EXPECT_TRUE(std::is_sorted(werte.begin(), werte.end()));
+    std::vector<int32_t> beimSchreiben;
+    for (int32_t w : werte)
+        if (w > 0 && (beimSchreiben.empty() || w != beimSchreiben.back())) beimSchreiben.push_back(w);
+    // The bar has moved on between any two turns of the row loop.
+    EXPECT_GE(beimSchreiben.size(), 3000u / 250u);
+    EXPECT_GT(beimSchreiben.back(), ui::kBalkenMaximum * 9 / 10);
+}

@@ -404,6 +404,81 @@ TEST_F(FormelTabelle, Texte) {
     });
 }
 
+// An empty argument is given: it counts as 0, the empty text or FALSE, as
+// the parameter asks; only an argument left out takes the default. Where
+// LibreOffice differs from this, the case says so.
+TEST_F(FormelTabelle, LeereArgumente) {
+    pruefe({
+        {"LEFT(\"Calc\",)", Wert("")},
+        {"RIGHT(\"Calc\",)", Wert("")},
+        {"LEFT(\"Calc\")", Wert("C")},
+        {"LEFT(,2)", Wert("")},
+        {"MID(\"Calc\",2,)", Wert("")},
+        {"FIND(\"a\",\"Calc\",)", F(FehlerCode::Wert)},
+        {"SEARCH(\"a\",\"Calc\",)", F(FehlerCode::Wert)},
+        {"FIND(,\"Calc\")", 1.0},    // LibreOffice: #VALUE! for an empty search text
+        {"SEARCH(,\"Calc\")", 1.0},  // likewise
+        {"TEXT(1234,)", Wert("")},
+        {"TEXT(,\"0,0\")", Wert("0,0")},
+        {"SUBSTITUTE(\"Calc\",\"a\",)", Wert("Clc")},
+        {"SUBSTITUTE(\"Calc\",\"a\",\"e\",)", F(FehlerCode::Wert)},
+        {"REPT(\"a\",)", Wert("")},
+        {"CONCATENATE(\"a\",,\"b\")", Wert("ab")},
+        {"EXACT(,\"\")", B(true)},
+        {"IF(TRUE,)", 0.0},
+        {"IF(FALSE,1,)", 0.0},
+        {"IF(FALSE,1)", B(false)},
+        {"IF(,1,2)", 2.0},
+        {"IFERROR(1/0,)", 0.0},
+        {"IFERROR(,1)", 0.0},          // LibreOffice: Err:518
+        {"IFNA(NA(),)", 0.0},
+        {"AND(TRUE,)", B(false)},
+        {"OR(TRUE,)", B(true)},
+        {"OR(,)", B(false)},
+        {"XOR(TRUE,)", B(true)},
+        {"CHOOSE(2,1,)", 0.0},
+        {"ROUND(2.5,)", 3.0},
+        {"ROUNDUP(2.1,)", 3.0},
+        {"ROUNDDOWN(2.9,)", 2.0},
+        {"TRUNC(-2.5,)", -2.0},
+        {"ROUND(,1)", 0.0},
+        {"LOG(100,)", F(FehlerCode::Zahl)},
+        {"LOG(100)", 2.0},
+        {"FLOOR(2.5,)", F(FehlerCode::Div0)},  // LibreOffice: Err:502
+        {"CEILING(2.5,)", 0.0},
+        {"MOD(5,)", F(FehlerCode::Div0)},
+        {"POWER(2,)", 1.0},
+        {"SUM(1,,2)", 3.0},
+        {"COUNT(1,)", 2.0},
+        {"COUNTA(1,)", 2.0},
+        {"MAX(-1,)", 0.0},
+        {"MIN(1,)", 0.0},
+        {"AVERAGE(2,)", 1.0},
+        {"PRODUCT(2,)", 0.0},
+        {"SUMSQ(2,)", 4.0},
+        {"CONCAT(\"a\",,1)", Wert("a1")},
+        {"COUNTIF(D1:D3,)", 0.0},
+        {"MATCH(25,D1:D3,)", F(FehlerCode::NV)},
+        {"MATCH(25,D1:D3)", 2.0},
+        {"MATCH(20,D1:D3,)", 2.0},
+        {"VLOOKUP(25,D1:E3,2,)", F(FehlerCode::NV)},
+        {"VLOOKUP(25,D1:E3,2)", Wert("zwanzig")},
+        {"HLOOKUP(2.5,{1,2,3;\"a\",\"b\",\"c\"},2,)", F(FehlerCode::NV)},
+        {"INDEX(D1:D3,2,)", 20.0},
+        {"INDEX({1,2;3,4},2,)", 3.0},
+        {"SUM(INDEX({1,2;3,4},,2))", 6.0},
+        {"SUM(OFFSET(D1,1,0,,))", 20.0},  // an empty height or width keeps the reference's
+        {"DATE(2024,,15)", konv::tagNummer(2023, 12, 15)},
+        {"DATE(2024,3,)", konv::tagNummer(2024, 2, 29)},
+        {"DATE(,1,1)", konv::tagNummer(1900, 1, 1)},  // LibreOffice: Err:511
+        {"TIME(12,,)", 0.5},
+        {"WEEKDAY(45000,)", F(FehlerCode::Zahl)},
+        {"EDATE(45000,)", 45000.0},       // LibreOffice: Err:502
+        {"EOMONTH(45000,)", konv::tagNummer(2023, 3, 31)},  // likewise
+        {"DAYS(45000,)", 45000.0},
+    });
+}
+
 TEST_F(FormelTabelle, Informationen) {
     pruefe({
         {"ISBLANK(A10)", B(true)},

@@ -154,6 +154,16 @@ const char* kFormeln[] = {
     "Eingabe*Faktor", "Tabelle_2*2", "A3&\"\"", "A1/3&\"\"", "A6&\"\"", "\"1,5\"*A1",
     "IF(A5=\"heizung\",1,0)", "COUNTIF(E1:E4,\"<m\")", "MAX(A1:A4)-MIN(D1:D4)",
     "A1*0.1*3=A1*0.3", "0.3/0.1<3", "MATCH(A1*0.3/0.1*5,D1:D4,0)", "\"äb\"<\"ac\"", "\"Z\">\"Ä\"", "\"a\"<\"ä\"", "\"ä\"<\"b\"", "\"ä\"=\"a\"", "\"masse\"<\"maß\"", "VLOOKUP(0.3/0.1*10,D1:F4,2,FALSE)", "\"1.5\"*A1", "VALUE(\"1.234,5\")*A1", "INT(A1*0.3/0.1)", "TEXT(A3*1000000,\"#.##0\")", "TEXT(A1*617,\"#.###\")",
+    // empty arguments: 0, the empty text or FALSE, not the default of one left out
+    "LEFT(A5,)", "RIGHT(A5,)", "LEFT(,A1)", "MID(A5,2,)", "FIND(\"e\",A5,)", "SEARCH(\"e\",A5,)", "TEXT(A3,)",
+    "TEXT(,\"0,0\")", "SUBSTITUTE(A5,\"e\",)", "SUBSTITUTE(A5,\"e\",\"x\",)", "REPT(A5,)", "CONCATENATE(A5,,A1)",
+    "EXACT(,\"\")", "IF(A1>A2,)", "IF(A1<A2,1,)", "IF(,1,2)", "IFERROR(A1/0,)", "IFNA(NA(),)", "AND(A1>0,)",
+    "OR(A1>0,)", "OR(,)", "XOR(A1>0,)", "CHOOSE(2,A1,)", "ROUND(A3,)", "ROUNDUP(A3,)", "ROUNDDOWN(A3,)", "TRUNC(A3,)",
+    "ROUND(,A1)", "LOG(A2,)", "CEILING(A3,)", "MOD(A1,)", "POWER(A1,)", "SUM(A1,,A2)", "COUNT(A1,)", "COUNTA(A1,)",
+    "MAX(-A1,)", "MIN(A1,)", "AVERAGE(A1,)", "PRODUCT(A1,)", "SUMSQ(A1,)", "CONCAT(A5,,A1)", "COUNTIF(D1:D4,)",
+    "MATCH(A2,D1:D4,)", "VLOOKUP(A2,D1:F4,2,)", "HLOOKUP(\"b\",Tab!A1:C2,2,)", "INDEX(D1:D4,MIN(A1,4),)",
+    "INDEX({1,2;3,4},2,)", "SUM(INDEX({1,2;3,4},,2))", "SUM(OFFSET(D1,A1,0,,))", "DATE(2024,,15)", "DATE(2024,3,)",
+    "TIME(A1,,)", "WEEKDAY(A6,)", "DAYS(A6,)",
 };
 
 } // namespace

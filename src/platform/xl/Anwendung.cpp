@@ -885,11 +885,13 @@ void Mappe::aktiviere() {
     d_->kern->aktiv = shared_from_this();
 }
 
-void Mappe::speichernUnter(const std::string& pfad) {
+void Mappe::speichernUnter(const std::string& pfad) { speichernUnter(pfad, {}); }
+
+void Mappe::speichernUnter(const std::string& pfad, const std::function<void()>& zwischendurch) {
     d_->pruefe();
     fs::path p = fs::absolute(fs::path(pfad));
     pruefeInBenutzung(p.string(), false);
-    schreibeXlsx(p.string(), *this);
+    schreibeXlsx(p.string(), *this, zwischendurch);
     d_->pfad = p.string();
     d_->name = p.filename().string();
 }

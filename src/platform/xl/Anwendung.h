@@ -38,6 +38,7 @@
 #include "platform/xl/Wert.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -235,6 +236,9 @@ public:
     // name. Writes a temporary file beside the target and moves it into
     // place, so a failed save leaves an existing file untouched.
     void speichernUnter(const std::string& pfad);
+    // The same, running `zwischendurch` every few thousand rows written, so
+    // that a caller can let window events through during a long save.
+    void speichernUnter(const std::string& pfad, const std::function<void()>& zwischendurch);
     // Saves under the workbook's path (1004 for a new workbook).
     void speichern();
     // Closes the workbook, with saving under its path or without.

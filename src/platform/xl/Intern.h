@@ -4,6 +4,7 @@
 #include "platform/xl/Anwendung.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -239,7 +240,9 @@ std::string eingebautesFormat(int id);
 
 // Reading and writing .xlsx (XlsxLesen.cpp, XlsxSchreiben.cpp).
 void leseXlsx(const std::string& pfad, Mappe& mappe);
-void schreibeXlsx(const std::string& pfad, const Mappe& mappe);
+// `zwischendurch` (may be empty) runs every kZeilenJeZwischenschritt rows written.
+void schreibeXlsx(const std::string& pfad, const Mappe& mappe, const std::function<void()>& zwischendurch);
+inline constexpr size_t kZeilenJeZwischenschritt = 2000;
 // File checks shared by open and save: 75 when the file is in use.
 void pruefeInBenutzung(const std::string& pfad, bool mussExistieren);
 

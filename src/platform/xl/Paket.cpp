@@ -204,7 +204,8 @@ std::string zelleXml(const BlattDaten& d, const Zelle& c, int32_t z, int32_t s, 
 }
 
 // Writes the rows of a worksheet to `aus`; returns how many were written.
-size_t schreibeZeilen(const BlattDaten& d, const std::string& praefix, Texte& texte, Stile& stile, std::ostream& aus) {
+size_t schreibeZeilen(const BlattDaten& d, const std::string& praefix, Texte& texte, Stile& stile, std::ostream& aus,
+                      const std::function<void()>& zwischendurch) {
     const auto& h = d.herkunft;
     std::vector<int32_t> nurAttribute;
     for (const auto& [z, a] : h.zeilenAttribute)
@@ -224,6 +225,7 @@ size_t schreibeZeilen(const BlattDaten& d, const std::string& praefix, Texte& te
     };
     for (int32_t z = 1; z <= letzte; ++z) {
         while (na < nurAttribute.size() && nurAttribute[na] < z) nurMitAttributen(nurAttribute[na++]);
+        if (zwischendurch && static_cast<size_t>(z) % kZeilenJeZwischenschritt == 0) zwischendurch();
         const Zeile& r = d.zeilen[static_cast<size_t>(z - 1)];
         if (r.letzte() == 0) continue;
         if (na < nurAttribute.size() && nurAttribute[na] == z) ++na;
@@ -331,7 +333,8 @@ std::string zielPfad(const std::string& ordner, std::string ziel) {
     return basis + ziel;
 }
 
-void schreibePaket(const std::string& tmp, const Mappe& mappe, std::vector<std::pair<std::string, size_t>>& zeilen) {
+void schreibePaket(const std::string& tmp, const Mappe& mappe, std::vector<std::pair<std::string, size_t>>& zeilen,
+                   const std::function<void()>& zwischendurch) {
     const MappenDaten& m = mappe.daten();
     const Paket& p = *m.paket;
     Quelle q;
@@ -500,7 +503,7 @@ void schreibePaket(const std::string& tmp, const Mappe& mappe, std::vector<std::
         blattDateien.push_back(datei);
         std::ofstream o(datei, std::ios::binary | std::ios::trunc);
         o << u.vor;
-        size_t n = schreibeZeilen(*z.d, u.praefix, texte, stile, o);
+        size_t n = schreibeZeilen(*z.d, u.praefix, texte, stile, o, zwischendurch);
         o << u.nach;
         o.flush();
         if (!o) throw Fehler(kDateiInBenutzung, "Fehler beim Zugriff auf Pfad/Datei: " + datei.string(), "Tembra.Tabelle");

@@ -40,6 +40,7 @@ std::string zielPfad(const std::string& ordner, std::string ziel);
 
 // Writes the workbook into its package at `tmp` (Paket.cpp): `zeilen`
 // receives the number of rows written per rewritten worksheet part.
-void schreibePaket(const std::string& tmp, const Mappe& mappe, std::vector<std::pair<std::string, size_t>>& zeilen);
+void schreibePaket(const std::string& tmp, const Mappe& mappe, std::vector<std::pair<std::string, size_t>>& zeilen,
+                   const std::function<void()>& zwischendurch = {});
 
 } // namespace tembra::xl

@@ -167,6 +167,9 @@ struct Feld {
     }
 };
 
+// The arguments of a call. An argument left out (the call ends before it)
+// takes the parameter's default; an empty one (the 2 of LEFT("ab",)) is
+// given and counts as 0, the empty text or FALSE, as the parameter asks.
 struct Args {
     const Knoten& k;
     Ktx& x;
@@ -174,6 +177,8 @@ struct Args {
     // formula): where one is set it stands for the argument.
     const std::vector<std::optional<EW>>* werte = nullptr;
     size_t n() const { return k.kinder.size(); }
+    bool ausgelassen(size_t i) const { return i >= n(); }
+    // left out or empty: no value to compute
     bool fehlt(size_t i) const { return i >= n() || k.kinder[i]->art == Art::Fehlt; }
     EW roh(size_t i) const {
         if (werte && i < werte->size() && (*werte)[i]) return *(*werte)[i];
@@ -195,11 +200,11 @@ struct Args {
 // Visits every value of the arguments: values of blocks and arrays with
 // ausFeld = true (texts and Booleans there are skipped by the statistics
 // functions), direct arguments with ausFeld = false. The visitor returns
-// false to stop; the error it leaves in `f` then becomes the result.
+// false to stop; the error it leaves in `f` then becomes the result. An
+// empty argument is visited as an empty direct value (0, "" or FALSE).
 template <class F>
 bool jederWert(const Args& a, F&& besuch) {
     for (size_t i = 0; i < a.n(); ++i) {
-        if (a.k.kinder[i]->art == Art::Fehlt) continue;
         EW v = a.roh(i);
         if (v.t == EW::Ref) {
             int32_t zEnde = std::min(v.z2, static_cast<int32_t>(v.b->zeilen.size()));

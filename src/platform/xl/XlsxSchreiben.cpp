@@ -13,10 +13,14 @@
 
 #include <iterator>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string_view>
 #include <unordered_map>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -27,6 +31,66 @@ namespace {
 [[noreturn]] void schreibFehler(const std::string& pfad, const std::string& grund) {
     throw Fehler(kAnwendungsFehler, "Die Arbeitsmappe kann nicht unter " + pfad + " gespeichert werden: " + grund,
                  "Tembra.Tabelle");
+}
+
+// libxlsxwriter writes lines of its own ("[ERROR] ...", English) to standard
+// error when a write fails. The failure reaches the caller as a Fehler and is
+// reported once, in German: while the library writes, standard error points
+// to /dev/null.
+class OhneBibliotheksausgabe {
+public:
+    OhneBibliotheksausgabe() {
+        std::fflush(stderr);
+        alt_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (alt_ >= 0 && null >= 0 && ::dup2(null, STDERR_FILENO) >= 0) {
+            ::close(null);
+            return;
+        }
+        if (null >= 0) ::close(null);
+        if (alt_ >= 0) ::close(alt_);
+        alt_ = -1;
+    }
+    ~OhneBibliotheksausgabe() {
+        if (alt_ < 0) return;
+        const int fehler = errno;
+        std::fflush(stderr);
+        ::dup2(alt_, STDERR_FILENO);
+        ::close(alt_);
+        errno = fehler;
+    }
+    OhneBibliotheksausgabe(const OhneBibliotheksausgabe&) = delete;
+    OhneBibliotheksausgabe& operator=(const OhneBibliotheksausgabe&) = delete;
+
+private:
+    int alt_ = -1;
+};
+
+// Why libxlsxwriter failed, in German; `fehlerNr` is errno right after the failing call.
+std::string grundAuf(lxw_error e, int fehlerNr) {
+    if (fehlerNr == ENOSPC || fehlerNr == EDQUOT) return "der Datenträger ist voll";
+    if (fehlerNr == EFBIG) return "die Datei ist zu groß für den Datenträger";
+    switch (e) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return "der Arbeitsspeicher reicht nicht";
+    case LXW_ERROR_CREATING_XLSX_FILE: return "die Datei lässt sich nicht anlegen";
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE: return "eine Hilfsdatei des Schreibens lässt sich nicht anlegen oder lesen";
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE: return "die Datei ließ sich nicht zu Ende schreiben";
+    case LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED:
+    case LXW_ERROR_INVALID_SHEETNAME_CHARACTER:
+    case LXW_ERROR_SHEETNAME_START_END_APOSTROPHE:
+    case LXW_ERROR_SHEETNAME_ALREADY_USED: return "ungültiger Blattname";
+    case LXW_ERROR_32_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_128_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_255_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED: return "ein Text ist zu lang";
+    default: return "Fehler " + std::to_string(static_cast<int>(e)) + " beim Schreiben";
+    }
 }
 
 struct Schreiber {
@@ -92,11 +156,12 @@ bool vollstaendig(const fs::path& p, const std::vector<std::pair<std::string, si
 }
 
 void schreibeNeu(const std::string& pfad, const fs::path& tmp, const MappenDaten& m,
-                 std::vector<std::pair<std::string, size_t>>& geschriebeneZeilen);
+                 std::vector<std::pair<std::string, size_t>>& geschriebeneZeilen,
+                 const std::function<void()>& zwischendurch);
 
 } // namespace
 
-void schreibeXlsx(const std::string& pfad, const Mappe& mappe) {
+void schreibeXlsx(const std::string& pfad, const Mappe& mappe, const std::function<void()>& zwischendurch) {
     const MappenDaten& m = mappe.daten();
     fs::path ziel(pfad);
     std::error_code ec;
@@ -124,8 +189,9 @@ void schreibeXlsx(const std::string& pfad, const Mappe& mappe) {
 
     // rows written per worksheet part, to be found again in the file
     std::vector<std::pair<std::string, size_t>> geschriebeneZeilen;
-    if (m.paket) schreibePaket(tmp.string(), mappe, geschriebeneZeilen);
-    else schreibeNeu(pfad, tmp, m, geschriebeneZeilen);
+    if (m.paket) schreibePaket(tmp.string(), mappe, geschriebeneZeilen, zwischendurch);
+    else schreibeNeu(pfad, tmp, m, geschriebeneZeilen, zwischendurch);
+    if (zwischendurch) zwischendurch(); // the package is packed: one step before it is read back
     if (!vollstaendig(tmp, geschriebeneZeilen))
         throw Fehler(kDateiInBenutzung,
                      "Fehler beim Zugriff auf Pfad/Datei: " + pfad + " (die Datei wurde nicht vollständig geschrieben)",
@@ -138,7 +204,9 @@ namespace {
 
 // A workbook made from scratch, written with libxlsxwriter.
 void schreibeNeu(const std::string& pfad, const fs::path& tmp, const MappenDaten& m,
-                 std::vector<std::pair<std::string, size_t>>& geschriebeneZeilen) {
+                 std::vector<std::pair<std::string, size_t>>& geschriebeneZeilen,
+                 const std::function<void()>& zwischendurch) {
+    OhneBibliotheksausgabe stumm;
     Schreiber s(m);
     lxw_workbook_options opt{};
     opt.constant_memory = LXW_TRUE;
@@ -182,6 +250,7 @@ void schreibeNeu(const std::string& pfad, const fs::path& tmp, const MappenDaten
         }
         size_t& zeilenZahl = geschriebeneZeilen.emplace_back("xl/worksheets/sheet" + std::to_string(bi + 1) + ".xml", 0).second;
         for (size_t zi = 0; zi < d.zeilen.size(); ++zi) {
+            if (zwischendurch && zi % kZeilenJeZwischenschritt == kZeilenJeZwischenschritt - 1) zwischendurch();
             auto r = static_cast<lxw_row_t>(zi);
             bool geschrieben = false;
             d.zeilen[zi].jede(1, kMaxSpalten, [&](int32_t spalte, const Zelle& c) {
@@ -239,7 +308,7 @@ void schreibeNeu(const std::string& pfad, const fs::path& tmp, const MappenDaten
                     }
                     }
                 }
-                if (e != LXW_NO_ERROR) schreibFehler(pfad, lxw_strerror(e));
+                if (e != LXW_NO_ERROR) schreibFehler(pfad, grundAuf(e, 0) + ".");
                 // an empty text without format writes no cell
                 bool leererText = c.formel < 0 && c.typ == WertTyp::Text && d.texte[static_cast<uint32_t>(c.zahl)].empty();
                 geschrieben = geschrieben || fmt || (!ohneWert && ((c.typ != WertTyp::Leer && !leererText) || c.formel >= 0));
@@ -247,10 +316,12 @@ void schreibeNeu(const std::string& pfad, const fs::path& tmp, const MappenDaten
             if (geschrieben) ++zeilenZahl;
         }
     }
+    errno = 0;
     lxw_error e = workbook_close(s.wb);
+    const int fehlerNr = errno;
     s.wb = nullptr;
     if (e != LXW_NO_ERROR)
-        throw Fehler(kDateiInBenutzung, "Fehler beim Zugriff auf Pfad/Datei: " + pfad + " (" + lxw_strerror(e) + ")",
+        throw Fehler(kDateiInBenutzung, "Fehler beim Zugriff auf Pfad/Datei: " + pfad + " (" + grundAuf(e, fehlerNr) + ")",
                      "Tembra.Tabelle");
 }
 

@@ -39,9 +39,22 @@ TEST_F(KundenmappeMenue, ExportAndImportThroughTheFileDialog) {
     EXPECT_TRUE(exp->isEnabled());
     EXPECT_TRUE(imp->isEnabled());
 
-    // A path not ending in "xlsx" and a cancelled dialog do nothing.
-    skript.antworteDatei(ordner + "/Kunden.xls");
-    exp->trigger();
+    // A name without the workbook's extension (typed without one, or with
+    // another) writes nothing and says why; a cancelled dialog does nothing.
+    for (const std::string name : {"Kunden_export", "Kunden.xls", "Kunden.xlsx.txt"}) {
+        SCOPED_TRACE(name);
+        skript.leere();
+        skript.antworteDatei(ordner + "/" + name);
+        exp->trigger();
+        ASSERT_EQ(skript.meldungsTexte().size(), 1u);
+        EXPECT_EQ(skript.meldungsTexte()[0], "Es wurde nichts exportiert: der Dateiname \"" + ordner + "/" + name +
+                                                 "\" endet nicht auf \".xlsx\". Bitte geben Sie den Namen mit der "
+                                                 "Endung \".xlsx\" ein.");
+        EXPECT_TRUE(skript.aufrufe(ui::AufrufArt::Datei).back().datei.defaultExt.empty());
+        EXPECT_FALSE(fs::exists(ordner + "/" + name));
+        EXPECT_FALSE(fs::exists(ordner + "/" + name + ".xlsx"));
+    }
+    skript.leere();
     skript.brecheDateiAb();
     exp->trigger();
     EXPECT_TRUE(skript.meldungsTexte().empty());

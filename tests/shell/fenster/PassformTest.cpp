@@ -17,6 +17,7 @@
 #include "data/Programmzustand.h"
 #include "platform/ui/qt/Passform.h"
 #include "platform/ui/qt/QtDialoge.h"
+#include "platform/ui/qt/Tasten.h"
 #include "shell/Infofenster.h"
 #include "shell/MDIZentrale.h"
 #include "shell/Optionen.h"
@@ -41,7 +42,9 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 
 using namespace tembra;
 using tembra::test::FensterTest;
@@ -53,6 +56,7 @@ protected:
     void SetUp() override {
         FensterTest::SetUp();
         static bool deutsch = ui::richteDeutschEin(*qApp);
+        ui::richteTastenEin(*qApp);
         ASSERT_TRUE(deutsch) << "Qt's German translations are missing";
         const auto ordner = wurzel / "beispiel";
         beispieldaten::erzeugeBeispielordner(ordner.string());
@@ -488,4 +492,43 @@ TEST_F(Passform, AWindowGrownAtTheScreensEdgeMovesBackOntoIt) {
     ui::passeAn(&fenster);
     EXPECT_GT(fenster.width(), 200);
     EXPECT_TRUE(schirm.contains(fenster.frameGeometry()));
+}
+
+// Enter on a focused push button presses that button and no other, in the
+// forecast start dialog and in every customer window. The buttons' own
+// actions are cut off: only which button was pressed counts.
+TEST_F(Passform, EnterOnAFocusedButtonPressesThatButton) {
+    const std::vector<std::string> namen = {"Prognose starten", "Kundenliste", "Kundengruppen", "Kunden kopieren",
+                                            "neuer Kunde", "Kunde ändern", "Kunden einer Gruppe ändern",
+                                            "Gruppe bearbeiten"};
+    // A field check that refuses when the focus moves to a button answers from the script.
+    skript.setzeBeiLeererWarteschlange(ui::SkriptDialoge::BeiLeererWarteschlange::Standardantwort);
+    ui::setzeDialoge(&skript);
+    for (const auto& f : fenster()) {
+        if (std::find(namen.begin(), namen.end(), f.name) == namen.end()) continue;
+        SCOPED_TRACE(f.name);
+        QWidget* w = f.oeffne();
+        ASSERT_TRUE(w);
+        QCoreApplication::processEvents();
+        std::vector<QPushButton*> knoepfe;
+        for (QPushButton* k : w->findChildren<QPushButton*>())
+            if (k->isVisibleTo(w) && k->isEnabled()) knoepfe.push_back(k);
+        EXPECT_FALSE(knoepfe.empty());
+        std::map<QPushButton*, int> gedrueckt;
+        for (QPushButton* k : knoepfe) {
+            QObject::disconnect(k, &QPushButton::clicked, nullptr, nullptr);
+            QObject::connect(k, &QPushButton::clicked, [&gedrueckt, k] { ++gedrueckt[k]; });
+        }
+        for (QPushButton* k : knoepfe)
+            for (auto taste : {Qt::Key_Return, Qt::Key_Enter}) {
+                gedrueckt.clear();
+                k->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(k, taste, taste == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+                QCoreApplication::processEvents();
+                ASSERT_TRUE(w->isVisible()) << k->text().toStdString() << ": das Fenster ging zu";
+                EXPECT_EQ(gedrueckt, (std::map<QPushButton*, int>{{k, 1}})) << k->text().toStdString();
+            }
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
+        QCoreApplication::processEvents();
+    }
 }

@@ -8,6 +8,8 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -211,6 +213,50 @@ private slots:
         QCOMPARE(geoeffnet, std::vector<std::string>{});
     }
 
+    void fileDialogShowsGermanDatesWholeAndNumbersKeepTheirReading() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile f(dir.filePath("Kunden.xlsx"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        const QDateTime zeit(QDate(2027, 1, 5), QTime(3, 45));
+        QVERIFY(QFile(dir.filePath("Kunden.xlsx")).open(QIODevice::ReadWrite));
+        {
+            QFile g(dir.filePath("Kunden.xlsx"));
+            QVERIFY(g.open(QIODevice::ReadWrite));
+            QVERIFY(g.setFileTime(zeit, QFileDevice::FileModificationTime));
+        }
+        CommonDialog& cd = commonDialog();
+        cd.InitDir = dir.path().toStdString() + "/";
+        cd.FileName.clear();
+        cd.DefaultExt.clear();
+        cd.Flags = 4100;
+        cd.Filter = "Excel-Arbeitsmappe (*.xlsx)|*.xlsx";
+        QString datum;
+        int spalte = 0, noetig = 0;
+        beimNaechstenDialog([&](QWidget* w) {
+            auto* d = qobject_cast<QFileDialog*>(w);
+            QVERIFY(d);
+            d->setViewMode(QFileDialog::Detail);
+            auto* modell = d->findChild<QFileSystemModel*>();
+            QVERIFY(modell);
+            const QModelIndex ordner = modell->index(d->directory().absolutePath());
+            QTRY_COMPARE(modell->rowCount(ordner), 1);
+            datum = modell->index(0, 3, ordner).data().toString();
+            auto* ansicht = d->findChild<QTreeView*>("treeView");
+            QVERIFY(ansicht);
+            spalte = ansicht->header()->sectionSize(3);
+            noetig = ansicht->fontMetrics().horizontalAdvance(datum);
+            d->reject();
+        });
+        QVERIFY(!cd.Action(1));
+        QCOMPARE(datum, QString("05.01.27 03:45"));
+        QVERIFY2(spalte > noetig, qPrintable(QString("%1 <= %2").arg(spalte).arg(noetig)));
+        // The C library still reads a number with its point.
+        QCOMPARE(std::strtod("1.5", nullptr), 1.5);
+    }
+
     void filterConversion() {
         QCOMPARE(qtFilter("Arbeitsmappen (*.xlsx)|*.xlsx|Alle|*.*"), QString("Arbeitsmappen (*.xlsx);;Alle (*.*)"));
         QCOMPARE(qtFilter("Mappen|*.xls;*.xlsx"), QString("Mappen (*.xls *.xlsx)"));
@@ -348,5 +394,13 @@ private:
     Dialoge* vorher = nullptr;
 };
 
-QTEST_MAIN(UiQtTest)
+// As the program does: the German time format before the application object.
+int main(int argc, char** argv) {
+    setzeDeutschesZeitformat();
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    UiQtTest t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
 #include "UiQtTest.moc"

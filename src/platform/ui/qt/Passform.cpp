@@ -43,6 +43,18 @@ bool richteDeutschEin(QApplication& app) {
     return gefunden;
 }
 
+void setzeDeutschesZeitformat() {
+    // A set LC_ALL would outrank LC_TIME: its value moves to the categories
+    // it stood for.
+    const QByteArray alle = qgetenv("LC_ALL");
+    if (!alle.isEmpty()) {
+        for (const char* kategorie : {"LC_CTYPE", "LC_NUMERIC", "LC_COLLATE", "LC_MONETARY", "LC_MESSAGES"})
+            qputenv(kategorie, alle);
+        qunsetenv("LC_ALL");
+    }
+    qputenv("LC_TIME", "de_DE.UTF-8");
+}
+
 QString beschriftung(const QWidget* c) {
     QString t;
     if (auto* l = qobject_cast<const QLabel*>(c)) t = l->text();

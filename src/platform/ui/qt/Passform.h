@@ -17,6 +17,11 @@ namespace tembra::ui {
 // locale. True when the translations were found.
 bool richteDeutschEin(QApplication& app);
 
+// Before the application object exists: the time format of the user's
+// system becomes German, so the file dialog shows German dates. Only the
+// time category changes; numbers keep the C library's reading.
+void setzeDeutschesZeitformat();
+
 // The fit of one window, after its own layout has placed the controls:
 // - a label, button, check box, radio button or group box whose text is
 //   wider (or taller) than the control grows to it; it keeps its left edge,

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
@@ -18,6 +20,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
+#include <QStyle>
+#include <QTreeView>
 
 namespace tembra::ui {
 
@@ -241,6 +245,18 @@ void gibTextRaumFuerTitel(QDialog& d) {
         text->setMinimumWidth(std::max(text->minimumWidth(), text->minimumSizeHint().width()) + fehlt);
     }
 }
+// The dialog's detail view shows a file's date as the system's time format
+// writes it (German, see setzeDeutschesZeitformat()); its column holds the
+// widest such date.
+void gibDatumsspalteRaum(QFileDialog& dlg) {
+    auto* ansicht = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!ansicht || ansicht->header()->count() < 4) return;
+    const QString muster =
+        QLocale::system().toString(QDateTime(QDate(2028, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
+    const int noetig = ansicht->fontMetrics().horizontalAdvance(muster) +
+                       4 * ansicht->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ansicht) + 12;
+    if (ansicht->header()->sectionSize(3) < noetig) ansicht->header()->resizeSection(3, noetig);
+}
 } // namespace
 
 Antwort QtDialoge::zeigeMeldung(const Meldung& m) {
@@ -309,6 +325,7 @@ std::optional<std::string> QtDialoge::waehleDatei(const DateiAnfrage& a) {
         if (!a.initDir.empty()) dlg.setDirectory(q(a.initDir));
         if (!a.fileName.empty()) dlg.selectFile(q(a.fileName));
     }
+    gibDatumsspalteRaum(dlg);
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList gewaehlt = dlg.selectedFiles();
     if (gewaehlt.isEmpty()) return std::nullopt;
@@ -357,8 +374,13 @@ void QtFortschritt::geaendert() {
     if (!fenster_) return;
     balken_->setRange(minimum(), maximum());
     balken_->setValue(wert());
-    label_->setText(QString::fromStdString(text()));
-    passeZeileAn(label_);
+    // A step moves the bar only: the window is fitted when its text changes,
+    // so that it keeps its size during a run and a step costs little.
+    if (text() != gezeigterText_) {
+        gezeigterText_ = text();
+        label_->setText(QString::fromStdString(text()));
+        passeZeileAn(label_);
+    }
     if (sichtbar() != fenster_->isVisible()) {
         if (sichtbar())
             fenster_->show();
@@ -391,13 +413,20 @@ QtPrognoseFortschritt::~QtPrognoseFortschritt() { delete fenster_.data(); }
 
 void QtPrognoseFortschritt::geaendert() {
     if (!fenster_) return;
-    const double tpp = twipsProPixel(fenster_);
-    fenster_->setFixedSize(px(kBreiteTwips, tpp), px(hoeheTwips(), tpp));
     balken_->setValue(wert());
-    label_->setText(QString::fromStdString(text()));
-    knopf_->setVisible(abbrechenSichtbar());
     knopf_->setEnabled(abbrechenAktiv());
-    passeZeileAn(label_);
+    // Sized and fitted only when its height, text or button change: a step
+    // of a run moves the bar alone.
+    if (hoeheTwips() != gezeigteHoehe_ || text() != gezeigterText_ || abbrechenSichtbar() != knopfGezeigt_) {
+        gezeigteHoehe_ = hoeheTwips();
+        gezeigterText_ = text();
+        knopfGezeigt_ = abbrechenSichtbar();
+        const double tpp = twipsProPixel(fenster_);
+        fenster_->setFixedSize(px(kBreiteTwips, tpp), px(hoeheTwips(), tpp));
+        label_->setText(QString::fromStdString(text()));
+        knopf_->setVisible(abbrechenSichtbar());
+        passeZeileAn(label_);
+    }
     if (sichtbar() != fenster_->isVisible()) {
         if (sichtbar()) {
             if (!zentriert_) {

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+#include <string>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -70,6 +73,7 @@ private:
     QPointer<QProgressBar> balken_;
     QPointer<QLabel> label_;
     QPointer<QWidget> innen_;
+    std::optional<std::string> gezeigterText_; // the text the window was last fitted to
 };
 
 // The forecast progress window with its cancel button.
@@ -92,6 +96,10 @@ private:
     QPointer<QPushButton> knopf_;
     QPointer<QWidget> besitzer_;
     bool zentriert_ = false;
+    // What the window was last sized and fitted for.
+    std::optional<std::string> gezeigterText_;
+    int gezeigteHoehe_ = -1;
+    bool knopfGezeigt_ = false;
 };
 
 // The three-line import status window.

@@ -52,7 +52,7 @@ EW fnLOG(Args& a) {
     double z1 = 0, z2 = 0;
     if (!a.zahl(0, z1, f)) return f;
     z2 = 10;
-    if (!a.fehlt(1) && !a.zahl(1, z2, f)) return f;
+    if (!a.ausgelassen(1) && !a.zahl(1, z2, f)) return f;
     if (z1 <= 0 || z2 <= 0) return EW::fehler(FehlerCode::Zahl);
     if (z2 == 1) return EW::fehler(FehlerCode::Div0);
     return EW::zahl(std::log(z1) / std::log(z2));

@@ -84,7 +84,7 @@ EW fnWEEKDAY(Args& a) {
     double z1 = 0, z2 = 0;
     if (!a.zahl(0, z1, f)) return f;
     z2 = 1;
-    if (!a.fehlt(1) && !a.zahl(1, z2, f)) return f;
+    if (!a.ausgelassen(1) && !a.zahl(1, z2, f)) return f;
     if (z1 < 0 || z1 >= kTageBis10000) return EW::fehler(FehlerCode::Zahl);
     int w = konv::wochentag(z1); // 1 = Sunday
     int typ = static_cast<int>(std::clamp(ganz(z2), -100L, 100L));

@@ -112,8 +112,17 @@ EW fnINDEX(Args& a) {
         if (si > 0) e.s1 = e.s2 = r.s1 + static_cast<int32_t>(si) - 1;
         return e;
     }
-    if (zi == 0 || si == 0) return EW::fehler(FehlerCode::Wert);
-    return fe.at(static_cast<int32_t>(zi - 1), static_cast<int32_t>(si - 1));
+    if (zi > 0 && si > 0) return fe.at(static_cast<int32_t>(zi - 1), static_cast<int32_t>(si - 1));
+    // row or column 0 of an array: the whole column or row, as of a block
+    EW m;
+    m.t = EW::Mat;
+    m.mz = zi > 0 ? 1 : fe.zeilen;
+    m.ms = si > 0 ? 1 : fe.spalten;
+    m.m = std::make_shared<std::vector<EW>>();
+    for (int32_t i = 0; i < m.mz; ++i)
+        for (int32_t j = 0; j < m.ms; ++j)
+            m.m->push_back(fe.at(zi > 0 ? static_cast<int32_t>(zi - 1) : i, si > 0 ? static_cast<int32_t>(si - 1) : j));
+    return m;
 }
 
 EW fnMATCH(Args& a) {
@@ -126,7 +135,7 @@ EW fnMATCH(Args& a) {
     Feld fe(r);
     if (fe.zeilen > 1 && fe.spalten > 1) return EW::fehler(FehlerCode::NV);
     z1 = 1;
-    if (!a.fehlt(2) && !a.zahl(2, z1, f)) return f;
+    if (!a.ausgelassen(2) && !a.zahl(2, z1, f)) return f;
     int typ = z1 > 0 ? 1 : z1 < 0 ? -1 : 0;
     int32_t p = suche(w, fe, fe.spalten == 1 && fe.zeilen > 1, typ);
     if (p < 0) return EW::fehler(FehlerCode::NV);
@@ -144,8 +153,7 @@ EW tabellenSuche(Args& a, Variante fn) {
     if (r.t != EW::Ref && r.t != EW::Mat) return EW::fehler(FehlerCode::Wert);
     if (!a.zahl(2, z1, f)) return f;
     bool ungefaehr = true;
-    if (!a.fehlt(3) && !alsWahr(a.wert(3), ungefaehr, f)) return f;
-    if (a.n() == 4 && a.fehlt(3)) ungefaehr = false;
+    if (!a.ausgelassen(3) && !alsWahr(a.wert(3), ungefaehr, f)) return f;
     Feld fe(r);
     bool senkrecht = fn == V_VLOOKUP;
     auto idx = ganz(z1);
@@ -265,6 +273,7 @@ EW fnOFFSET(Args& a) {
     if (!a.zahl(1, z1, f) || !a.zahl(2, z2, f)) return f;
     h = r.z2 - r.z1 + 1;
     w = r.s2 - r.s1 + 1;
+    // an empty height or width keeps the reference's, as when left out
     if (!a.fehlt(3) && !a.zahl(3, h, f)) return f;
     if (!a.fehlt(4) && !a.zahl(4, w, f)) return f;
     h = std::trunc(h);

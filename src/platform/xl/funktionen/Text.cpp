@@ -128,6 +128,8 @@ EW fnTEXT(Args& a) {
         v = EW::zahl(z);
     }
     if (!alsZahl(v, z1, f)) return f;
+    // an empty format shows nothing (a cell's empty format code is General)
+    if (t2.empty()) return EW::text({});
     auto text = formatiereZahl(z1, t2);
     if (!text) return EW::fehler(FehlerCode::Wert);
     return EW::text(std::move(*text));
@@ -140,7 +142,7 @@ EW randText(Args& a, Variante fn) {
     std::string t1;
     if (!a.text(0, t1, f)) return f;
     z1 = 1;
-    if (!a.fehlt(1) && !a.zahl(1, z1, f)) return f;
+    if (!a.ausgelassen(1) && !a.zahl(1, z1, f)) return f;
     if (z1 < 0) return EW::fehler(FehlerCode::Wert);
     size_t n = static_cast<size_t>(std::min(z1, 1e9));
     size_t len = konv::zeichenZahl(t1);
@@ -236,7 +238,7 @@ EW position(Args& a, Variante fn) {
     std::string t1, t2;
     if (!a.text(0, t1, f) || !a.text(1, t2, f)) return f;
     z1 = 1;
-    if (!a.fehlt(2) && !a.zahl(2, z1, f)) return f;
+    if (!a.ausgelassen(2) && !a.zahl(2, z1, f)) return f;
     auto anf = zeichenAnfaenge(t2);
     if (z1 < 1 || z1 > static_cast<double>(anf.size()) + (t1.empty() ? 1 : 0)) return EW::fehler(FehlerCode::Wert);
     auto start = static_cast<size_t>(z1) - 1;
@@ -271,7 +273,7 @@ EW fnSUBSTITUTE(Args& a) {
     std::string neu;
     if (!a.text(0, t1, f) || !a.text(1, t2, f) || !a.text(2, neu, f)) return f;
     z1 = 0;
-    if (!a.fehlt(3) && !a.zahl(3, z1, f)) return f;
+    if (!a.ausgelassen(3) && !a.zahl(3, z1, f)) return f;
     if (a.n() == 4 && z1 < 1) return EW::fehler(FehlerCode::Wert);
     if (t2.empty()) return EW::text(t1);
     std::string r;
