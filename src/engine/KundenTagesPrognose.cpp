@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -49,23 +50,48 @@ struct Modelltag {
     double absenkBeginn = 0, absenkEnde = 0;
 };
 
-struct Laufcache;
-void schreibeInTabelle(Laufcache& c, int32_t kid, int32_t gid, double tag, const float* werte, int anzahl);
+// A 96-value row of a day step: group, day, customer and its quarters.
+struct OffeneZeile {
+    int32_t gid = 0;
+    double tag = 0;
+    int32_t kid = 0;
+    std::array<float, 96> werte{};
+};
 
-// The thread that writes the day steps' 96-value rows into table Prognose
-// and commits each step, in the order they are handed over, while the
-// computing thread goes on with the next customer-days (see Tagesschritt).
-// A failed job rolls its day step back; the jobs after it are dropped until
-// the failure is raised on the computing thread, at its next call.
+// The spill-over of a customer-day into the next morning (p01 to p48).
+struct Uebertrag {
+    int32_t kid = 0, gid = 0;
+    double tag = 0;
+    std::array<float, 48> werte{};
+};
+
+// A whole day handed to the writer: the rows of a day step, or the
+// spill-over rows written when a day loop ends.
+struct Tagesauftrag {
+    uint64_t nr = 0;
+    std::vector<OffeneZeile> zeilen;
+    std::vector<Uebertrag> uebertraege;
+};
+
+// The writer of the day steps: a thread with a connection of its own to
+// the database file, so that what it writes never shares a transaction with
+// a window or an import, and a failed day undoes nothing but its own rows.
+// It is handed one whole day at a time and writes it in one transaction
+// (begun immediately, so another program's lock is waited for); the next
+// day is handed over only once the day before is committed, so at most one
+// day waits for its commit while the next one is computed. A failure is
+// raised on the computing thread at the next hand-over or wait.
 class Zeilenschreiber {
 public:
-    explicit Zeilenschreiber(Laufcache& c)
-        : c_(c), oeffnung_(gDBVerbindung.isOpen() ? gDBVerbindung.oeffnungsNummer() : 0), faden_([this] { lauf(); }) {}
-    // Jobs not yet begun are dropped; a day step left open is rolled back.
+    Zeilenschreiber() {
+        verbindung_.oeffneNeben(gDBVerbindung);
+        bereiteVor();
+        faden_ = std::thread([this] { lauf(); });
+    }
+    // A day handed over is still written; then the connection closes.
     ~Zeilenschreiber() {
         {
             std::lock_guard<std::mutex> l(m_);
-            schlange_.clear();
             ende_ = true;
         }
         arbeit_.notify_one();
@@ -74,146 +100,73 @@ public:
     Zeilenschreiber(const Zeilenschreiber&) = delete;
     Zeilenschreiber& operator=(const Zeilenschreiber&) = delete;
 
-    // A day step's transaction begins.
-    void beginne() { gib(Auftrag::Art::Beginn, [](Auftrag&) {}); }
-    void schreibe(int32_t kid, int32_t gid, double tag, const float* werte) {
-        gib(Auftrag::Art::Zeile, [&](Auftrag& a) {
-            a.kid = kid;
-            a.gid = gid;
-            a.tag = tag;
-            std::copy(werte, werte + 96, a.werte.begin());
-        });
+    // Hands a day over once the day before is committed; raises the failure
+    // of a day before.
+    void gib(Tagesauftrag&& a) {
+        std::unique_lock<std::mutex> l(m_);
+        frei_.wait(l, [&] { return !auftrag_ && !beschaeftigt_; });
+        wirfFehler();
+        auftrag_ = std::move(a);
+        arbeit_.notify_one();
     }
-    // The day step is committed as step number nr.
-    void bestaetige(uint64_t nr) { gib(Auftrag::Art::Bestaetigen, [&](Auftrag& a) { a.nr = nr; }); }
-    // The day step is rolled back.
-    void verwirf() { gib(Auftrag::Art::Verwerfen, [](Auftrag&) {}); }
-
-    // Returns when every job handed over is done; raises a failure.
+    // Returns when every day handed over is written; raises a failure.
     void warte() {
         std::unique_lock<std::mutex> l(m_);
-        leer_.wait(l, [&] { return fehler_ || (schlange_.empty() && !beschaeftigt_); });
-        wirfFehler(l);
+        frei_.wait(l, [&] { return !auftrag_ && !beschaeftigt_; });
+        wirfFehler();
     }
-    // Waits for the commit of step nr; raises a failure. False when that
-    // step will not be committed (its jobs were dropped).
-    bool warteAuf(uint64_t nr) {
-        std::unique_lock<std::mutex> l(m_);
-        leer_.wait(l, [&] { return bestaetigt_ >= nr || fehler_ || (schlange_.empty() && !beschaeftigt_); });
-        wirfFehler(l);
-        return bestaetigt_ >= nr;
-    }
+    // The number of the day committed last.
     uint64_t bestaetigt() {
         std::lock_guard<std::mutex> l(m_);
         return bestaetigt_;
     }
 
 private:
-    struct Auftrag {
-        enum class Art : uint8_t { Beginn, Zeile, Bestaetigen, Verwerfen } art = Art::Zeile;
-        int32_t kid = 0, gid = 0;
-        double tag = 0;
-        uint64_t nr = 0;
-        std::array<float, 96> werte;
-    };
-
-    // Queues a job, filled while the queue is held.
-    template <class F>
-    void gib(Auftrag::Art art, F fuelle) {
-        std::unique_lock<std::mutex> l(m_);
-        wirfFehler(l);
-        Auftrag& a = schlange_.emplace_back();
-        a.art = art;
-        fuelle(a);
-        // A busy writer takes the job when its batch is done.
-        if (!beschaeftigt_) arbeit_.notify_one();
-    }
-
-    // Raises a failure of the writer; the jobs handed over since are void.
-    void wirfFehler(std::unique_lock<std::mutex>&) {
+    void wirfFehler() {
         if (!fehler_) return;
         std::exception_ptr f = fehler_;
         fehler_ = nullptr;
-        schlange_.clear();
         std::rethrow_exception(f);
     }
 
-    void fuehreAus(const Auftrag& a) {
-        switch (a.art) {
-        case Auftrag::Art::Beginn:
-            gDBVerbindung.beginTrans();
-            offen_ = true;
-            break;
-        case Auftrag::Art::Zeile: {
-            auto zugriff = gDBVerbindung.zugriff();
-            schreibeInTabelle(c_, a.kid, a.gid, a.tag, a.werte.data(), 96);
-            break;
-        }
-        case Auftrag::Art::Bestaetigen: {
-            gDBVerbindung.commitTrans();
-            offen_ = false;
-            std::lock_guard<std::mutex> l(m_);
-            bestaetigt_ = a.nr;
-            leer_.notify_all();
-            break;
-        }
-        case Auftrag::Art::Verwerfen: rolleZurueck(); break;
-        }
-    }
-
-    // Rolls back the day step this thread began and did not end.
-    void rolleZurueck() noexcept {
-        if (!offen_) return;
-        offen_ = false;
-        try {
-            // Only on the open of the file the step was begun on.
-            if (gDBVerbindung.isOpen() && gDBVerbindung.oeffnungsNummer() == oeffnung_ &&
-                gDBVerbindung.transaktionsTiefe() > 0)
-                gDBVerbindung.rollbackTrans();
-        } catch (...) {
-        }
-    }
+    void bereiteVor();
+    void schreibe(const Tagesauftrag& a);
+    void schreibeInTabelle(int32_t kid, int32_t gid, double tag, const float* werte, int anzahl);
 
     void lauf() {
-        std::vector<Auftrag> stapel;
         std::unique_lock<std::mutex> l(m_);
         for (;;) {
-            arbeit_.wait(l, [&] { return ende_ || !schlange_.empty(); });
-            if (schlange_.empty()) break;
-            stapel.swap(schlange_);
+            arbeit_.wait(l, [&] { return ende_ || auftrag_; });
+            if (!auftrag_) break;
+            Tagesauftrag a = std::move(*auftrag_);
+            auftrag_.reset();
             beschaeftigt_ = true;
-            const bool verworfen = fehler_ != nullptr;
             l.unlock();
             std::exception_ptr f;
-            for (size_t i = 0; i < stapel.size() && !verworfen && !f; ++i) {
-                try {
-                    fuehreAus(stapel[i]);
-                } catch (...) {
-                    f = std::current_exception();
-                    rolleZurueck();
-                }
+            try {
+                schreibe(a);
+            } catch (...) {
+                f = std::current_exception();
             }
-            stapel.clear();
             l.lock();
-            if (f && !fehler_) fehler_ = f;
             beschaeftigt_ = false;
-            leer_.notify_all();
+            if (f) fehler_ = f;
+            else bestaetigt_ = a.nr;
+            frei_.notify_all();
         }
-        l.unlock();
-        // A day step left open at the end is not committed.
-        rolleZurueck();
     }
 
-    Laufcache& c_;
-    const uint64_t oeffnung_;
+    db::Verbindung verbindung_;
+    // The writes of a day's row and of the next day's row, on verbindung_.
+    db::Anweisung schreibeTag_, neuerTag_, schreibeFolgetag_, neuerFolgetag_;
+    bool eindeutigerSchluessel_ = false;
     std::mutex m_;
-    std::condition_variable arbeit_, leer_;
-    std::vector<Auftrag> schlange_;
+    std::condition_variable arbeit_, frei_;
+    std::optional<Tagesauftrag> auftrag_;
     bool beschaeftigt_ = false;
     bool ende_ = false;
     uint64_t bestaetigt_ = 0;
     std::exception_ptr fehler_;
-    bool offen_ = false; // used by the writer thread only
     std::thread faden_;
 };
 
@@ -227,39 +180,28 @@ struct Laufcache {
     lademodell::Feldcache modellfelder;
     std::map<std::tuple<int32_t, int32_t, double>, Modelltag> modelltage;
     double modelltageTag = 0;
+    // The read of a stored row, on the program's connection.
     db::Anweisung leseZeile;
-    // Writes of a day's row and of the next day's row.
-    db::Anweisung schreibeTag, neuerTag;
-    bool eindeutigerSchluessel = false;
-    db::Anweisung schreibeFolgetag, neuerFolgetag;
     // The spill-over into the next morning, per customer and group, kept in
     // memory while the run computes its days: the next day starts from it
     // and stores it with its own 96 values, so a row is written once per
     // customer-day. `offen` holds those of the day step under way, `vorig`
-    // those of the day step handed over last (number vorigNr, its commit may
-    // still be under way), `gesichert` those of the committed steps before;
-    // the rows of the committed ones are written when the day loop ends
-    // (schreibeUebertraege).
-    struct Uebertrag {
-        int32_t kid = 0, gid = 0;
-        double tag = 0;
-        std::array<float, 48> werte{};
-    };
+    // those of the day step handed over last (number vorigNr, day vorigTag;
+    // its commit may still be under way), `gesichert` those of the committed
+    // steps before; the rows of the committed ones are written when the day
+    // loop ends (schreibeUebertraege).
     std::unordered_map<uint64_t, Uebertrag> gesichert;
     std::unordered_map<uint64_t, Uebertrag> vorig;
     std::unordered_map<uint64_t, Uebertrag> offen;
     uint64_t schrittNr = 0, vorigNr = 0;
+    double vorigTag = 0;
+    // The day of the step committed last (0: none yet).
+    double gesichertBis = 0;
     // The 96-value rows of the day step under way, per group and day and by
     // customer (a customer written twice keeps its last row); the day sums
     // are formed from them when the step is handed over, in the order of the
-    // table's key.
+    // table's key, and the whole day goes to the writer in that order.
     using Tagesschluessel = std::pair<int32_t, double>;
-    struct OffeneZeile {
-        int32_t gid = 0;
-        double tag = 0;
-        int32_t kid = 0;
-        std::array<float, 96> werte{};
-    };
     std::vector<OffeneZeile> offeneZeilen;
     // The day sums of the committed day steps, and of the step vorigNr.
     std::map<Tagesschluessel, Datenbankarbeit::Tagessummen> summen, vorigSummen;
@@ -294,40 +236,86 @@ Laufcache& cache() {
 
 std::string pSpalte(int nn) { return nn < 10 ? "p0" + std::to_string(nn) : "p" + std::to_string(nn); }
 
+std::string spaltenListe(int bis) {
+    std::string alle;
+    for (int nn = 1; nn <= bis; ++nn) alle += (nn > 1 ? "," : "") + pSpalte(nn);
+    return alle;
+}
+
 void bereiteAnweisungenVor(Laufcache& c) {
     if (c.leseZeile.isValid()) return;
-    std::string alle, haelfte, fragezeichen, fragezeichenHaelfte, setzeTag, setzeHaelfte;
+    c.leseZeile = gDBVerbindung.prepare("select " + spaltenListe(96) + " from Prognose where kid=? and gid=? and Datum=?");
+}
+
+} // namespace
+
+void Zeilenschreiber::bereiteVor() {
+    std::string fragezeichen, fragezeichenHaelfte, setzeTag, setzeHaelfte;
     for (int nn = 1; nn <= 96; ++nn) {
         const std::string p = pSpalte(nn);
-        alle += (nn > 1 ? "," : "") + p;
         fragezeichen += ",?";
         setzeTag += (nn > 1 ? "," : "") + p + "=?";
         if (nn <= 48) {
-            haelfte += (nn > 1 ? "," : "") + p;
             fragezeichenHaelfte += ",?";
             setzeHaelfte += (nn > 1 ? "," : "") + p + "=?";
         } else {
             setzeHaelfte += "," + p + "=0";
         }
     }
-    c.leseZeile = gDBVerbindung.prepare("select " + alle + " from Prognose where kid=? and gid=? and Datum=?");
-    c.eindeutigerSchluessel = false;
+    eindeutigerSchluessel_ = false;
     {
-        db::Recordset idx(gDBVerbindung, "pragma index_list(Prognose)");
+        db::Recordset idx(verbindung_, "pragma index_list(Prognose)");
         for (; !idx.eof(); idx.moveNext())
-            if (idx.fieldIndex("unique") >= 0 && idx.field("unique").alsLong() != 0) c.eindeutigerSchluessel = true;
+            if (idx.fieldIndex("unique") >= 0 && idx.field("unique").alsLong() != 0) eindeutigerSchluessel_ = true;
     }
     // Without the table's unique key (an older file) an insert would add a
     // second row, so the update comes first there.
-    const std::string einfuegen = c.eindeutigerSchluessel ? "insert or ignore" : "insert";
-    c.schreibeTag = gDBVerbindung.prepare("update Prognose set " + setzeTag + " where Datum=? and kid=? and gid=?");
-    c.neuerTag = gDBVerbindung.prepare(einfuegen + " into Prognose (Datum,kid,gid," + alle + ") values (?,?,?" +
-                                       fragezeichen + ")");
-    c.schreibeFolgetag =
-        gDBVerbindung.prepare("update Prognose set " + setzeHaelfte + " where Datum=? and kid=? and gid=?");
-    c.neuerFolgetag = gDBVerbindung.prepare(einfuegen + " into Prognose (Datum,kid,gid," + haelfte +
-                                            ") values (?,?,?" + fragezeichenHaelfte + ")");
+    const std::string einfuegen = eindeutigerSchluessel_ ? "insert or ignore" : "insert";
+    schreibeTag_ = verbindung_.prepare("update Prognose set " + setzeTag + " where Datum=? and kid=? and gid=?");
+    neuerTag_ = verbindung_.prepare(einfuegen + " into Prognose (Datum,kid,gid," + spaltenListe(96) + ") values (?,?,?" +
+                                    fragezeichen + ")");
+    schreibeFolgetag_ = verbindung_.prepare("update Prognose set " + setzeHaelfte + " where Datum=? and kid=? and gid=?");
+    neuerFolgetag_ = verbindung_.prepare(einfuegen + " into Prognose (Datum,kid,gid," + spaltenListe(48) +
+                                         ") values (?,?,?" + fragezeichenHaelfte + ")");
 }
+
+void Zeilenschreiber::schreibe(const Tagesauftrag& a) {
+    db::Transaktion t(verbindung_);
+    for (const OffeneZeile& z : a.zeilen) schreibeInTabelle(z.kid, z.gid, z.tag, z.werte.data(), 96);
+    for (const Uebertrag& u : a.uebertraege) schreibeInTabelle(u.kid, u.gid, u.tag, u.werte.data(), 48);
+    t.commit();
+}
+
+// Writes a row of Prognose: all 96 quarters, or (anzahl 48) the spill-over
+// into p01 to p48 with the rest 0. A row of that key is replaced, never
+// added to. The values are bound straight from the engine's array.
+void Zeilenschreiber::schreibeInTabelle(int32_t kid, int32_t gid, double tag, const float* werte, int anzahl) {
+    db::Anweisung& aendere = anzahl == 96 ? schreibeTag_ : schreibeFolgetag_;
+    db::Anweisung& neu = anzahl == 96 ? neuerTag_ : neuerFolgetag_;
+    auto einfuegen = [&] {
+        neu.bindeDouble(1, tag);
+        neu.bindeLong(2, kid);
+        neu.bindeLong(3, gid);
+        neu.bindeSingles(4, werte, anzahl);
+        return neu.ausfuehren();
+    };
+    auto ueberschreiben = [&] {
+        aendere.bindeSingles(1, werte, anzahl);
+        aendere.bindeDouble(anzahl + 1, tag);
+        aendere.bindeLong(anzahl + 2, kid);
+        aendere.bindeLong(anzahl + 3, gid);
+        return aendere.ausfuehren();
+    };
+    if (eindeutigerSchluessel_) {
+        // Normally there is no row yet: insert, and update only when the
+        // insert met one.
+        if (einfuegen() == 0) ueberschreiben();
+        return;
+    }
+    if (ueberschreiben() == 0) einfuegen();
+}
+
+namespace {
 
 uint64_t uebertragsSchluessel(int32_t kid, int32_t gid) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(kid)) << 32) | static_cast<uint32_t>(gid);
@@ -380,6 +368,15 @@ Modelltag& modelltag(Laufcache& c, int32_t mid, int32_t oid, double tag, bool di
     return m;
 }
 
+// The row of the day step under way for the customer, group and day (the
+// last one written), or none.
+const OffeneZeile* offeneZeile(const Laufcache& c, int32_t kid, int32_t gid, double tag) {
+    if (!c.offen.count(uebertragsSchluessel(kid, gid))) return nullptr;
+    for (auto it = c.offeneZeilen.rbegin(); it != c.offeneZeilen.rend(); ++it)
+        if (it->kid == kid && it->gid == gid && it->tag == tag) return &*it;
+    return nullptr;
+}
+
 int16_t letzteSpeicherZeile(const Ladezeiten& lz) {
     const double c = lz[0][0];
     const int nF = static_cast<int>(konv::fix(c));
@@ -387,60 +384,10 @@ int16_t letzteSpeicherZeile(const Ladezeiten& lz) {
     return static_cast<int16_t>(nF + nZ + 2);
 }
 
-// Writes a row of Prognose: all 96 quarters, or (anzahl 48) the spill-over
-// into p01 to p48 with the rest 0. A row of that key is replaced, never
-// added to. The values are bound straight from the engine's array.
-void schreibeZeile(Laufcache& c, int32_t kid, int32_t gid, double tag, const float* werte, int anzahl) {
-    if (anzahl == 96) {
-        auto& z = c.offeneZeilen.emplace_back();
-        z.gid = gid;
-        z.tag = tag;
-        z.kid = kid;
-        std::copy(werte, werte + 96, z.werte.begin());
-        if (c.schreiber) {
-            c.schreiber->schreibe(kid, gid, tag, werte);
-            return;
-        }
-    } else {
-        // Rows of the day written otherwise: its sums come from the table.
-        std::erase_if(c.offeneZeilen, [&](const auto& z) { return z.gid == gid && z.tag == tag; });
-        c.summen.erase({gid, tag});
-        c.vorigSummen.erase({gid, tag});
-    }
-    schreibeInTabelle(c, kid, gid, tag, werte, anzahl);
-}
-
-void schreibeInTabelle(Laufcache& c, int32_t kid, int32_t gid, double tag, const float* werte, int anzahl) {
-    db::Anweisung& aendere = anzahl == 96 ? c.schreibeTag : c.schreibeFolgetag;
-    db::Anweisung& neu = anzahl == 96 ? c.neuerTag : c.neuerFolgetag;
-    auto einfuegen = [&] {
-        neu.bindeDouble(1, tag);
-        neu.bindeLong(2, kid);
-        neu.bindeLong(3, gid);
-        neu.bindeSingles(4, werte, anzahl);
-        return neu.ausfuehren();
-    };
-    auto ueberschreiben = [&] {
-        aendere.bindeSingles(1, werte, anzahl);
-        aendere.bindeDouble(anzahl + 1, tag);
-        aendere.bindeLong(anzahl + 2, kid);
-        aendere.bindeLong(anzahl + 3, gid);
-        return aendere.ausfuehren();
-    };
-    if (c.eindeutigerSchluessel) {
-        // Normally there is no row yet: insert, and update only when the
-        // insert met one.
-        if (einfuegen() == 0) ueberschreiben();
-        return;
-    }
-    if (ueberschreiben() == 0) einfuegen();
-}
-
 // Writes the customer-day's values into the row of the day (all 96
 // quarters; a row that exists is overwritten, so every key has one row) and
 // keeps the main heater's spill-over into the next morning for the next day.
 void speichereViertelstunden(Laufcache& c, Kundentag& kt, int32_t kundenID, int32_t gruppenID, double tag, bool zweiHeizungen) {
-    bereiteAnweisungenVor(c);
     if (zweiHeizungen) kt.gHeizung2->MakeReadyToSave();
     tag = std::floor(tag);
     // The spill-over of the main heater into the next morning is kept for
@@ -457,7 +404,13 @@ void speichereViertelstunden(Laufcache& c, Kundentag& kt, int32_t kundenID, int3
         if (zweiHeizungen) v += kt.gHeizung2->getfPviertelH(static_cast<int16_t>(i));
         tagWerte[static_cast<size_t>(i)] = v;
     }
-    schreibeZeile(c, kundenID, gruppenID, tag, tagWerte.data(), 96);
+    // The day's row waits in memory until the day step hands the whole day
+    // to the writer.
+    auto& z = c.offeneZeilen.emplace_back();
+    z.gid = gruppenID;
+    z.tag = tag;
+    z.kid = kundenID;
+    z.werte = tagWerte;
 }
 
 } // namespace
@@ -566,7 +519,7 @@ bool macheKundenTagesPrognose(int32_t kundenID, int32_t gruppenID, double tag) {
     // kept from this run's previous day, else read from the stored row.
     if (!waermepumpe) {
         const uint64_t schluessel = uebertragsSchluessel(kundenID, gruppenID);
-        const Laufcache::Uebertrag* u = nullptr;
+        const Uebertrag* u = nullptr;
         for (const auto* kette : {&c.vorig, &c.gesichert}) {
             auto it = kette->find(schluessel);
             if (it != kette->end() && it->second.tag == tag) {
@@ -579,15 +532,20 @@ bool macheKundenTagesPrognose(int32_t kundenID, int32_t gruppenID, double tag) {
             std::copy(u->werte.begin(), u->werte.end(), werte.begin());
             kt.gSpeicherheizung->setzeTageswerte(werte);
         } else {
-            // The stored row may be one of this day step the writer still
-            // holds (a customer twice in the list).
-            if (c.schreiber && c.offen.count(schluessel)) c.schreiber->warte();
-            db::Recordset rs = c.leseZeile.query({db::Wert(kundenID), db::Wert(gruppenID), db::Wert(tag)});
-            if (!rs.eof()) {
-                std::array<float, kViertelstundenTag> werte{};
-                for (int i = 0; i < 96; ++i)
-                    werte[static_cast<size_t>(i)] = rs.isNull(i) ? 0.0f : rs.field(i).alsSingle();
+            // The row may be one of this day step (a customer twice in the
+            // list): it is still in memory. Else it is the stored one.
+            std::array<float, kViertelstundenTag> werte{};
+            if (const OffeneZeile* z = offeneZeile(c, kundenID, gruppenID, tag)) {
+                for (size_t i = 0; i < 96; ++i) werte[i] = std::isnan(z->werte[i]) ? 0.0f : z->werte[i];
                 kt.gSpeicherheizung->setzeTageswerte(werte);
+            } else {
+                if (c.vorigNr != 0 && c.vorigTag == tag && c.schreiber) c.schreiber->warte();
+                db::Recordset rs = c.leseZeile.query({db::Wert(kundenID), db::Wert(gruppenID), db::Wert(tag)});
+                if (!rs.eof()) {
+                    for (int i = 0; i < 96; ++i)
+                        werte[static_cast<size_t>(i)] = rs.isNull(i) ? 0.0f : rs.field(i).alsSingle();
+                    kt.gSpeicherheizung->setzeTageswerte(werte);
+                }
             }
         }
     }
@@ -659,8 +617,9 @@ namespace KundenTagesPrognose {
 namespace {
 
 // The day sums of a day step's rows: per group and day, in the order of the
-// key; of a customer written twice its last row.
-std::map<Laufcache::Tagesschluessel, Datenbankarbeit::Tagessummen> bildeSummen(std::vector<Laufcache::OffeneZeile>& zeilen) {
+// key; of a customer written twice its last row. The rows are left sorted
+// in that order (a customer written twice keeps its rows in computed order).
+std::map<Laufcache::Tagesschluessel, Datenbankarbeit::Tagessummen> bildeSummen(std::vector<OffeneZeile>& zeilen) {
     std::map<Laufcache::Tagesschluessel, Datenbankarbeit::Tagessummen> summen;
     auto vor = [](const auto& a, const auto& b) { return std::tie(a.gid, a.tag, a.kid) < std::tie(b.gid, b.tag, b.kid); };
     // A list in the order of its IDs needs no sort (moving its rows costs).
@@ -675,24 +634,24 @@ std::map<Laufcache::Tagesschluessel, Datenbankarbeit::Tagessummen> bildeSummen(s
         summen[{zeilen[i].gid, zeilen[i].tag}] = s;
         i = j;
     }
-    zeilen.clear();
     return summen;
 }
 
-// The day step handed over last counts (its spill-overs and sums) when its
-// commit went through; either way it is no longer pending.
+// The day step handed over last counts (its spill-overs, sums and day) when
+// its commit went through; either way it is no longer pending.
 void gleicheAb(Laufcache& c, bool bestaetigt) {
     if (bestaetigt) {
         for (auto& [k, u] : c.vorig) c.gesichert[k] = u;
         for (auto& [k, s] : c.vorigSummen) c.summen[k] = s;
+        c.gesichertBis = c.vorigTag;
     }
     c.vorig.clear();
     c.vorigSummen.clear();
     c.vorigNr = 0;
 }
 
-// Waits for the writer to finish every job and settles the pending step;
-// the writer's failure is returned, not raised.
+// Waits for the writer to finish the day handed over and settles it; the
+// writer's failure is returned, not raised.
 std::exception_ptr leereSchreiber(Laufcache& c) noexcept {
     if (!c.schreiber) return nullptr;
     std::exception_ptr f;
@@ -709,89 +668,83 @@ std::exception_ptr leereSchreiber(Laufcache& c) noexcept {
 // when the file was closed and opened again in the middle of the step.
 Laufcache& laufDesSchritts() {
     auto& c = laufObjekt();
-    if (!c || !c->schreiber) throw db::DbFehler(db::kProviderFehler, db::kEngineAllgemein, "No transaction is active.");
+    if (!c || !c->schreiber) throw db::DbFehler(db::kProviderFehler, db::kEngineAllgemein, "Es läuft keine Transaktion.");
     return *c;
 }
 
 } // namespace
 
-Tagesschritt::Tagesschritt() {
+Tagesschritt::Tagesschritt(double tag) : tag_(std::floor(tag)) {
     Laufcache& c = cache();
     bereiteAnweisungenVor(c);
     if (!c.schreiber) {
-        c.schreiber = std::make_unique<Zeilenschreiber>(c);
+        c.schreiber = std::make_unique<Zeilenschreiber>();
         eigenerSchreiber_ = true;
     }
     c.offen.clear();
     c.offeneZeilen.clear();
-    try {
-        c.schreiber->beginne();
-    } catch (...) {
-        raeumeAuf();
-        throw;
-    }
 }
 
 Tagesschritt::~Tagesschritt() {
     if (beendet_) return;
-    auto& c = laufObjekt();
-    if (c && c->schreiber) {
-        try {
-            c->schreiber->verwirf();
-        } catch (...) {
-        }
-    }
     raeumeAuf();
 }
 
 void Tagesschritt::abschliessen() {
+    beendet_ = true;
     Laufcache& c = laufDesSchritts();
-    const uint64_t nr = ++c.schrittNr;
-    c.schreiber->bestaetige(nr);
+    Tagesauftrag auftrag;
+    auftrag.nr = ++c.schrittNr;
     auto summen = bildeSummen(c.offeneZeilen);
+    auftrag.zeilen = std::move(c.offeneZeilen);
+    c.offeneZeilen.clear();
     // The step before takes its place in the run only once it is committed;
     // so at most one day step waits for its commit while the next is
     // computed.
-    if (c.vorigNr != 0) gleicheAb(c, c.schreiber->warteAuf(c.vorigNr));
+    std::exception_ptr f;
+    try {
+        c.schreiber->gib(std::move(auftrag));
+    } catch (...) {
+        f = std::current_exception();
+    }
+    if (c.vorigNr != 0) gleicheAb(c, !f);
+    if (f) {
+        raeumeAuf();
+        std::rethrow_exception(f);
+    }
     c.vorig.swap(c.offen);
     c.offen.clear();
     c.vorigSummen = std::move(summen);
-    c.vorigNr = nr;
+    c.vorigNr = auftrag.nr;
+    c.vorigTag = tag_;
     if (eigenerSchreiber_) {
-        gleicheAb(c, c.schreiber->warteAuf(nr));
+        f = leereSchreiber(c);
         c.schreiber.reset();
+        if (f) std::rethrow_exception(f);
     }
-    beendet_ = true;
 }
 
 void Tagesschritt::verwerfen() {
     beendet_ = true;
-    Laufcache& c = laufDesSchritts();
-    std::exception_ptr f;
-    try {
-        c.schreiber->verwirf();
-    } catch (...) {
-        f = std::current_exception();
-    }
-    std::exception_ptr g = raeumeAuf();
-    if (f) std::rethrow_exception(f);
-    if (g) std::rethrow_exception(g);
+    raeumeAuf();
 }
 
-std::exception_ptr Tagesschritt::raeumeAuf() noexcept {
+void Tagesschritt::raeumeAuf() noexcept {
     auto& c = laufObjekt();
-    if (!c) return nullptr;
-    std::exception_ptr f = leereSchreiber(*c);
+    if (!c) return;
+    // The day's rows were never handed over: nothing of it is written.
     c->offen.clear();
     c->offeneZeilen.clear();
-    if (eigenerSchreiber_) c->schreiber.reset();
-    return f;
+    if (eigenerSchreiber_) {
+        (void)leereSchreiber(*c);
+        c->schreiber.reset();
+    }
 }
 
 void beginneTagesschleife() {
     Laufcache& c = cache();
     bereiteAnweisungenVor(c);
-    if (!c.schreiber) c.schreiber = std::make_unique<Zeilenschreiber>(c);
+    if (!c.schreiber) c.schreiber = std::make_unique<Zeilenschreiber>();
 }
 
 const Kundenzeile& kundenzeile(int32_t kundenID) {
@@ -802,7 +755,6 @@ const Kundenzeile& kundenzeile(int32_t kundenID) {
     Datenbankarbeit::leseKundenDatensatz(zeile, kundenID);
     return c.kunden.emplace(kundenID, std::move(zeile)).first->second;
 }
-
 
 bool tagessummenDesLaufs(int32_t gruppenID, double tag, Datenbankarbeit::Tagessummen& summen) {
     if (!gDBVerbindung.isOpen()) return false;
@@ -823,19 +775,36 @@ bool tagessummenDesLaufs(int32_t gruppenID, double tag, Datenbankarbeit::Tagessu
     return true;
 }
 
+double gesichertBis() {
+    auto& c = laufObjekt();
+    return c ? c->gesichertBis : 0;
+}
+
 void schreibeUebertraege() {
     Laufcache& c = cache();
-    // The day steps handed over are committed (or failed) first.
+    // The day handed over last is committed (or failed) first; the
+    // spill-overs of the committed days are written either way, so the
+    // table stands as after a run that ended on the last committed day.
     std::exception_ptr f = leereSchreiber(c);
-    c.schreiber.reset();
     c.offen.clear();
     if (!c.gesichert.empty()) {
-        bereiteAnweisungenVor(c);
-        db::Transaktion t(gDBVerbindung);
-        for (auto& [k, u] : c.gesichert) schreibeZeile(c, u.kid, u.gid, u.tag, u.werte.data(), 48);
-        t.commit();
+        Tagesauftrag auftrag;
+        auftrag.nr = ++c.schrittNr;
+        for (auto& [k, u] : c.gesichert) {
+            auftrag.uebertraege.push_back(u);
+            // Rows of the day written otherwise: its sums come from the table.
+            c.summen.erase({u.gid, u.tag});
+        }
         c.gesichert.clear();
+        try {
+            if (!c.schreiber) c.schreiber = std::make_unique<Zeilenschreiber>();
+            c.schreiber->gib(std::move(auftrag));
+            c.schreiber->warte();
+        } catch (...) {
+            if (!f) f = std::current_exception();
+        }
     }
+    c.schreiber.reset();
     if (f) std::rethrow_exception(f);
 }
 

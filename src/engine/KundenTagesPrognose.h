@@ -13,19 +13,19 @@
 
 namespace tembra::KundenTagesPrognose {
 
-// A day step: the rows of one forecast day for the customers of a list, in
-// one transaction. It begins with the constructor. A thread of its own
-// writes the rows in the order they are computed while the computing thread
-// goes on with the next customer-day; a failed write shows at the next row
-// handed over or when the step ends. abschliessen() hands the step over for
-// its commit: within a day loop (beginneTagesschleife) the commit runs while
-// the next day is computed, and abschliessen() waits only for the step
-// before; otherwise it returns once committed. A step's spill-overs count
-// once it is committed. verwerfen(), or the destructor of a step not handed
-// over, rolls it back; verwerfen() raises a failure of a step before.
+// A day step: the rows of one forecast day for the customers of a list.
+// Its rows wait in memory while the day is computed; abschliessen() hands
+// the whole day to the run's writer, which writes it in one transaction on
+// a connection of its own. Within a day loop (beginneTagesschleife) the
+// commit runs while the next day is computed, and abschliessen() waits only
+// for the day before; otherwise it returns once committed. A failed commit
+// of the day before (or of its own, outside a day loop) is raised by
+// abschliessen(). verwerfen(), or the destructor of a step not handed over,
+// drops the day: nothing of it reaches the file. A step's spill-overs count
+// once it is committed.
 class Tagesschritt {
 public:
-    Tagesschritt();
+    explicit Tagesschritt(double tag);
     ~Tagesschritt();
     Tagesschritt(const Tagesschritt&) = delete;
     Tagesschritt& operator=(const Tagesschritt&) = delete;
@@ -33,7 +33,8 @@ public:
     void verwerfen();
 
 private:
-    std::exception_ptr raeumeAuf() noexcept;
+    void raeumeAuf() noexcept;
+    double tag_;
     bool eigenerSchreiber_ = false;
     bool beendet_ = false;
 };
@@ -41,12 +42,14 @@ private:
 // A day loop begins: its day steps share one writer, which ends with
 // schreibeUebertraege (or with the run).
 void beginneTagesschleife();
-// Waits for the commits of the day steps handed over, then writes the
-// spill-overs of the last committed day step as the rows of the following
+// Waits for the commit of the day handed over last, then writes the
+// spill-overs of the committed day steps as the rows of their following
 // day (p01 to p48, the rest 0), so that after a day loop every computed
 // day's next day has its row; then raises a failed commit. Called when a
 // day loop ends.
 void schreibeUebertraege();
+// The day of the day step committed last in this run (0: none).
+double gesichertBis();
 
 // The day sums of the group's rows of a day as this run wrote them in its
 // committed day steps, when those rows are all the day holds in the table

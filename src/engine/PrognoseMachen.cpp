@@ -200,7 +200,14 @@ void fuehreGruppenPrognoseAus(const IDListe& mitglieder, int32_t gruppenID, doub
                 gFahrplanZeitraum[1] = last;
                 break;
             }
-            lauf::beendeTagesschleife();
+            double gesichert = 0;
+            lauf::beendeTagesschleife(gesichert);
+            // A day whose commit failed, and the days after it, are not
+            // written.
+            if (last > gesichert) {
+                last = gesichert;
+                gFahrplanZeitraum[1] = last;
+            }
             auto& fenster = ui::frmPrognoseFortschritt();
             fenster.setzeText("Prognose wird gespeichert. Bitte Warten.");
             fenster.setzeAbbrechenAktiv(false);

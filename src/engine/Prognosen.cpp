@@ -5,6 +5,7 @@
 #include "engine/KundenTagesPrognose.h"
 #include "engine/PrognoseMachen.h"
 #include "engine/PrognosenLauf.h"
+#include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/db/SqlText.h"
 #include "platform/ui/Dialoge.h"
@@ -148,6 +149,9 @@ LaufEnde::LaufEnde() {
 
 LaufEnde::~LaufEnde() {
     PrognoseMachen::beginneLaufcache();
+    // The write-ahead log is copied into the file and emptied, so a long run
+    // leaves no large log behind.
+    if (gDBVerbindung.isOpen()) gDBVerbindung.checkpoint();
     setzeMeldungsSchreiber(std::move(vorher_));
 }
 
@@ -155,7 +159,21 @@ bool weistZweitenLaufAb() { return ui::weistZweitenVorgangAb(); }
 
 void beginneTagesschleife() { KundenTagesPrognose::beginneTagesschleife(); }
 
-void beendeTagesschleife() { KundenTagesPrognose::schreibeUebertraege(); }
+bool beendeTagesschleife(double& gesichertBis) {
+    bool ok = true;
+    try {
+        KundenTagesPrognose::schreibeUebertraege();
+    } catch (const Fehler& f) {
+        meldeSchreibfehler(f);
+        ok = false;
+    }
+    gesichertBis = KundenTagesPrognose::gesichertBis();
+    return ok;
+}
+
+void meldeSchreibfehler(const Fehler& f) {
+    ui::meldung(f.anzeige(), ui::Knoepfe::OK, ui::Symbol::Kritisch);
+}
 
 void beginneLauf() {
     gPrognoseStatus = 0;
@@ -171,7 +189,7 @@ TagesErgebnis prognostiziereTagAllerKunden(const IDListe& kunden, int32_t gruppe
     const int32_t n = lauf::anzahl(kunden);
     if (n == 0) return TagesErgebnis::Fehlgeschlagen;
     // The day's rows in one transaction.
-    KundenTagesPrognose::Tagesschritt schritt;
+    KundenTagesPrognose::Tagesschritt schritt(tag);
     for (int32_t i = 1; i <= n; ++i) {
         bool ok = PrognoseMachen::macheKundenTagesPrognose(kunden[static_cast<size_t>(i)], gruppenID, tag);
         if (gruppenID != 0) ui::frmPrognoseFortschritt().einSchritt();
@@ -181,7 +199,14 @@ TagesErgebnis prognostiziereTagAllerKunden(const IDListe& kunden, int32_t gruppe
             return TagesErgebnis::Fehlgeschlagen;
         }
     }
-    schritt.abschliessen();
+    try {
+        schritt.abschliessen();
+    } catch (const Fehler& f) {
+        // A day that could not be committed ends the run as a failed day
+        // does; the days committed before it stay.
+        lauf::meldeSchreibfehler(f);
+        return TagesErgebnis::Fehlgeschlagen;
+    }
     return gPrognoseStatus == -1 ? TagesErgebnis::Abgebrochen : TagesErgebnis::Fertig;
 }
 
@@ -259,7 +284,13 @@ void starteKundenPrognose(const IDListe& kunden, double first, double last, cons
                 break;
             }
         }
-        lauf::beendeTagesschleife();
+        double gesichert = 0;
+        lauf::beendeTagesschleife(gesichert);
+        // A day whose commit failed, and the days after it, are not written.
+        if (last > gesichert) {
+            last = gesichert;
+            vorzeitig = true;
+        }
         if (vorzeitig) ui::meldung("Nicht alle Berechnungen wurden ausgeführt.", ui::Knoepfe::OK);
         if (last < first) {
             // Not even the first day was computed: nothing is written, and

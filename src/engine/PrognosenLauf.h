@@ -2,6 +2,7 @@
 // Steps shared by the customer-list and the group runs.
 #include "data/Meldungszeilen.h"
 #include "engine/PrognosenDaten.h"
+#include "platform/core/Fehler.h"
 #include "platform/ui/LangerVorgang.h"
 
 #include <cstdint>
@@ -42,9 +43,13 @@ void beginneLauf();
 // Before a day loop: its day steps are committed while the next day is
 // computed (see KundenTagesPrognose::Tagesschritt).
 void beginneTagesschleife();
-// After a day loop: the commits are waited for, and the rows of the day after the last computed day get
-// their spill-over.
-void beendeTagesschleife();
+// After a day loop: the commits are waited for, and the rows of the day
+// after the last computed day get their spill-over. gesichertBis gets the
+// last day committed; false (after the message) when a day could not be
+// committed.
+bool beendeTagesschleife(double& gesichertBis);
+// The message of a day that could not be committed ("number=description").
+void meldeSchreibfehler(const Fehler& f);
 // For the time of a run: the lower layers' message lines go to the run's
 // workbook; when the run ends, however it ends, the writers installed
 // before are back and the run's caches and prepared statements released.

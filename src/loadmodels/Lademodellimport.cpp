@@ -1,6 +1,7 @@
 #include "loadmodels/Lademodellimport.h"
 
 #include "data/Datenbankarbeit.h"
+#include "data/Kundensatz.h"
 #include "data/Programmzustand.h"
 #include "data/TextKontrollieren.h"
 #include "loadmodels/Excelarbeit.h"
@@ -74,9 +75,12 @@ std::optional<Befund> importiereOhneFehlerbehandlung(std::string& modellName) {
                      "Dies ist keine Excel-Arbeitsmappe! Lademodelle werden mittels Excel-Tabellen definiert!", kQuelle);
     // Where a customer's model and location travel as one text
     // "<Modell>,<Ort>", a comma in the model name would split it wrongly.
-    if (modellName.find(',') != std::string::npos) {
-        ui::meldung(std::string("Der Name eines Lademodells darf kein Komma enthalten.") + kCrLf + "Bitte benennen Sie die Datei \"" +
-                    titel + "\" um und importieren Sie sie dann.");
+    // A file named only by its extension gives no name to find the model by.
+    const bool ohneNamen = konv::trimme(modellName).empty();
+    if (ohneNamen || modellName.find(',') != std::string::npos) {
+        ui::meldung(std::string(ohneNamen ? "Der Name eines Lademodells darf nicht leer sein."
+                                          : "Der Name eines Lademodells darf kein Komma enthalten.") +
+                    kCrLf + "Bitte benennen Sie die Datei \"" + titel + "\" um und importieren Sie sie dann.");
         return std::nullopt;
     }
 
@@ -225,7 +229,17 @@ void loescheMitErsatz(int32_t alt, int32_t ersatz) {
             throw Fehler(kEigenerFehler, "Das Ersatzmodell " + std::to_string(ersatz) + " ist nicht eingerichtet.",
                          kQuelle);
     }
+    // The locations of the customers that move: their weather tables get the
+    // replacement's input columns, as a customer saved with it would.
+    std::vector<int32_t> orte;
+    for (db::Recordset rs(gDBVerbindung,
+                          "select distinct k.Wetterbezug from Kunden k inner join WetterPunkte w on w.OID = k.Wetterbezug "
+                          "where k.Lademodell = ?",
+                          {db::Wert(alt)});
+         !rs.eof(); rs.moveNext())
+        orte.push_back(static_cast<int32_t>(rs.field(0).alsLong()));
     gDBVerbindung.execute("update Kunden set Lademodell = ? where Lademodell = ?", {db::Wert(ersatz), db::Wert(alt)});
+    for (int32_t oid : orte) Kundensatz::erweitereWetterTabelle(ersatz, oid);
     gDBVerbindung.execute("delete from Lademodelle where MID = ?", {db::Wert(alt)});
     t.commit();
 }

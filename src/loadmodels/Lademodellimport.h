@@ -97,8 +97,9 @@ std::string anzahlText(int anzahl);
 std::string ersetzenTitel(int32_t mid);
 std::string loeschFrage(int32_t mid);
 
-// The customers of model `alt` get model `ersatz`, then the row of `alt` is
-// deleted; both or nothing. The model's workbook stays.
+// The customers of model `alt` get model `ersatz`, the weather tables of
+// their locations get the columns of the replacement's inputs, then the row
+// of `alt` is deleted; all or nothing. The model's workbook stays.
 void loescheMitErsatz(int32_t alt, int32_t ersatz);
 
 } // namespace tembra::lademodellimport

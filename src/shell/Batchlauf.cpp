@@ -1,5 +1,6 @@
 #include "shell/Batchlauf.h"
 
+#include "platform/core/Dateiersatz.h"
 #include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/os/IniDatei.h"
@@ -222,6 +223,8 @@ private:
             pruefeBeschreibbar(ziel);
             fs::rename(orientierung, ziel, ec);
             if (ec) throw Fehler(kDateiInBenutzung, "Fehler beim Zugriff auf Pfad/Datei: " + ziel.string());
+            // The new name is on the disk before the job counts as saved.
+            datei::synchronisiereOrdner(ziel.parent_path());
             gespeichert(ziel);
             verschoben = true;
         }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
@@ -217,27 +218,97 @@ TEST_F(DbTest, TransaktionenVerschachteltUndRollback) {
     EXPECT_EQ(v.transaktionsTiefe(), 0);
 }
 
-// A transaction of one thread is not entered by another: the second
-// thread's own transaction begins when the first one has ended, so the
-// first one's rollback takes only its own rows.
-TEST_F(DbTest, TransaktionHaeltDieVerbindungBisZuIhremEnde) {
-    v.execute("create table T (x int)");
-    std::thread anderer;
+// A second connection beside the first (a forecast's day writer) commits on
+// its own: its transaction waits for the first one's write lock, the last
+// inserted id is each connection's own, and it takes no lock file and leaves
+// the file's mode alone when it closes.
+TEST_F(DbTest, ZweiteVerbindungSchreibtFuerSich) {
+    v.execute("create table T (id integer primary key autoincrement, x int)");
+    v.execute("create table U (id integer primary key autoincrement, x int)");
+    v.execute("insert into U (x) values (0), (0), (0)");
+    Verbindung daneben;
+    daneben.oeffneNeben(v);
+    EXPECT_EQ(daneben.skalar("pragma journal_mode").alsText(), "wal");
+    EXPECT_EQ(daneben.skalar("pragma busy_timeout").alsLong(), kSperrWartezeitMs);
     {
         Transaktion t(v);
-        v.execute("insert into T values (1)");
-        anderer = std::thread([&] {
-            v.beginTrans();
-            v.execute("insert into T values (2)");
-            v.commitTrans();
+        v.execute("insert into T (x) values (1)");
+        const int64_t meine = v.letzteId();
+        std::thread schreiber([&] {
+            // Waits for the first one's write lock, then commits its own row.
+            Transaktion u(daneben);
+            daneben.execute("insert into U (x) values (2)");
+            u.commit();
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } // rolled back
-    anderer.join();
+        EXPECT_EQ(v.letzteId(), meine);
+        t.commit();
+        schreiber.join();
+    }
+    EXPECT_EQ(daneben.letzteId(), 4);
+    {
+        // Its rows committed, the first one's rollback leaves them.
+        Transaktion t(v);
+        v.execute("insert into T (x) values (3)");
+    }
     Recordset r(v, "select x from T");
     ASSERT_EQ(r.recordCount(), 1);
-    EXPECT_EQ(r.field(0).alsLong(), 2);
-    EXPECT_EQ(v.transaktionsTiefe(), 0);
+    EXPECT_EQ(r.field(0).alsLong(), 1);
+    EXPECT_EQ(v.skalar("select count(*) from U where x=2").alsLong(), 1);
+    daneben.close();
+    EXPECT_TRUE(v.isOpen());
+    EXPECT_EQ(v.skalar("pragma journal_mode").alsText(), "wal");
+    EXPECT_TRUE(fs::exists(Verbindung::sperrDateiZu(datei)));
+}
+
+// Every write begins immediately, so another program's write lock is
+// waited for at every kind of write: a transaction that reads before it
+// writes, a single statement that reads before it writes, a prepared
+// statement and a recordset's new row. Begun deferred, the first two would
+// fail as soon as the other program committed (their snapshot is stale then).
+TEST_F(DbTest, SchreibenWartetAufDieSperreEinesAnderenProgramms) {
+    v.execute("create table T (x int)");
+    v.execute("insert into T values (0)");
+    const struct {
+        const char* name;
+        std::function<void()> schreibe;
+    } faelle[] = {
+        {"Transaktion",
+         [&] {
+             Transaktion t(v);
+             const long n = v.skalar("select count(*) from T").alsLong();
+             v.execute("insert into T values (?)", {Wert(static_cast<int32_t>(n))});
+             t.commit();
+         }},
+        {"Anweisung", [&] { v.execute("insert into T select max(x) + 1 from T"); }},
+        {"vorbereitet", [&] { v.prepare("update T set x = x + 0 where x = (select max(x) from T)").execute(); }},
+        {"Recordset",
+         [&] {
+             Recordset r(v, "select * from T", Sperre::Optimistisch);
+             r.addNew();
+             r.setField("x", Wert(99));
+             r.update();
+         }},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        sqlite3* anderer = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(datei.c_str(), &anderer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(anderer, "begin immediate; insert into T values (-1)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        std::thread haelt([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            sqlite3_exec(anderer, "commit", nullptr, nullptr, nullptr);
+        });
+        const auto vorher = std::chrono::steady_clock::now();
+        const long zeilen = v.skalar("select count(*) from T").alsLong();
+        EXPECT_NO_THROW(fall.schreibe());
+        EXPECT_GE(std::chrono::steady_clock::now() - vorher, std::chrono::milliseconds(250)); // it waited
+        haelt.join();
+        sqlite3_close(anderer);
+        EXPECT_GE(v.skalar("select count(*) from T").alsLong(), zeilen + 1);
+        EXPECT_EQ(v.transaktionsTiefe(), 0);
+    }
 }
 
 TEST_F(DbTest, AddNewUndUpdate) {

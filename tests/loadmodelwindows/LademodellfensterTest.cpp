@@ -152,6 +152,7 @@ private slots:
     void listeZaehltUndAktualisiert();
     void listeLoeschenUndAuswahl();
     void loeschenErsetztInEinemSchritt();
+    void ersatzErweitertDieWettertabellen();
     void prognoseMitImportiertemModell();
 };
 
@@ -238,6 +239,15 @@ void LademodellfensterTest::importFaelle() {
         {"Komma im Namen", [&] { return schreibe(speichermodell("Nord,Sued", {"TMittel"})); }, {}, {}, {},
          {std::string("Der Name eines Lademodells darf kein Komma enthalten.") + kCrLf +
           "Bitte benennen Sie die Datei \"Nord,Sued.xlsx\" um und importieren Sie sie dann."},
+         std::nullopt},
+        {"nur die Endung", [&] { return schreibe(speichermodell("Ohne", {"TMittel"}), ".xlsx"); }, {}, {}, {},
+         {std::string("Der Name eines Lademodells darf nicht leer sein.") + kCrLf +
+          "Bitte benennen Sie die Datei \".xlsx\" um und importieren Sie sie dann."},
+         std::nullopt},
+        {"nur Blanks vor der Endung", [&] { return schreibe(speichermodell("Ohne", {"TMittel"}), "  .xlsx"); }, {}, {},
+         {},
+         {std::string("Der Name eines Lademodells darf nicht leer sein.") + kCrLf +
+          "Bitte benennen Sie die Datei \"  .xlsx\" um und importieren Sie sie dann."},
          std::nullopt},
         {"ein Eingang mit einem Buchstaben", [&] { return schreibe(speichermodell("Kurz", {"T"})); }, {}, {"T"}, {},
          {std::string("Ein einzelner Parameter braucht einen Namen aus mindestens zwei Zeichen.") + kCrLf +
@@ -582,6 +592,40 @@ void LademodellfensterTest::loeschenErsetztInEinemSchritt() {
     QVERIFY_THROWS_EXCEPTION(Fehler, lademodellimport::loescheMitErsatz(ersatz, 9999));
     QCOMPARE(zahl("select count(*) from Kunden where Lademodell = ?", {db::Wert(ersatz)}), 2L);
     QCOMPARE(zahl("select count(*) from Lademodelle where MID = ?", {db::Wert(ersatz)}), 1L);
+}
+
+// The replacement asks for an input that the moved customers' location has
+// no column for: the deletion adds it, and a forecast of a moved customer
+// runs. A location whose table cannot take it leaves everything as it was.
+void LademodellfensterTest::ersatzErweitertDieWettertabellen() {
+    schreibe(speichermodell("Sonne_Ersatz", {"TMittel", "Sonne"}));
+    const int32_t ersatz = lademodellimport::registriere("Sonne_Ersatz", std::string("TMittel,Sonne"));
+    daten_->mid["Sonne_Ersatz"] = ersatz;
+    const int32_t alt = daten_->mid.at("Speicher_Fest");
+    const int32_t k = daten_->kunde({1, 8, 1, "Speicher_Fest", 3});
+    const std::string sonnenSpalten = "select count(*) from pragma_table_info('Nord') where name in ('Sonne_p', 'Sonne_ist')";
+    QCOMPARE(zahl(sonnenSpalten), 0L);
+
+    // A second location without its table: nothing changes.
+    const int32_t sued = Datenbankarbeit::legeWetterPunktAn("Sued");
+    const int32_t k2 = daten_->kunde({1, 8, 1, "Speicher_Fest", 3});
+    gDBVerbindung.execute("update Kunden set Wetterbezug = ? where KID = ?", {db::Wert(sued), db::Wert(k2)});
+    gDBVerbindung.execute("drop table Sued");
+    QVERIFY_THROWS_EXCEPTION(std::exception, lademodellimport::loescheMitErsatz(alt, ersatz));
+    QCOMPARE(zahl(sonnenSpalten), 0L);
+    QCOMPARE(zahl("select count(*) from Kunden where Lademodell = ?", {db::Wert(alt)}), 2L);
+    QCOMPARE(zahl("select count(*) from Lademodelle where MID = ?", {db::Wert(alt)}), 1L);
+    gDBVerbindung.execute("delete from Kunden where KID = ?", {db::Wert(k2)});
+
+    lademodellimport::loescheMitErsatz(alt, ersatz);
+    QCOMPARE(zahl("select Lademodell from Kunden where KID = ?", {db::Wert(k)}), long(ersatz));
+    QCOMPARE(zahl(sonnenSpalten), 2L);
+    gDBVerbindung.execute("update Nord set Sonne_p = 3, Sonne_ist = 3");
+    dialoge_.leere();
+    Prognosen::starteKundenPrognose(laufdaten::liste({k}), kErster, kErster + 1, "");
+    QCOMPARE(zahl("select count(*) from Prognose where kid = ? and Datum >= ? and Datum <= ?",
+                  {db::Wert(k), db::Wert::datum(kErster), db::Wert::datum(kErster + 1)}),
+             2L);
 }
 
 // A model imported through the window drives a forecast: its named inputs

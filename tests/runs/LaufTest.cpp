@@ -3,6 +3,7 @@
 // faults the runs must not have.
 #include "Laufdaten.h"
 
+#include "engine/PrognoseMachen.h"
 #include "engine/Prognosen.h"
 #include "engine/KundenTagesPrognose.h"
 #include "engine/PrognosenDaten.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <fstream>
@@ -35,10 +37,12 @@ public:
     void ereignisseVerarbeiten() override {
         ++pausen;
         if (beiPause && pausen == ausloesen) beiPause();
+        if (beiJederPause) beiJederPause();
     }
     long pausen = 0;
     long ausloesen = -1;
     std::function<void()> beiPause;
+    std::function<void()> beiJederPause;
 };
 
 double zahl(const std::string& sql) {
@@ -413,12 +417,14 @@ TEST_F(LaufTest, FehlgeschlagenerTagWirdZurueckgerollt) {
     EXPECT_EQ(zahl("select QuitCode from Verlauf"), 1);
 }
 
-TEST_F(LaufTest, FehlgeschlagenesSchreibenBeendetDenLaufUndRolltDenTagZurueck) {
-    // The third day cannot be stored: the row of the third customer is
-    // refused when it is written, or the day's commit is refused (a
-    // deferred key check fails), which happens while the next day is
-    // computed. The failure reaches the caller, that day and the days after
-    // keep no row of any customer, and the days before stay as computed.
+// The third day cannot be stored: the row of the third customer is refused
+// when it is written, or the day's commit is refused (a deferred key check
+// fails). The run ends as on a failed day: the message names the failure,
+// the run's history row gets its end code, the days before stay as
+// computed, the refused day holds only the spill-over of the day before
+// and no day after it has a row. A group saved from a window while that
+// day was computed stays saved, with its own id.
+TEST_F(LaufTest, FehlgeschlagenesSchreibenBeendetDenLaufUndLaesstFensterAenderungen) {
     const double d = kErster + 2;
     const std::string wann = " when new.kid=" + std::to_string(k3_) + " and new.Datum=" + tag(d);
     const struct {
@@ -433,26 +439,82 @@ TEST_F(LaufTest, FehlgeschlagenesSchreibenBeendetDenLaufUndRolltDenTagZurueck) {
          "FOREIGN KEY"},
     };
     const IDListe kunden = liste({k1_, k2_, k3_, k4_, k5_, k6_});
+    int fall_nr = 0;
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.fehler);
         for (const auto& sql : fall.sperre) gDBVerbindung.execute(sql);
-        try {
-            Prognosen::starteKundenPrognose(kunden, kErster, kErster + 4, "");
-            ADD_FAILURE() << "kein Fehler";
-        } catch (const db::DbFehler& f) {
-            EXPECT_NE(std::string(f.what()).find(fall.fehler), std::string::npos) << f.what();
-        }
+        gDBVerbindung.execute("delete from Verlauf");
+        const std::string gruppe = "Neu " + std::to_string(++fall_nr);
+        double tagDerAenderung = 0, id = 0;
+        dialoge_.pausen = 0;
+        dialoge_.ausloesen = 6 * 3 + 2; // a customer of the third day
+        dialoge_.beiPause = [&] {
+            tagDerAenderung = gPrognoseTag;
+            gDBVerbindung.execute("insert into KGruppen (GruppenName) values (?)", {db::Wert(gruppe)});
+            id = static_cast<double>(gDBVerbindung.letzteId());
+        };
+        const size_t meldungenVorher = dialoge_.meldungsTexte().size();
+        Prognosen::starteKundenPrognose(kunden, kErster, kErster + 4, "");
+        dialoge_.beiPause = nullptr;
+        EXPECT_EQ(tagDerAenderung, d);
+        EXPECT_EQ(zahl("select GruppenID from KGruppen where GruppenName='" + gruppe + "'"), id);
+        EXPECT_GT(id, 0);
+        const auto texte = dialoge_.meldungsTexte();
+        ASSERT_GT(texte.size(), meldungenVorher);
+        bool genannt = false;
+        for (size_t i = meldungenVorher; i < texte.size(); ++i) genannt |= texte[i].find(fall.fehler) != std::string::npos;
+        EXPECT_TRUE(genannt);
+        EXPECT_EQ(zahl("select count(*) from Verlauf"), 1);
+        EXPECT_EQ(zahl("select QuitCode from Verlauf"), 9);
         EXPECT_EQ(gDBVerbindung.transaktionsTiefe(), 0);
-        EXPECT_EQ(zahl("select count(*) from Prognose where Datum>=" + tag(d)), 0);
+        EXPECT_EQ(zahl("select count(*) from Prognose where Datum>" + tag(d)), 0);
+        EXPECT_EQ(zahl("select count(*) from Prognose where Datum=" + tag(d) + " and p49+p60+p96<>0"), 0);
         for (int32_t k : {k1_, k2_, k3_, k4_, k5_, k6_})
             EXPECT_GT(zahl("select p01+p20+p40+p60+p80+p96 from Prognose where gid=0 and kid=" + std::to_string(k) +
                            " and Datum=" + tag(d - 1)), 0) << k;
         EXPECT_EQ(doppelteZeilen(), 0);
-        // The next run on the same connection writes as before.
+        // The next run writes as before.
         gDBVerbindung.execute("drop trigger sperre");
         Prognosen::starteKundenPrognose(kunden, kErster, kErster + 4, "");
         EXPECT_EQ(zahl("select count(*) from Prognose where gid=0"), 6 * 7);
     }
+}
+
+// A large group run keeps the write-ahead log within its bound while it
+// writes (it is copied back into the file and starts over: no read stays
+// open across days) and leaves it empty at its end.
+TEST_F(LaufTest, DasLogBleibtImGruppenlaufBegrenztUndIstDanachLeer) {
+    const int tage = 200, anzahl = 700;
+    daten_.schreibeWetter(kErster - 10, kErster + tage + 5);
+    std::vector<int32_t> kunden;
+    {
+        db::Transaktion t(gDBVerbindung);
+        for (int i = 0; i < anzahl; ++i) kunden.push_back(daten_.kunde({1, 10.0 + i % 5, 1, "Speicher_Fest", 2}));
+        t.commit();
+    }
+    int32_t g = 0;
+    {
+        db::Transaktion t(gDBVerbindung);
+        g = daten_.gruppe("Gross", kunden, false);
+        t.commit();
+    }
+    const fs::path log = gDatenPfad + "data.ypr-wal";
+    uintmax_t spitze = 0;
+    dialoge_.beiJederPause = [&] {
+        if (dialoge_.pausen % 200 != 0) return;
+        std::error_code ec;
+        spitze = std::max<uintmax_t>(spitze, fs::file_size(log, ec));
+    };
+    double first = kErster, last = kErster + tage - 1;
+    PrognoseMachen::starteGruppenPrognose(liste({g}), first, last);
+    dialoge_.beiJederPause = nullptr;
+    EXPECT_EQ(zahl("select count(*) from Prognose where gid=" + std::to_string(g)), anzahl * (tage + 2.0));
+    // More was written than the bound: the log must have started over.
+    EXPECT_GT(zahl("pragma page_count") * zahl("pragma page_size"), 64.0 * 1024 * 1024);
+    EXPECT_GT(spitze, 0u);
+    EXPECT_LT(spitze, 64u * 1024 * 1024);
+    std::error_code ec;
+    EXPECT_EQ(fs::file_size(log, ec), 0u);
 }
 
 TEST_F(LaufTest, FahrplanSpeichernAufgebenBeendetDenLauf) {

@@ -27,11 +27,24 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <chrono>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace tembra;
 
 namespace {
+
+// The scripted dialogs, with the moment each message box was shown.
+struct ZeitSkript : ui::SkriptDialoge {
+    std::vector<std::chrono::steady_clock::time_point> meldungsZeiten;
+
+protected:
+    ui::Antwort zeigeMeldung(const ui::Meldung& m) override {
+        meldungsZeiten.push_back(std::chrono::steady_clock::now());
+        return ui::SkriptDialoge::zeigeMeldung(m);
+    }
+};
 
 class BatchEcht : public ::testing::Test {
 protected:
@@ -86,7 +99,7 @@ protected:
     fs::path ordner;
     std::unique_ptr<xl::Anwendung> app;
     std::unique_ptr<ExcelWrapper> wrapper;
-    ui::SkriptDialoge skript;
+    ZeitSkript skript;
 };
 
 } // namespace
@@ -192,6 +205,79 @@ TEST_F(BatchEcht, AForecastBesideAnotherProgramsReadAndAfterItsWriteLock) {
     EXPECT_EQ(zeilen("Prognose"), prognosen);
     EXPECT_EQ(zeilen("Verlauf"), verlauf);
     EXPECT_TRUE(dateien().empty());
+}
+
+// Another program writing beside a running batch (as the sqlite3 shell
+// holding "begin immediate" and one insert) in the middle of the last
+// customer's days: a hold shorter than the wait is waited out and every job
+// succeeds; a longer one ends that job about the wait after the lock began
+// with the German message, the batch ends with status 1, the days committed
+// before stay, and the other program's row stays too.
+TEST_F(BatchEcht, AnOutsideWriterBesideARunningBatchIsWaitedOutOrReported) {
+    const std::string job = "[Tembra-Prognose-Batch]\nAnzahl=1\nStart=05.01.2026\nEnde=25.01.2026\n"
+                            "Dateiname=%KID\n[Prognose1]\nAnzahl=13\nStartKID=1\nEndKID=13\n";
+    gDBVerbindung.execute("create table Fremd (x int)");
+    long ereignisse = 0;
+    skript.beiEreignissen([&] { ++ereignisse; });
+    ASSERT_EQ(lauf(job).status, shell::kBatchFertig);
+    // Eight days before the end of the last customer's days.
+    const long ausloesen = ereignisse - 8;
+    using Uhr = std::chrono::steady_clock;
+    for (const int sekunden : {3, 8}) {
+        SCOPED_TRACE(sekunden);
+        for (auto& e : fs::directory_iterator(gPrognosePfad)) fs::remove(e.path());
+        skript.leere();
+        skript.meldungsZeiten.clear();
+        sqlite3* anderer = nullptr;
+        ASSERT_EQ(sqlite3_open_v2((gDatenPfad + "data.ypr").c_str(), &anderer, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        // It waits for a day's commit of the forecast to take its lock.
+        sqlite3_busy_timeout(anderer, 2000);
+        std::thread halter;
+        Uhr::time_point gesperrt{};
+        long n = 0;
+        skript.beiEreignissen([&] {
+            if (++n == ausloesen) {
+                ASSERT_EQ(sqlite3_exec(anderer, "begin immediate; insert into Fremd values (1)", nullptr, nullptr,
+                                       nullptr),
+                          SQLITE_OK);
+                gesperrt = Uhr::now();
+                halter = std::thread([&, sekunden] {
+                    std::this_thread::sleep_for(std::chrono::seconds(sekunden));
+                    sqlite3_exec(anderer, "commit", nullptr, nullptr, nullptr);
+                });
+            }
+        });
+        const auto e = lauf(job);
+        if (halter.joinable()) halter.join();
+        sqlite3_close(anderer);
+        skript.beiEreignissen({});
+        ASSERT_NE(gesperrt, Uhr::time_point{});
+        EXPECT_EQ(zeilen("Fremd"), sekunden == 3 ? 1 : 2);
+        if (sekunden == 3) {
+            EXPECT_EQ(e.status, shell::kBatchFertig);
+            EXPECT_TRUE(skript.meldungsTexte().empty()) << skript.meldungsTexte().front();
+            EXPECT_EQ(dateien().size(), 13u);
+            continue;
+        }
+        EXPECT_EQ(e.status, shell::kBatchJobFehlgeschlagen);
+        ASSERT_FALSE(skript.meldungsTexte().empty());
+        EXPECT_NE(skript.meldungsTexte().front().find("Die Datenbank ist von einem anderen Programm gesperrt"),
+                  std::string::npos)
+            << skript.meldungsTexte().front();
+        ASSERT_FALSE(skript.meldungsZeiten.empty());
+        const double nach = std::chrono::duration<double>(skript.meldungsZeiten.front() - gesperrt).count();
+        EXPECT_GT(nach, 4.5);
+        EXPECT_LT(nach, 7.5);
+        // The last customer's days before the lock are stored, those after not.
+        const long tage = static_cast<long>(
+            db::Recordset(gDBVerbindung, "select count(*) from Prognose where gid=0 and kid=13 and p40+p80>0")
+                .field(0)
+                .alsLong());
+        EXPECT_GE(tage, 10);
+        EXPECT_LT(tage, 22);
+        EXPECT_EQ(dateien().size(), 13u); // the last one with the days it has
+    }
 }
 
 TEST_F(BatchEcht, GeneratorBatchNamesItsWorkbooks) {

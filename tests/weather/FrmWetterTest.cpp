@@ -68,7 +68,39 @@ private slots:
     void leereTabelleSchlaegtNichtsVor();
     void fehlendeTabelle();
     void importKnopfLiestNeu();
+    void datumsfilter_data();
+    void datumsfilter();
 };
+
+void FrmWetterTest::datumsfilter_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("tage"); // the dates shown after the filter
+    QTest::newRow("wie angezeigt") << "01.01.2020" << QStringList{"01.01.2020"};
+    QTest::newRow("kurz") << "2.1.2020" << QStringList{"02.01.2020"};
+    QTest::newRow("mit Blanks") << " 03.01.2020 " << QStringList{"03.01.2020"};
+    QTest::newRow("zweistelliges Jahr") << "01.01.20" << QStringList{"01.01.2020"};
+    QTest::newRow("nicht gespeichert") << "05.01.2020" << QStringList{};
+    QTest::newRow("als Tagnummer") << "43832" << QStringList{"02.01.2020"};
+    QTest::newRow("kein Tag des Kalenders") << "31.02.2020" << QStringList{};
+}
+
+// A day typed into the date column's filter box as the grid shows it finds
+// that day.
+void FrmWetterTest::datumsfilter() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, tage);
+    Wetterdatenbank t;
+    ui::DialogeWaechter w(dialoge_);
+    for (int n = 0; n < 3; ++n) t.tag("Ort2", 43831 + n, {1.0f, 2.0f});
+    auto f = fenster();
+    QVERIFY(f->waehleOrt("Ort2"));
+    ListenGitter* g = f->grdWetterwerte();
+    g->filterBox(0)->setEditText(text);
+    g->setzeFilterAn(true);
+    QStringList gezeigt;
+    for (int z = 0; z < g->zeilenAnzahl(); ++z) gezeigt << g->zellText(z, 0);
+    QCOMPARE(gezeigt, tage);
+}
 
 void FrmWetterTest::ohneOrtNurListeUndZurueck() {
     Wetterdatenbank t;

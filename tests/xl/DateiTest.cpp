@@ -92,9 +92,10 @@ TEST(XlDatei, LiestFremdeMappe) {
     EXPECT_TRUE(b->wert(3, 3).wahrheit());
     EXPECT_EQ(b->wert(3, 4).fehler(), FehlerCode::NV);
     EXPECT_EQ(b->wert(3, 5), Wert("x2"));
-    // an unknown function computes to #NAME?; an unreadable formula keeps its value
+    // an unknown function computes to #NAME?, and so does a formula that does not read (never its last value)
     EXPECT_EQ(b->wert(4, 3).fehler(), FehlerCode::Name);
-    EXPECT_EQ(b->wert(4, 4), Wert(6.0));
+    EXPECT_EQ(b->wert(4, 4).fehler(), FehlerCode::Name);
+    EXPECT_EQ(b->formel(4, 4), "=SUM(A2:A4");
     // rows and cells without addresses follow the previous ones
     EXPECT_EQ(b->wert(5, 1), Wert(5.0));
     EXPECT_EQ(b->wert(5, 2), Wert(6.0));

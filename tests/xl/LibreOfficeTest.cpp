@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -259,5 +260,115 @@ TEST(XlLibreOffice, RechnetWieUnsereFormeln) {
         for (int i = 0; i < n; ++i)
             EXPECT_TRUE(gleich(unsere[k][static_cast<size_t>(i)], feld(t, i + 1, 8)))
                 << "input set " << k << ": " << kFormeln[i];
+    }
+}
+
+namespace {
+
+// Array formulas over A1:A4, B1:B4 (numbers) and C1:C4 (texts and an empty
+// cell) of sheet "Matrix": the block each fills and the formula.
+struct MatrixFall {
+    const char* block;
+    const char* formel;
+};
+const MatrixFall kMatrixFormeln[] = {
+    {"E1", "SUM(A1:A3*B1:B3)"},
+    {"E2", "SUM((B1:B4>10)*1)"},
+    {"E3", "SUM(IF(A1:A4>A2,A1:A4,0))"},
+    {"E4", "SUM(IF(C1:C4=\"\",1,0))"},
+    {"E5", "MAX(ABS(A1:A4-B1:B4))"},
+    {"E6", "SUM((A1:A4>=2)*(B1:B4<40)*B1:B4)"},
+    {"E7", "SUM(LEN(C1:C4))"},
+    {"E8", "AVERAGE(IF(B1:B4>A1:A4,B1:B4-A1:A4))"},
+    {"E9", "SUM(TRANSPOSE(A1:A4)*B1:B4)"},
+    {"E10", "INDEX(C1:C4,MATCH(MAX(A1:A4*B1:B4),A1:A4*B1:B4,0))"},
+    {"E11", "SUM(ROUND(B1:B4/A1:A4,1))"},
+    {"E12", "COUNT(IF(A1:A4>2,A1:A4))"},
+    {"E13", "SUM(A1:B4 B2:C3)"},
+    {"E14", "MIN(IF(ISNUMBER(SEARCH(\"a\",C1:C4)),A1:A4))"},
+    {"F1:F4", "A1:A4*B1:B4"},
+    {"G1:G5", "B1:B4/A1:A4"},
+    {"H1:J2", "{1,2,3}*A1"},
+    {"K1:L3", "SUM(A1:A4)"},
+    {"M1:P1", "TRANSPOSE(A1:A4)"},
+    {"M2:N5", "TRANSPOSE(A1:B4)"},
+    {"M6:P6", "TRANSPOSE(B1:B4)*A1:A4"},
+    {"Q1:Q4", "IF(A1:A4>A2,\"groß\",B1:B4)"},
+};
+
+// Random array formulas: an aggregate over element-wise expressions of the
+// four-row columns A, B and D. A comparison is turned into a number
+// (LibreOffice counts TRUE as 1 where an aggregate takes an array; the
+// engine follows Excel and skips it).
+std::string zufallsAusdruck(std::mt19937& z, int tiefe) {
+    static const char* bloecke[] = {"A1:A4", "B1:B4", "D1:D4", "$A$1:$A$4"};
+    static const char* zahlen[] = {"2", "0.5", "10", "-3", "A2"};
+    static const char* ops[] = {"+", "-", "*", "/", ">", "<", "="};
+    static const auto vergleich = [](const char* op) { return *op == '>' || *op == '<' || *op == '='; };
+    const unsigned w = z() % (tiefe > 2 ? 2 : 7);
+    if (w == 0) return bloecke[z() % std::size(bloecke)];
+    if (w == 1) return zahlen[z() % std::size(zahlen)];
+    const std::string a = zufallsAusdruck(z, tiefe + 1), b = zufallsAusdruck(z, tiefe + 1);
+    switch (w) {
+    case 2: return "IF(" + a + ">" + b + "," + a + "," + b + ")";
+    case 3: return "ABS(" + a + ")";
+    case 4: return "ROUND(" + a + ",1)";
+    default: {
+        const char* op = ops[z() % std::size(ops)];
+        return vergleich(op) ? "((" + a + op + b + ")*1)" : "(" + a + op + b + ")";
+    }
+    }
+}
+
+} // namespace
+
+// Array formulas, written by us as a spreadsheet program stores them, are
+// computed by LibreOffice as by our engine: in a new workbook and in one
+// opened from a file and saved again; random ones too.
+TEST(XlLibreOffice, RechnetMatrixformelnWieWir) {
+    if (!hatSoffice()) GTEST_SKIP() << "soffice is not installed";
+    LibreOffice lo;
+    Anwendung app;
+    auto m = app.neueMappe();
+    auto b = m->blatt(1);
+    b->setzeName("Matrix");
+    const double a[] = {1, 2, 3, 4}, bb[] = {4, 15, 36, 8}, d[] = {0, -2, 5, 1};
+    const char* c[] = {"ab", "", "xa", "zz"};
+    for (int i = 0; i < 4; ++i) {
+        b->setzeWert(i + 1, 1, a[i]);
+        b->setzeWert(i + 1, 2, bb[i]);
+        if (*c[i]) b->setzeWert(i + 1, 3, c[i]);
+        b->setzeWert(i + 1, 4, d[i]);
+    }
+    for (const auto& f : kMatrixFormeln) b->bereich(f.block).setzeMatrixFormel(f.formel);
+    std::mt19937 zufall(2027);
+    const int zufaellige = 60;
+    std::vector<std::string> zufallsFormeln;
+    const char* aggregate[] = {"SUM", "MAX", "MIN", "COUNT", "AVERAGE", "SUMPRODUCT"};
+    for (int i = 0; i < zufaellige; ++i) {
+        zufallsFormeln.push_back(std::string(aggregate[zufall() % std::size(aggregate)]) + "(" + zufallsAusdruck(zufall, 0) + ")");
+        b->bereich(20 + i, 1, 20 + i, 1).setzeMatrixFormel(zufallsFormeln.back());
+    }
+    m->speichernUnter(lo.pfad("neu.xlsx"));
+    // opened from that file, an input changed, saved into its package
+    auto wieder = app.oeffne(lo.pfad("neu.xlsx"));
+    wieder->blatt(1)->setzeWert(2, 1, 5.0);
+    wieder->speichernUnter(lo.pfad("paket.xlsx"));
+    const std::string xml = test::teile(lo.pfad("paket.xlsx"))["xl/worksheets/sheet1.xml"];
+    EXPECT_NE(xml.find("<f t=\"array\" ref=\"F1:F4\">A1:A4*B1:B4</f>"), std::string::npos) << xml.substr(0, 2000);
+
+    lo.konvertiere({"neu.xlsx", "paket.xlsx"});
+    for (auto mappe : {m, wieder}) {
+        auto blatt = mappe->blatt(1);
+        auto t = lo.csv(mappe == m ? "neu.xlsx" : "paket.xlsx", "Matrix");
+        for (const auto& f : kMatrixFormeln) {
+            Bereich r = blatt->bereich(f.block);
+            for (int32_t z = r.zeile1(); z <= r.zeile2(); ++z)
+                for (int32_t s = r.spalte1(); s <= r.spalte2(); ++s)
+                    EXPECT_TRUE(gleich(blatt->wert(z, s), feld(t, z, s))) << mappe->name() << " " << f.block << " {=" << f.formel << "} at "
+                                                                         << spaltenBuchstaben(s) << z;
+        }
+        for (int i = 0; i < zufaellige; ++i)
+            EXPECT_TRUE(gleich(blatt->wert(20 + i, 1), feld(t, 20 + i, 1))) << mappe->name() << " {=" << zufallsFormeln[static_cast<size_t>(i)] << "}";
     }
 }

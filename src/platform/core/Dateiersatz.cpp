@@ -19,13 +19,6 @@ constexpr const char* kVorsilbe = ".tembra-";
                  "Tembra.Datei");
 }
 
-bool synchronisiereOrdner(const fs::path& ordner) {
-    int fd = ::open(ordner.empty() ? "." : ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0 || errno == EINVAL; // some file systems cannot sync a folder
-    ::close(fd);
-    return ok;
-}
 } // namespace
 
 fs::path tempPfad(const fs::path& ziel) {
@@ -54,6 +47,13 @@ void entferneReste(const fs::path& ziel) {
     }
 }
 
+bool synchronisiereOrdner(const fs::path& ordner) {
+    int fd = ::open(ordner.empty() ? "." : ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0 || errno == EINVAL; // some file systems cannot sync a folder
+    ::close(fd);
+    return ok;
+}
 bool synchronisiere(const fs::path& pfad) {
     int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;

@@ -19,6 +19,10 @@ void entferneReste(const std::filesystem::path& ziel);
 // system had accepted could not be stored).
 bool synchronisiere(const std::filesystem::path& pfad);
 
+// Flushes a folder's entries (a rename within it) to the disk; false when
+// that fails.
+bool synchronisiereOrdner(const std::filesystem::path& ordner);
+
 // Moves the complete temporary file over the target (flushes it first, then
 // the folder). On failure the temporary file is removed, the target stays
 // untouched, and Fehler 75 is raised naming the target.

@@ -154,7 +154,6 @@ void Recordset::open(Verbindung& v, std::string_view sql, std::vector<Wert> para
 }
 
 void Recordset::oeffneIntern() {
-    auto zugriffHalten = verbindung_->zugriff();
     sqlite3* db = verbindung_->roh();
     std::string sql = intern::jetSql(sql_);
     sqlite3_stmt* s = nullptr;
@@ -402,7 +401,6 @@ void Recordset::update() {
     if (modus_ == Modus::Keiner) return;
     pruefeAenderbar();
     Verbindung& v = *verbindung_;
-    auto zugriffHalten = v.zugriff();
     std::vector<Wert> werte;
     std::string spaltenListe, platzhalter, setzen;
     for (size_t i = 0; i < spalten_.size(); ++i) {
@@ -447,7 +445,6 @@ void Recordset::leseZeileNeu(long zeile) {
         idx.push_back(static_cast<int>(i));
     }
     if (liste.empty()) return;
-    auto zugriffHalten = verbindung_->zugriff();
     sqlite3* db = verbindung_->roh();
     std::string sql = "select " + liste + " from \"" + tabelle_ + "\" where _rowid_=?";
     sqlite3_stmt* s = nullptr;

@@ -8,10 +8,12 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cerrno>
 #include <unordered_map>
 #include <unordered_set>
 #include <cstring>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,8 +22,10 @@ namespace tembra::db {
 namespace intern {
 
 void wirfFehler(sqlite3* db, int rc) {
-    std::string meldung = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    int ext = db ? sqlite3_extended_errcode(db) : rc;
+    wirfFehler(rc, db ? sqlite3_extended_errcode(db) : rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+}
+
+void wirfFehler(int rc, int ext, const std::string& meldung) {
     const std::string beschreibung = beschreibeSqliteFehler(ext, meldung);
     auto enthaelt = [&](const char* s) { return meldung.find(s) != std::string::npos; };
     long nummer = kFehlerImBefehl;
@@ -120,19 +124,13 @@ struct Verbindung::Impl {
     uint64_t oeffnungen = 0;
     std::unordered_map<std::string, std::unique_ptr<Anweisung>> abfragen;
     std::unordered_set<Anweisung*> anweisungen; // statements alive on this connection
-    mutable std::recursive_mutex zugriff;
+    bool zweite = false; // opened beside another connection (no lock file of its own)
 };
 
-std::unique_lock<std::recursive_mutex> Verbindung::zugriff() const {
-    return std::unique_lock<std::recursive_mutex>(impl_->zugriff);
-}
-
 void Verbindung::melde(Anweisung* a) {
-    auto zugriffHalten = zugriff();
     impl_->anweisungen.insert(a);
 }
 void Verbindung::melde_ab(Anweisung* a) noexcept {
-    auto zugriffHalten = zugriff();
     impl_->anweisungen.erase(a);
 }
 
@@ -156,10 +154,87 @@ bool istDatei(const std::string& pfad) {
     return ::stat(pfad.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The settings every connection of the program gets (the main connection
+// and a writer's beside it); SQLITE_OK, or the code of a file that is no
+// readable database or that another program holds locked past the wait.
+int richteEin(sqlite3* db) {
+    sqlite3_extended_result_codes(db, 1);
+    // Another program (an SQLite browser, the sqlite3 shell) may hold a lock
+    // on the file for a moment: wait for it instead of failing at once. As
+    // every write transaction begins with BEGIN IMMEDIATE, the wait holds
+    // at every point of a write.
+    sqlite3_busy_timeout(db, kSperrWartezeitMs);
+    // Reading the schema tells a database from any other file.
+    if (int rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+        return rc;
+    // Write-ahead logging while the program runs: other programs read the
+    // file beside it without waiting for a forecast's commits, and a forecast
+    // commits beside their open read transactions. A file another program
+    // has open in the old mode stays in it (the switch needs the file alone).
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    // A page cache of 16 MB: the rows of a forecast day of 10,000 customers
+    // take nearly 7 MB, which with the default 2 MB would be spilled (with
+    // an extra sync) before the commit. Durability is unchanged.
+    sqlite3_exec(db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
+    // The log is copied back into the file every 10,000 pages (40 MB)
+    // instead of every 1,000: a forecast year then syncs the file a few
+    // times instead of every few days. Each commit is synced as before.
+    sqlite3_exec(db, "PRAGMA wal_autocheckpoint=10000", nullptr, nullptr, nullptr);
+    // Once the log has been copied back and starts over, a longer log file
+    // is cut to this size, so a long run leaves no oversized log behind.
+    sqlite3_exec(db, ("PRAGMA journal_size_limit=" + std::to_string(kLogGrenzeBytes)).c_str(), nullptr, nullptr,
+                 nullptr);
+    return SQLITE_OK;
+}
+
+// The statements that SQLite runs only outside a transaction, and those
+// that are a transaction's own control: a write statement of any other kind
+// outside a transaction gets one of its own, begun immediately.
+bool brauchtEigeneTransaktion(sqlite3_stmt* s) {
+    if (sqlite3_stmt_readonly(s)) return false;
+    const char* sql = sqlite3_sql(s);
+    if (!sql) return false;
+    while (*sql == ' ' || *sql == '\t' || *sql == '\r' || *sql == '\n' || *sql == '(') ++sql;
+    for (const char* wort : {"pragma", "vacuum", "attach", "detach", "begin", "commit", "end", "rollback",
+                             "savepoint", "release"}) {
+        const size_t n = std::strlen(wort);
+        if (strncasecmp(sql, wort, n) == 0 && !std::isalnum(static_cast<unsigned char>(sql[n])) && sql[n] != '_')
+            return false;
+    }
+    return true;
+}
+
+// Runs a prepared statement to its end. A write statement outside a
+// transaction runs in one begun with BEGIN IMMEDIATE: in write-ahead-log
+// mode SQLite cannot wait for the lock of a transaction that began by
+// reading, so without it a statement that reads before it writes would fail
+// at once beside another program's lock instead of waiting for it.
+void schrittBisEnde(sqlite3* db, sqlite3_stmt* s, bool finalisieren) {
+    // A failure raises DbFehler with the text and code SQLite gave, read
+    // before the statement is released and its own transaction rolled back.
+    auto scheitere = [&](int rc, bool zurueck) {
+        const int ext = sqlite3_extended_errcode(db);
+        const std::string meldung = sqlite3_errmsg(db);
+        if (finalisieren) sqlite3_finalize(s);
+        else sqlite3_reset(s);
+        if (zurueck && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        intern::wirfFehler(rc, ext, meldung);
+    };
+    const bool eigene = sqlite3_get_autocommit(db) && brauchtEigeneTransaktion(s);
+    if (eigene) {
+        if (int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+            scheitere(rc, false);
+    }
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {}
+    if (rc != SQLITE_DONE) scheitere(rc, eigene);
+    if (!eigene) return;
+    if (int c = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); c != SQLITE_OK) scheitere(c, true);
+}
+
 } // namespace
 
 void Verbindung::open(const std::string& datei) {
-    auto zugriffHalten = zugriff();
     close();
     if (!istDatei(datei))
         throw DbFehler(kProviderFehler, kEngineDateiFehlt, "Die Datei '" + datei + "' wurde nicht gefunden.");
@@ -183,13 +258,7 @@ void Verbindung::open(const std::string& datei) {
         throw DbFehler(kProviderFehler, 3051,
                        "Die Datei '" + datei + "' lässt sich nicht öffnen: " + beschreibeSqliteFehler(ext, m));
     }
-    sqlite3_extended_result_codes(db, 1);
-    // Another program (an SQLite browser, the sqlite3 shell) may hold a lock
-    // on the file for a moment: wait for it instead of failing at once.
-    sqlite3_busy_timeout(db, kSperrWartezeitMs);
-    // Reading the schema tells a database from any other file.
-    rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
+    if (const int fehler = richteEin(db); fehler != SQLITE_OK) {
         const int ext = sqlite3_extended_errcode(db);
         std::string m = sqlite3_errmsg(db);
         sqlite3_close_v2(db);
@@ -199,19 +268,6 @@ void Verbindung::open(const std::string& datei) {
         throw DbFehler(kProviderFehler, 3343,
                        "Die Datei '" + datei + "' ist keine lesbare Datenbank: " + beschreibeSqliteFehler(ext, m));
     }
-    // Write-ahead logging while the program runs: other programs read the
-    // file beside it without waiting for a forecast's commits, and a forecast
-    // commits beside their open read transactions. A file another program
-    // has open in the old mode stays in it (the switch needs the file alone).
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    // A page cache of 16 MB: the rows of a forecast day of 10,000 customers
-    // take nearly 7 MB, which with the default 2 MB would be spilled (with
-    // an extra sync) before the commit. Durability is unchanged.
-    sqlite3_exec(db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
-    // The log is copied back into the file every 10,000 pages (40 MB)
-    // instead of every 1,000: a forecast year then syncs the file a few
-    // times instead of every few days. Each commit is synced as before.
-    sqlite3_exec(db, "PRAGMA wal_autocheckpoint=10000", nullptr, nullptr, nullptr);
     impl_->db = db;
     impl_->datei = datei;
     impl_->sperre = std::move(sperre);
@@ -219,10 +275,33 @@ void Verbindung::open(const std::string& datei) {
     ++impl_->oeffnungen;
 }
 
+void Verbindung::oeffneNeben(Verbindung& erste) {
+    close();
+    const std::string datei = erste.datei();
+    if (!erste.isOpen()) roh(); // raises: nothing to open beside
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(datei.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) rc = richteEin(db);
+    // The checks of foreign keys as the first connection has them.
+    if (rc == SQLITE_OK && erste.skalar("PRAGMA foreign_keys").alsLong() != 0)
+        rc = sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const int ext = db ? sqlite3_extended_errcode(db) : rc;
+        std::string m = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+        throw DbFehler(kProviderFehler, (ext & 0xff) == SQLITE_BUSY ? kEngineDateiGesperrt : 3051,
+                       "Die Datei '" + datei + "' lässt sich nicht öffnen: " + beschreibeSqliteFehler(ext, m));
+    }
+    impl_->db = db;
+    impl_->datei = datei;
+    impl_->zweite = true;
+    impl_->tiefe = 0;
+    ++impl_->oeffnungen;
+}
+
 uint64_t Verbindung::oeffnungsNummer() const noexcept { return impl_->oeffnungen; }
 
 void Verbindung::close() {
-    auto zugriffHalten = zugriff();
     if (!impl_->db) return;
     impl_->abfragen.clear();
     // Statements still held elsewhere are released, so the file is free.
@@ -232,7 +311,16 @@ void Verbindung::close() {
         a->verbindung_ = nullptr;
     }
     impl_->anweisungen.clear();
-    if (impl_->tiefe > 0) sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(impl_->db)) sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (impl_->zweite) {
+        // The first connection keeps the file and its mode.
+        sqlite3_close_v2(impl_->db);
+        impl_->db = nullptr;
+        impl_->zweite = false;
+        impl_->datei.clear();
+        impl_->tiefe = 0;
+        return;
+    }
     // Back to a rollback journal, so the closed file is one file again (the
     // compaction renames and copies it alone). While another program still
     // has it open the switch fails, and SQLite keeps the log beside it.
@@ -255,7 +343,6 @@ sqlite3* Verbindung::roh() const {
 }
 
 long Verbindung::execute(std::string_view sqlText) {
-    auto zugriffHalten = zugriff();
     sqlite3* db = roh();
     std::string sql = intern::jetSql(sqlText);
     const char* rest = sql.c_str();
@@ -266,11 +353,7 @@ long Verbindung::execute(std::string_view sqlText) {
         int rc = sqlite3_prepare_v2(db, rest, -1, &s, &weiter);
         if (rc != SQLITE_OK) wirfFehler(db, rc);
         if (!s) break; // only blanks or comments left
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {}
-        if (rc != SQLITE_DONE) {
-            sqlite3_finalize(s);
-            wirfFehler(db, rc);
-        }
+        schrittBisEnde(db, s, true);
         geaendert = sqlite3_changes(db);
         sqlite3_finalize(s);
         rest = weiter;
@@ -279,13 +362,11 @@ long Verbindung::execute(std::string_view sqlText) {
 }
 
 long Verbindung::execute(std::string_view sql, const std::vector<Wert>& werte) {
-    auto zugriffHalten = zugriff();
     Anweisung a = prepare(sql);
     return a.execute(werte);
 }
 
 Anweisung Verbindung::prepare(std::string_view sqlText) {
-    auto zugriffHalten = zugriff();
     sqlite3* db = roh();
     std::string sql = intern::jetSql(sqlText);
     sqlite3_stmt* s = nullptr;
@@ -296,37 +377,52 @@ Anweisung Verbindung::prepare(std::string_view sqlText) {
 }
 
 void Verbindung::beginTrans() {
-    auto zugriffHalten = zugriff();
-    execute("SAVEPOINT tembra_" + std::to_string(impl_->tiefe + 1));
+    // The outermost level begins immediately, taking the write lock at once
+    // (waiting for another program's lock up to the wait time): a
+    // transaction that began by reading could not wait for it later.
+    if (impl_->tiefe == 0) execute("BEGIN IMMEDIATE");
+    else execute("SAVEPOINT tembra_" + std::to_string(impl_->tiefe + 1));
     ++impl_->tiefe;
 }
 
 void Verbindung::commitTrans() {
-    auto zugriffHalten = zugriff();
     if (impl_->tiefe <= 0)
         throw DbFehler(kProviderFehler, kEngineAllgemein, "Es läuft keine Transaktion.");
-    execute("RELEASE tembra_" + std::to_string(impl_->tiefe));
+    if (impl_->tiefe == 1) execute("COMMIT");
+    else execute("RELEASE tembra_" + std::to_string(impl_->tiefe));
     --impl_->tiefe;
 }
 
 void Verbindung::rollbackTrans() {
-    auto zugriffHalten = zugriff();
     if (impl_->tiefe <= 0)
         throw DbFehler(kProviderFehler, kEngineAllgemein, "Es läuft keine Transaktion.");
-    std::string n = std::to_string(impl_->tiefe);
-    execute("ROLLBACK TO tembra_" + n + "; RELEASE tembra_" + n);
+    // A failure such as a full disk may have ended the transaction already.
+    if (sqlite3_get_autocommit(roh())) {
+        impl_->tiefe = 0;
+        return;
+    }
+    if (impl_->tiefe == 1) {
+        execute("ROLLBACK");
+    } else {
+        std::string n = std::to_string(impl_->tiefe);
+        execute("ROLLBACK TO tembra_" + n + "; RELEASE tembra_" + n);
+    }
     --impl_->tiefe;
+}
+
+bool Verbindung::checkpoint() {
+    if (!impl_->db) return false;
+    int imLog = 0, kopiert = 0;
+    return sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &imLog, &kopiert) == SQLITE_OK;
 }
 
 int Verbindung::transaktionsTiefe() const noexcept { return impl_->tiefe; }
 
 int64_t Verbindung::letzteId() const {
-    auto zugriffHalten = zugriff();
     return sqlite3_last_insert_rowid(roh());
 }
 
 bool Verbindung::hatTabelle(std::string_view name) const {
-    auto zugriffHalten = zugriff();
     sqlite3* db = roh();
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(
@@ -340,7 +436,6 @@ bool Verbindung::hatTabelle(std::string_view name) const {
 }
 
 std::vector<std::string> Verbindung::spaltenNamen(std::string_view tabelle) const {
-    auto zugriffHalten = zugriff();
     if (!hatTabelle(tabelle))
         throw DbFehler(kTabelleFehlt, kEngineObjektFehlt, "Die Datenbank hat keine Tabelle '" + std::string(tabelle) + "'.");
     sqlite3* db = roh();
@@ -356,7 +451,6 @@ std::vector<std::string> Verbindung::spaltenNamen(std::string_view tabelle) cons
 }
 
 Recordset Verbindung::abfrage(std::string_view sql, const std::vector<Wert>& werte) {
-    auto zugriffHalten = zugriff();
     auto& cache = impl_->abfragen;
     std::string schluessel(sql);
     auto it = cache.find(schluessel);
@@ -369,7 +463,6 @@ Recordset Verbindung::abfrage(std::string_view sql, const std::vector<Wert>& wer
 }
 
 Wert Verbindung::skalar(std::string_view sql, const std::vector<Wert>& werte) {
-    auto zugriffHalten = zugriff();
     Anweisung a = prepare(sql);
     Recordset r = a.query(werte);
     if (r.eof() || r.fieldCount() == 0) return {};
@@ -377,7 +470,6 @@ Wert Verbindung::skalar(std::string_view sql, const std::vector<Wert>& werte) {
 }
 
 void Verbindung::kopiereTabelle(std::string_view quelle, std::string_view ziel) {
-    auto zugriffHalten = zugriff();
     std::string q = sqlBezeichner(quelle);
     std::string z = sqlBezeichner(ziel);
     if (!hatTabelle(q)) throw DbFehler(kTabelleFehlt, kEngineObjektFehlt, "Die Datenbank hat keine Tabelle '" + q + "'.");
@@ -426,12 +518,7 @@ Anweisung::Anweisung(Verbindung* v, uint64_t oeffnung, sqlite3_stmt* s, std::str
     verbindung_->melde(this);
 }
 
-std::unique_lock<std::recursive_mutex> Anweisung::zugriff() const {
-    return verbindung_ ? verbindung_->zugriff() : std::unique_lock<std::recursive_mutex>();
-}
-
 Anweisung::~Anweisung() {
-    auto zugriffHalten = zugriff();
     if (stmt_) sqlite3_finalize(stmt_);
     if (verbindung_) verbindung_->melde_ab(this);
 }
@@ -448,7 +535,6 @@ Anweisung::Anweisung(Anweisung&& o) noexcept
 
 Anweisung& Anweisung::operator=(Anweisung&& o) noexcept {
     if (this != &o) {
-        auto zugriffHalten = zugriff();
         if (stmt_) sqlite3_finalize(stmt_);
         if (verbindung_) verbindung_->melde_ab(this);
         verbindung_ = o.verbindung_;
@@ -477,7 +563,6 @@ sqlite3* Anweisung::pruefe() const {
 }
 
 void Anweisung::binde(const std::vector<Wert>& werte) {
-    auto zugriffHalten = zugriff();
     sqlite3* db = pruefe();
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
@@ -489,50 +574,38 @@ void Anweisung::binde(const std::vector<Wert>& werte) {
 }
 
 long Anweisung::schritt(sqlite3* db) {
-    auto zugriffHalten = zugriff();
-    int rc;
-    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {}
-    if (rc != SQLITE_DONE) {
-        sqlite3_reset(stmt_);
-        wirfFehler(db, rc);
-    }
+    schrittBisEnde(db, stmt_, false);
     long n = sqlite3_changes(db);
     sqlite3_reset(stmt_);
     return n;
 }
 
 long Anweisung::execute(const std::vector<Wert>& werte) {
-    auto zugriffHalten = zugriff();
     binde(werte);
     return schritt(verbindung_->roh());
 }
 
 void Anweisung::bindeDouble(int i, double wert) {
-    auto zugriffHalten = zugriff();
     sqlite3* db = pruefe();
     if (int rc = sqlite3_bind_double(stmt_, i, wert); rc != SQLITE_OK) wirfFehler(db, rc);
 }
 
 void Anweisung::bindeLong(int i, int64_t wert) {
-    auto zugriffHalten = zugriff();
     sqlite3* db = pruefe();
     if (int rc = sqlite3_bind_int64(stmt_, i, wert); rc != SQLITE_OK) wirfFehler(db, rc);
 }
 
 void Anweisung::bindeSingles(int ab, const float* werte, int anzahl) {
-    auto zugriffHalten = zugriff();
     sqlite3* db = pruefe();
     for (int k = 0; k < anzahl; ++k)
         if (int rc = sqlite3_bind_double(stmt_, ab + k, werte[k]); rc != SQLITE_OK) wirfFehler(db, rc);
 }
 
 long Anweisung::ausfuehren() {
-    auto zugriffHalten = zugriff();
     return schritt(pruefe());
 }
 
 Recordset Anweisung::query(const std::vector<Wert>& werte) {
-    auto zugriffHalten = zugriff();
     binde(werte);
     Recordset r;
     r.lese(stmt_, verbindung_, sql_, werte);

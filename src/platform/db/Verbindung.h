@@ -15,7 +15,10 @@
 // - prepare() gives a statement that is compiled once and run many times
 //   with new values (for loops that write many rows).
 // - beginTrans/commitTrans/rollbackTrans nest; Transaktion is the
-//   exception-safe form (rolls back unless committed).
+//   exception-safe form (rolls back unless committed). The outermost level
+//   begins with BEGIN IMMEDIATE, so it takes the write lock at once and
+//   waits for another program's lock there; a write statement run outside
+//   a transaction gets one of its own, begun the same way.
 // - Every failure raises DbFehler: a failing statement has the number
 //   kFehlerImBefehl (0x80040E14), a missing table kTabelleFehlt
 //   (0x80040E37); the help context is 5000000 + the engine number
@@ -28,19 +31,16 @@
 //   write-ahead-log mode then, and back in rollback-journal mode once
 //   closed); a lock another program holds is waited for up to
 //   kSperrWartezeitMs before the statement fails.
-// - One connection may be used from two threads (a forecast writes and
-//   commits its rows on a thread of its own while the next days are
-//   computed): every call that talks to the file holds zugriff() for its
-//   duration, so calls run one at a time and a sequence of calls held under
-//   one zugriff() is not interleaved; a Transaktion holds it from begin to
-//   end.
+// - A connection belongs to one thread at a time. A writer of its own (a
+//   forecast's day writer) opens a second connection beside the first
+//   (oeffneNeben): the two commit on their own, and what one writes never
+//   falls into the other's transaction.
 //
 // Table and column names compare without regard to ASCII case.
 #include "platform/db/Wert.h"
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +52,8 @@ namespace tembra::db {
 
 // How long a statement waits for a lock held by another program.
 inline constexpr int kSperrWartezeitMs = 5000;
+// The size the write-ahead log is cut back to once it starts over.
+inline constexpr long kLogGrenzeBytes = 32L * 1024 * 1024;
 
 class Recordset;
 class Anweisung;
@@ -69,6 +71,12 @@ public:
     // all with the number kProviderFehler. Opening an open connection
     // closes it first.
     void open(const std::string& datei);
+    // Opens a second connection to the file `erste` has open, with the same
+    // settings (lock wait, write-ahead log, cache, checks of foreign keys),
+    // for a writer of its own.
+    // It takes no lock file (that of `erste` covers it) and leaves the
+    // file's mode alone when it closes; close it before `erste`.
+    void oeffneNeben(Verbindung& erste);
     // Rolls back an unfinished transaction, closes the file and removes the
     // lock file. Nothing happens when the connection is closed.
     void close();
@@ -89,6 +97,9 @@ public:
     void commitTrans();
     void rollbackTrans();
     int transaktionsTiefe() const noexcept;
+    // Copies the write-ahead log into the file and empties it (waiting for
+    // readers up to the lock wait); false when it could not finish.
+    bool checkpoint();
 
     // The automatic id of the row inserted last on this connection.
     int64_t letzteId() const;
@@ -117,9 +128,6 @@ public:
     // Creates a new, empty database file for the data-folder builder; fails
     // when the file exists. The program itself never calls it.
     static void legeDateiAn(const std::string& datei);
-
-    // Held while a call talks to the file (recursive: a holder may call on).
-    std::unique_lock<std::recursive_mutex> zugriff() const;
 
     // For the database layer itself.
     sqlite3* roh() const;
@@ -172,8 +180,6 @@ private:
     // belongs to its open file.
     sqlite3* pruefe() const;
     long schritt(sqlite3* db);
-    // The connection's zugriff(), or none for a statement without one.
-    std::unique_lock<std::recursive_mutex> zugriff() const;
     Verbindung* verbindung_ = nullptr;
     uint64_t oeffnung_ = 0; // the connection's open the statement was compiled on
     sqlite3_stmt* stmt_ = nullptr;
@@ -184,9 +190,7 @@ private:
 // destructor unless commit() was called.
 class Transaktion {
 public:
-    // Holds the connection's zugriff() from begin to end, so no call of
-    // another thread falls between them.
-    explicit Transaktion(Verbindung& v) : v_(&v), zugriff_(v.zugriff()) { v_->beginTrans(); }
+    explicit Transaktion(Verbindung& v) : v_(&v) { v_->beginTrans(); }
     ~Transaktion() {
         if (v_) {
             try { v_->rollbackTrans(); } catch (...) {}
@@ -195,19 +199,19 @@ public:
     void commit() {
         v_->commitTrans();
         v_ = nullptr;
-        zugriff_.unlock();
     }
     Transaktion(const Transaktion&) = delete;
     Transaktion& operator=(const Transaktion&) = delete;
 
 private:
     Verbindung* v_;
-    std::unique_lock<std::recursive_mutex> zugriff_;
 };
 
 namespace intern {
 // Maps an SQLite failure to DbFehler (used by the layer's own files).
 [[noreturn]] void wirfFehler(sqlite3* db, int rc);
+// The same from a result code, extended code and SQLite's text.
+[[noreturn]] void wirfFehler(int rc, int ext, const std::string& meldung);
 // SQL text as the engine reads it: True/False outside quotes -> -1/0.
 std::string jetSql(std::string_view sql);
 // Binds one value to parameter i (1-based).

@@ -270,6 +270,50 @@ void BlattDaten::entferneFormel(Zelle& c) {
     c.formel = -1;
 }
 
+void BlattDaten::pruefeMatrixTeil(int32_t z1, int32_t s1, int32_t z2, int32_t s2) const {
+    if (schreibBlock && z1 >= schreibBlock->z1 && z2 <= schreibBlock->z2 && s1 >= schreibBlock->s1 &&
+        s2 <= schreibBlock->s2)
+        return;
+    const int32_t zEnde = std::min(z2, static_cast<int32_t>(zeilen.size()));
+    for (int32_t z = z1; z <= zEnde; ++z)
+        zeilen[static_cast<size_t>(z - 1)].jede(s1, s2, [&](int32_t, const Zelle& c) {
+            if (c.formel < 0) return;
+            const FormelZelle& f = formeln[static_cast<size_t>(c.formel)];
+            if (!f.istMatrix() || (f.feldZ1 >= z1 && f.feldZ2 <= z2 && f.feldS1 >= s1 && f.feldS2 <= s2)) return;
+            fehler(kAnwendungsFehler, "Ein Teil einer Matrix kann nicht geändert werden: die Matrixformel in " +
+                                          spaltenBuchstaben(f.feldS1) + std::to_string(f.feldZ1) + ":" +
+                                          spaltenBuchstaben(f.feldS2) + std::to_string(f.feldZ2) + " des Tabellenblatts \"" +
+                                          name + "\" gilt nur für den ganzen Bereich.");
+        });
+}
+
+void BlattDaten::setzeMatrix(std::shared_ptr<const Knoten> ausdruck, int32_t z1, int32_t s1, int32_t z2, int32_t s2) {
+    for (int32_t z = z1; z <= z2; ++z)
+        for (int32_t s = s1; s <= s2; ++s) {
+            Zelle& c = hole(z, s);
+            int32_t idx = c.formel;
+            if (idx < 0) {
+                if (!freieFormeln.empty()) {
+                    idx = freieFormeln.back();
+                    freieFormeln.pop_back();
+                } else {
+                    idx = static_cast<int32_t>(formeln.size());
+                    formeln.emplace_back();
+                }
+                c.formel = idx;
+            }
+            auto& f = formeln[static_cast<size_t>(idx)];
+            f = FormelZelle{};
+            f.ausdruck = ausdruck;
+            f.zeile = z;
+            f.spalte = s;
+            f.feldZ1 = z1;
+            f.feldS1 = s1;
+            f.feldZ2 = z2;
+            f.feldS2 = s2;
+        }
+}
+
 Wert BlattDaten::inhalt(const Zelle& c) const {
     switch (c.typ) {
     case WertTyp::Leer: return {};
@@ -304,10 +348,44 @@ Wert Bereich::wert() const {
     return blatt_->wert(z1_, s1_);
 }
 
+namespace {
+// While a block is written: array formulas wholly inside it may be replaced.
+struct SchreibBlock {
+    BlattDaten& d;
+    std::optional<BlattDaten::Block> vorher;
+    SchreibBlock(BlattDaten& bd, int32_t z1, int32_t s1, int32_t z2, int32_t s2) : d(bd), vorher(bd.schreibBlock) {
+        d.pruefeMatrixTeil(z1, s1, z2, s2);
+        d.schreibBlock = BlattDaten::Block{z1, s1, z2, s2};
+    }
+    ~SchreibBlock() { d.schreibBlock = vorher; }
+};
+} // namespace
+
 void Bereich::setzeWert(const Wert& w) const {
     if (!blatt_) fehler(kObjektGeschlossen, "Kein Bereich.");
+    blatt_->daten().pruefe();
+    SchreibBlock block(blatt_->daten(), z1_, s1_, z2_, s2_);
     for (int32_t z = z1_; z <= z2_; ++z)
         for (int32_t s = s1_; s <= s2_; ++s) blatt_->setzeWert(z, s, w);
+}
+
+void Bereich::setzeMatrixFormel(std::string_view formel) const {
+    if (!blatt_) fehler(kObjektGeschlossen, "Kein Bereich.");
+    BlattDaten& d = blatt_->daten();
+    d.pruefe();
+    d.pruefeMatrixTeil(z1_, s1_, z2_, s2_);
+    auto ausdruck = parseFormel(formel, d, z1_, s1_);
+    d.geaendert = true;
+    for (int32_t z = z1_; z <= z2_; ++z)
+        for (int32_t s = s1_; s <= s2_; ++s) {
+            Zelle& c = d.hole(z, s);
+            d.vergiss(z, s);
+            d.gibTextFrei(c);
+            c.typ = WertTyp::Zahl;
+            c.zahl = 0;
+        }
+    d.setzeMatrix(std::move(ausdruck), z1_, s1_, z2_, s2_);
+    ++d.mappe->stand;
 }
 
 void Bereich::waehleAus() const {
@@ -384,6 +462,7 @@ void Bereich::inhalteEinfuegen(int einfuegen, int operation, bool leereUeberspri
     const int32_t hz = transponieren ? ps : pz, hs = transponieren ? pz : ps;
     if (static_cast<int64_t>(z1_) + hz - 1 > kMaxZeilen || static_cast<int64_t>(s1_) + hs - 1 > kMaxSpalten)
         fehler(kAnwendungsFehler, "Der kopierte Bereich passt an dieser Stelle nicht in das Tabellenblatt.");
+    d.pruefeMatrixTeil(z1_, s1_, z1_ + hz - 1, s1_ + hs - 1);
     BlattDaten& qd = q.blatt()->daten();
     // Only the stored part of the source holds values; the rest is empty.
     const int32_t nz = std::max(0, std::min(q.zeile2(), q.blatt()->letzteZeile()) - q.zeile1() + 1);
@@ -399,6 +478,7 @@ void Bereich::inhalteEinfuegen(int einfuegen, int operation, bool leereUeberspri
     MappenDaten& m = *d.mappe;
     auto schreibe = [&](int32_t z, int32_t s, const Wert& w) {
         if (leereUeberspringen && w.istLeerOderLeertext()) return;
+        d.vergiss(z, s);
         if (w.istLeerOderLeertext()) {
             if (!gefuellt(d.finde(z, s))) return;
             Zelle& c = d.hole(z, s);
@@ -491,6 +571,8 @@ void Blatt::setzeWert(int32_t z, int32_t s, const Wert& w) {
         leere(z, s);
         return;
     }
+    d_->pruefeMatrixTeil(z, s, z, s);
+    d_->vergiss(z, s);
     Zelle& c = d_->hole(z, s);
     d_->geaendert = true;
     d_->entferneFormel(c);
@@ -506,6 +588,8 @@ void Blatt::setzeFormel(int32_t z, int32_t s, std::string_view formel) {
     d_->pruefe();
     pruefeZelle(z, s);
     auto ausdruck = parseFormel(formel, *d_, z, s);
+    d_->pruefeMatrixTeil(z, s, z, s);
+    d_->vergiss(z, s);
     Zelle& c = d_->hole(z, s);
     d_->geaendert = true;
     int32_t idx = c.formel;
@@ -534,7 +618,8 @@ std::string Blatt::formel(int32_t z, int32_t s) const {
     d_->pruefe();
     const Zelle* c = d_->finde(z, s);
     if (!c || c->formel < 0) return {};
-    return "=" + formelText(*d_->formeln[static_cast<size_t>(c->formel)].ausdruck, *d_, z, s);
+    const FormelZelle& f = d_->formeln[static_cast<size_t>(c->formel)];
+    return "=" + formelText(*f.ausdruck, *d_, f.bezugZeile(), f.bezugSpalte());
 }
 
 bool Blatt::hatFormel(int32_t z, int32_t s) const {
@@ -546,6 +631,8 @@ bool Blatt::hatFormel(int32_t z, int32_t s) const {
 void Blatt::leere(int32_t z, int32_t s) {
     d_->pruefe();
     if (!d_->finde(z, s)) return;
+    d_->pruefeMatrixTeil(z, s, z, s);
+    d_->vergiss(z, s);
     Zelle& c = d_->hole(z, s);
     d_->geaendert = true;
     d_->entferneFormel(c);
@@ -779,6 +866,18 @@ void Mappe::definiereName(const std::string& name, const std::string& bezug, int
 BlattRef Mappe::aktivesBlatt() const {
     d_->pruefe();
     return blatt(std::clamp(d_->aktivesBlatt, 1, static_cast<int>(d_->blaetter.size())));
+}
+
+void Mappe::pruefeFormeln() const {
+    d_->pruefe();
+    for (const auto& u : d_->unlesbareFormeln) {
+        const Zelle* c = u.blatt->finde(u.zeile, u.spalte);
+        // a cell the program wrote since holds what the program wrote
+        if (!c || c->formel < 0 || !u.blatt->roh.count(BlattDaten::schluessel(u.zeile, u.spalte))) continue;
+        fehler(kAnwendungsFehler, "Das Tabellenblatt \"" + u.blatt->name + "\" enthält in Zelle " +
+                                      spaltenBuchstaben(u.spalte) + std::to_string(u.zeile) +
+                                      " eine Formel, die sich nicht berechnen lässt: " + u.grund);
+    }
 }
 
 void Mappe::aktiviere() {

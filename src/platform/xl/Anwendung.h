@@ -21,6 +21,11 @@
 // no permission to write it), 462 after quit, 9 index out of range,
 // 1004 for a file that is no workbook or any other refused operation.
 //
+// A write into a part of an array formula's block (a cell of several, or a
+// block that covers only some of them) fails with 1004 and changes
+// nothing, as a spreadsheet program refuses it; a write that covers the
+// whole block replaces the array formula.
+//
 // Formulas are written and read in the form .xlsx files store them (English
 // function names, "," between arguments; defined names of the workbook may
 // be used). A formula cell is computed when it is read after any write to
@@ -94,6 +99,12 @@ public:
     // The value of the top-left cell; writing sets every cell of the block.
     Wert wert() const;
     void setzeWert(const Wert& w) const;
+    // Enters an array formula over the block, as a spreadsheet program's
+    // Ctrl+Shift+Enter does: computed once with array semantics (operators
+    // and functions element by element over blocks and arrays), each cell
+    // taking its element of the result (a single value fills the block,
+    // where the result ends stands #N/A). Saved as an array formula.
+    void setzeMatrixFormel(std::string_view formel) const;
 
     // Makes this block the application's selection and its worksheet and
     // workbook the active ones.
@@ -213,6 +224,13 @@ public:
     // position). Formulas written afterwards may use it; formulas that used
     // the name before it existed keep #NAME?. 1004 for an invalid name.
     void definiereName(const std::string& name, const std::string& bezug, int blatt = 0);
+
+    // Fails with 1004 when the workbook holds a formula of its file that the
+    // engine cannot read (longer or deeper than a spreadsheet program's
+    // limits, or a syntax it does not know), naming its worksheet and cell.
+    // Such a formula computes to #NAME? (so does every formula that uses
+    // it, never the value the file kept) and is saved as the file had it.
+    void pruefeFormeln() const;
 
     // Saves as .xlsx under the path, which becomes the workbook's path and
     // name. Writes a temporary file beside the target and moves it into

@@ -662,6 +662,21 @@ EW wert(const Knoten& k, Ktx& x) {
             e.s2 = std::max(l.s2, r.s2);
             return e;
         }
+        if (k.op == Op::Schnitt) {
+            // the cells both references share; none is #NULL!
+            EW l = wert(*k.kinder[0], x), r = wert(*k.kinder[1], x);
+            if (l.istFehler()) return l;
+            if (r.istFehler()) return r;
+            if (l.t != EW::Ref || r.t != EW::Ref) return EW::fehler(FehlerCode::Wert);
+            if (l.b != r.b) return EW::fehler(FehlerCode::Null);
+            EW e = l;
+            e.z1 = std::max(l.z1, r.z1);
+            e.s1 = std::max(l.s1, r.s1);
+            e.z2 = std::min(l.z2, r.z2);
+            e.s2 = std::min(l.s2, r.s2);
+            if (e.z1 > e.z2 || e.s1 > e.s2) return EW::fehler(FehlerCode::Null);
+            return e;
+        }
         if (!x.matrix) {
             if (k.op <= Op::Hoch) {
                 double v;
@@ -749,12 +764,95 @@ const Funktionseintrag* funktionsEintrag(const std::string& gross) {
     return it == nachName.end() ? nullptr : it->second;
 }
 
+// Element (i, j) of an array or block as an array formula spreads it over
+// a larger one: a single row or column repeats, a single value fills it,
+// beyond its size stands #N/A.
+EW element(const EW& feld, int32_t i, int32_t j) {
+    if (feld.t != EW::Ref && feld.t != EW::Mat) return feld;
+    Feld f(feld);
+    if (f.zeilen == 1) i = 0;
+    if (f.spalten == 1) j = 0;
+    if (i >= f.zeilen || j >= f.spalten) return EW::fehler(FehlerCode::NV);
+    return f.at(i, j);
+}
+
+namespace {
+
+constexpr uint32_t kJedes = 0xFFFFFFFFu;
+
+// Whether argument i of the function takes a block or an array as it is
+// (what it adds up, counts, searches or refers to). Every other argument
+// takes one value: an array there, in an array formula, computes the
+// function once for each of its elements.
+bool nimmtFeld(const Funktionseintrag& f, size_t i) {
+    static const std::unordered_map<std::string_view, uint32_t> stellen = {
+        {"SUM", kJedes}, {"PRODUCT", kJedes}, {"SUMSQ", kJedes}, {"MIN", kJedes}, {"MAX", kJedes},
+        {"AVERAGE", kJedes}, {"COUNT", kJedes}, {"COUNTA", kJedes}, {"COUNTBLANK", kJedes}, {"AND", kJedes},
+        {"OR", kJedes}, {"XOR", kJedes}, {"SUMPRODUCT", kJedes}, {"CONCAT", kJedes}, {"ROW", kJedes},
+        {"COLUMN", kJedes}, {"ROWS", kJedes}, {"COLUMNS", kJedes}, {"TRANSPOSE", kJedes},
+        {"COUNTIF", 1u}, {"SUMIF", 1u | 4u}, {"AVERAGEIF", 1u | 4u}, {"INDEX", 1u}, {"MATCH", 2u},
+        {"VLOOKUP", 2u}, {"HLOOKUP", 2u}, {"LOOKUP", 2u | 4u}, {"OFFSET", 1u},
+        {"CHOOSE", ~1u}, // the values chosen among stay as they are
+    };
+    const std::string_view name = f.name;
+    if (name == "SUMIFS") return i == 0 || i % 2 == 1; // sum block, then blocks before their criteria
+    if (name == "COUNTIFS") return i % 2 == 0;
+    auto it = stellen.find(name);
+    if (it == stellen.end()) return false;
+    return i >= 32 ? (it->second >> 31) & 1u : (it->second >> i) & 1u;
+}
+
+// A function in an array formula: the arguments that take one value are
+// computed first; when one of them is an array, the function is computed
+// for each element, each array spread over the largest of them.
+EW feldweise(const Funktionseintrag& f, const Knoten& k, Ktx& x) {
+    const size_t n = k.kinder.size();
+    std::vector<std::optional<EW>> werte(n);
+    int32_t mz = 1, ms = 1;
+    bool feld = false;
+    for (size_t i = 0; i < n; ++i) {
+        if (k.kinder[i]->art == Art::Fehlt || nimmtFeld(f, i)) continue;
+        EW v = wert(*k.kinder[i], x);
+        if (istFeld(v)) {
+            v = matrixAus(v);
+            feld = true;
+            mz = std::max(mz, v.mz);
+            ms = std::max(ms, v.ms);
+        }
+        werte[i] = std::move(v);
+    }
+    if (!feld) {
+        Args a{k, x, &werte};
+        return f.rechne(a);
+    }
+    if (static_cast<double>(mz) * ms > kMaxFeldWerte) return fehlerFeld(FehlerCode::Wert);
+    EW m;
+    m.t = EW::Mat;
+    m.mz = mz;
+    m.ms = ms;
+    m.m = std::make_shared<std::vector<EW>>();
+    m.m->reserve(static_cast<size_t>(mz) * static_cast<size_t>(ms));
+    std::vector<std::optional<EW>> einzeln(n);
+    for (int32_t i = 0; i < mz; ++i)
+        for (int32_t j = 0; j < ms; ++j) {
+            for (size_t p = 0; p < n; ++p)
+                if (werte[p]) einzeln[p] = element(*werte[p], i, j);
+            Args a{k, x, &einzeln};
+            EW r = f.rechne(a);
+            m.m->push_back(begrenzt(istFeld(r) ? element(r, i, j) : std::move(r)));
+        }
+    return m;
+}
+
+} // namespace
+
 EW funktion(const Knoten& k, Ktx& x) {
     const Funktionseintrag* f = k.funktion;
     if (!f) return EW::fehler(FehlerCode::Name);
     Args a{k, x};
     if (a.n() < f->mindestens || (f->hoechstens != kBeliebigViele && a.n() > f->hoechstens))
         return EW::fehler(FehlerCode::Wert);
+    if (x.matrix && a.n() > 0) return feldweise(*f, k, x);
     return f->rechne(a);
 }
 
@@ -765,6 +863,7 @@ using namespace rechnen;
 namespace rechnen {
 
 void speichere(BlattDaten& b, FormelZelle& f, EW r);
+void berechneMatrix(BlattDaten& b, int32_t idx);
 
 void berechneIntern(BlattDaten& b, int32_t idx) {
     auto& f = b.formeln[static_cast<size_t>(idx)];
@@ -781,6 +880,10 @@ void berechneIntern(BlattDaten& b, int32_t idx) {
             --gTiefe;
         }
     };
+    if (f.istMatrix()) {
+        berechneMatrix(b, idx);
+        return;
+    }
     Ktx x{&b, f.zeile, f.spalte};
     EW r;
     {
@@ -794,6 +897,51 @@ void berechneIntern(BlattDaten& b, int32_t idx) {
         }
     }
     speichere(b, f, std::move(r));
+}
+
+// An array formula: computed once with array semantics from its first
+// cell; every cell of its block takes its element of the result.
+void berechneMatrix(BlattDaten& b, int32_t idx) {
+    const FormelZelle& f0 = b.formeln[static_cast<size_t>(idx)];
+    const auto ausdruck = f0.ausdruck;
+    const int32_t z1 = f0.feldZ1, s1 = f0.feldS1, z2 = f0.feldZ2, s2 = f0.feldS2;
+    // the cells of the block that still hold this formula
+    std::vector<int32_t> glieder;
+    for (int32_t z = z1; z <= z2; ++z)
+        for (int32_t s = s1; s <= s2; ++s) {
+            const Zelle* c = b.finde(z, s);
+            if (!c || c->formel < 0) continue;
+            const auto& g = b.formeln[static_cast<size_t>(c->formel)];
+            if (g.ausdruck == ausdruck && g.feldZ1 == z1 && g.feldS1 == s1) glieder.push_back(c->formel);
+        }
+    struct Wache {
+        BlattDaten& b;
+        const std::vector<int32_t>& g;
+        Wache(BlattDaten& bb, const std::vector<int32_t>& gg) : b(bb), g(gg) {
+            for (int32_t i : g) b.formeln[static_cast<size_t>(i)].rechnet = true;
+            ++gTiefe;
+        }
+        ~Wache() {
+            for (int32_t i : g) b.formeln[static_cast<size_t>(i)].rechnet = false;
+            --gTiefe;
+        }
+    };
+    Ktx x{&b, z1, s1};
+    x.matrix = true;
+    EW r;
+    {
+        Wache w(b, glieder);
+        try {
+            r = wert(*ausdruck, x);
+            if (r.t == EW::Ref && !r.einzeln()) r = matrixAus(r);
+        } catch (const std::exception&) {
+            r = EW::fehler(FehlerCode::Wert);
+        }
+    }
+    for (int32_t i : glieder) {
+        FormelZelle& g = b.formeln[static_cast<size_t>(i)];
+        speichere(b, g, element(r, g.zeile - z1, g.spalte - s1));
+    }
 }
 
 } // namespace rechnen

@@ -146,7 +146,28 @@ private:
             Ebene e(*this);
             return vorzeichen();
         }
-        return bereich();
+        return schnitt();
+    }
+    // The intersection of references: a blank between two of them
+    // ("A1:C3 B2:D4").
+    static bool kannBezugSein(const Knoten& k) {
+        return k.art == Art::Bezug || k.art == Art::Name || k.art == Art::Klammer || k.art == Art::Funktion ||
+               (k.art == Art::Binaer && (k.op == Op::Bereich || k.op == Op::Schnitt));
+    }
+    KnotenPtr schnitt() {
+        auto l = bereich();
+        for (;;) {
+            if (!leerBei(pos_) || !kannBezugSein(*l)) return l;
+            size_t q = pos_;
+            while (leerBei(q)) ++q;
+            if (q >= t_.size()) return l;
+            char c = t_[q];
+            if (!(istBuchstabe(c) || c == '$' || c == '\'' || c == '(' || c == '_' || istZiffer(c))) return l;
+            pos_ = q;
+            auto r = bereich();
+            if (!kannBezugSein(*r)) syntaxFehler(t_, "ein Leerzeichen verbindet nur Bezüge");
+            l = binaer(Op::Schnitt, std::move(l), std::move(r));
+        }
     }
     KnotenPtr vorzeichen() {
         if (nimm('-')) {
@@ -161,7 +182,7 @@ private:
             k->kinder.push_back(unaer());
             return k;
         }
-        return bereich();
+        return schnitt();
     }
     // Operands of ":" are references (or what gives one); a blank on either
     // side of it is not part of a range.
@@ -600,7 +621,7 @@ void drucke(const Knoten& k, const BlattDaten& blatt, int32_t zeile, int32_t spa
         o += ')';
         break;
     case Art::Binaer: {
-        static const char* ops[] = {"+", "-", "*", "/", "^", "&", "=", "<>", "<", "<=", ">", ">=", ":"};
+        static const char* ops[] = {"+", "-", "*", "/", "^", "&", "=", "<>", "<", "<=", ">", ">=", ":", " "};
         drucke(*k.kinder[0], blatt, zeile, spalte, o, datei);
         o += ops[static_cast<int>(k.op)];
         drucke(*k.kinder[1], blatt, zeile, spalte, o, datei);

@@ -31,7 +31,7 @@ enum class Art : uint8_t {
     Name,      // a defined name (text) standing for kinder[0]
 };
 
-enum class Op : uint8_t { Plus, Minus, Mal, Durch, Hoch, Verkettung, Gleich, Ungleich, Kleiner, KleinerGleich, Groesser, GroesserGleich, Bereich };
+enum class Op : uint8_t { Plus, Minus, Mal, Durch, Hoch, Verkettung, Gleich, Ungleich, Kleiner, KleinerGleich, Groesser, GroesserGleich, Bereich, Schnitt };
 
 struct RefTeil {
     int32_t zeile = 0, spalte = 0; // absolute value, or offset from the formula's cell

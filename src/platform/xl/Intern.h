@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -30,11 +31,20 @@ struct Zelle {
 static_assert(sizeof(Zelle) == 16);
 
 struct FormelZelle {
-    std::shared_ptr<const Knoten> ausdruck; // references relative to the cell
+    std::shared_ptr<const Knoten> ausdruck; // references relative to the cell (of an array formula: to its first cell)
     int32_t zeile = 0, spalte = 0;
+    // An array formula: the block it fills (feldZ1 0: an ordinary formula).
+    // Every cell of the block holds the same formula; it is computed once
+    // for the block, and each cell takes its element of the result.
+    int32_t feldZ1 = 0, feldS1 = 0, feldZ2 = 0, feldS2 = 0;
     uint64_t stand = 0;   // workbook state the cached value belongs to
     bool rechnet = false; // being computed (circular reference test)
     bool frei = false;
+    bool istMatrix() const { return feldZ1 != 0; }
+    bool istMatrixAnfang() const { return feldZ1 == zeile && feldS1 == spalte; }
+    // The cell the formula's relative references start from.
+    int32_t bezugZeile() const { return feldZ1 ? feldZ1 : zeile; }
+    int32_t bezugSpalte() const { return feldS1 ? feldS1 : spalte; }
 };
 
 // One row: the cells from column A on held densely while the row is
@@ -110,6 +120,18 @@ struct BlattDaten {
     void vergiss(int32_t z, int32_t s) {
         if (!roh.empty()) roh.erase(schluessel(z, s));
     }
+    // The block of cells a write is about to change: 1004 when it changes
+    // a part of an array formula's block only, as a spreadsheet program
+    // refuses it. A block that covers an array formula's whole block may
+    // replace it. While `schreibBlock` is set, the cells inside it pass.
+    void pruefeMatrixTeil(int32_t z1, int32_t s1, int32_t z2, int32_t s2) const;
+    struct Block {
+        int32_t z1 = 0, s1 = 0, z2 = 0, s2 = 0;
+    };
+    std::optional<Block> schreibBlock;
+    // Makes the cells of the block an array formula of `ausdruck` (its
+    // references relative to the block's first cell).
+    void setzeMatrix(std::shared_ptr<const Knoten> ausdruck, int32_t z1, int32_t s1, int32_t z2, int32_t s2);
 
     const Zelle* finde(int32_t z, int32_t s) const {
         if (z < 1 || static_cast<size_t>(z) > zeilen.size()) return nullptr;
@@ -138,6 +160,13 @@ struct DefName {
     std::string bezug;
 };
 
+// A formula of the file the engine cannot read: where it stands and why.
+struct UnlesbareFormel {
+    BlattDaten* blatt;
+    int32_t zeile, spalte;
+    std::string grund;
+};
+
 struct MappenDaten {
     Kern* kern = nullptr;
     Mappe* selbst = nullptr;
@@ -161,6 +190,8 @@ struct MappenDaten {
     bool datum1904 = false;
     uint64_t stand = 1; // grows with every write; formula values belong to one state
     std::vector<DefName> namen;
+    // Formulas of the file the engine could not read, in the order of the file.
+    std::vector<UnlesbareFormel> unlesbareFormeln;
     // The name as a formula of `blatt` sees it: its own sheet's first, then
     // the workbook's (case ignored); nullptr when there is none.
     const DefName* findeName(std::string_view name, const BlattDaten* blatt) const;

@@ -168,8 +168,10 @@ std::string zelleXml(const BlattDaten& d, const Zelle& c, int32_t z, int32_t s, 
     std::string o = "<c r=\"" + spaltenBuchstaben(s) + std::to_string(z) + "\"";
     if (stil) o += " s=\"" + std::to_string(stil) + "\"";
     auto text = [&]() -> const std::string& { return d.texte[static_cast<uint32_t>(c.zahl)]; };
-    if (c.formel >= 0) {
-        const auto& f = d.formeln[static_cast<size_t>(c.formel)];
+    const FormelZelle* f = c.formel >= 0 ? &d.formeln[static_cast<size_t>(c.formel)] : nullptr;
+    // a further cell of an array formula's block holds only its value
+    if (f && f->istMatrix() && !f->istMatrixAnfang()) f = nullptr;
+    if (f) {
         std::string v;
         switch (c.typ) {
         case WertTyp::Text: o += " t=\"str\""; xmlText(v, text()); break;
@@ -178,8 +180,12 @@ std::string zelleXml(const BlattDaten& d, const Zelle& c, int32_t z, int32_t s, 
         case WertTyp::Zahl: case WertTyp::Datum: v = dateiZahl(d, c); break;
         default: break;
         }
-        o += "><f>";
-        xmlText(o, formelText(*f.ausdruck, d, z, s, true));
+        o += "><f";
+        if (f->istMatrix())
+            o += " t=\"array\" ref=\"" + spaltenBuchstaben(f->feldS1) + std::to_string(f->feldZ1) + ":" +
+                 spaltenBuchstaben(f->feldS2) + std::to_string(f->feldZ2) + "\"";
+        o += '>';
+        xmlText(o, formelText(*f->ausdruck, d, z, s, true));
         o += "</f>";
         if (!v.empty()) o += "<v>" + v + "</v>";
         return o + "</c>";

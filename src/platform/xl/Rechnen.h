@@ -107,6 +107,7 @@ int vergleiche(const EW& a, const EW& b);
 EW binaerSkalar(Op op, const EW& l, const EW& r);
 EW elementweise(const EW& l, const EW& r, const std::function<EW(const EW&, const EW&)>& f);
 bool istFeld(const EW& e);
+EW element(const EW& feld, int32_t i, int32_t j);
 EW funktion(const Knoten& k, Ktx& x);
 double skaliert(double x, int n);
 double rundeExcel(double x, int n);
@@ -172,16 +173,22 @@ struct Feld {
 struct Args {
     const Knoten& k;
     Ktx& x;
+    // Values computed before the call (an element of an array in an array
+    // formula): where one is set it stands for the argument.
+    const std::vector<std::optional<EW>>* werte = nullptr;
     size_t n() const { return k.kinder.size(); }
     bool ausgelassen(size_t i) const { return i >= n(); }
     // left out or empty: no value to compute
     bool fehlt(size_t i) const { return i >= n() || k.kinder[i]->art == Art::Fehlt; }
-    EW roh(size_t i) const { return rechnen::wert(*k.kinder[i], x); }
-    EW wert(size_t i) const { return x.matrix ? skalar(roh(i), x) : skalarWert(*k.kinder[i], x); }
+    EW roh(size_t i) const {
+        if (werte && i < werte->size() && (*werte)[i]) return *(*werte)[i];
+        return rechnen::wert(*k.kinder[i], x);
+    }
+    EW wert(size_t i) const { return x.matrix || werte ? skalar(roh(i), x) : skalarWert(*k.kinder[i], x); }
     // number argument; false with error
     bool zahl(size_t i, double& z, EW& f) const {
         if (fehlt(i)) { z = 0; return true; }
-        if (!x.matrix && schnell(*k.kinder[i], x, z)) return true;
+        if (!x.matrix && !werte && schnell(*k.kinder[i], x, z)) return true;
         return alsZahl(wert(i), z, f);
     }
     bool text(size_t i, std::string& s, EW& f) const {

@@ -245,7 +245,8 @@ std::optional<RohZelle> Archiv::roh(pugi::xml_node n) const {
             break;
         }
     }
-    if (i >= text.size() || text[i - 1] == '/') return std::nullopt;
+    if (i >= text.size()) return std::nullopt;
+    if (text[i - 1] == '/') return RohZelle{weitereAttribute(n), {}};
     const std::string ende = std::string("</") + n.name() + ">";
     size_t e = text.find(ende, i + 1);
     if (e == std::string_view::npos) return std::nullopt;
@@ -326,6 +327,26 @@ bool leseAdresse(const char* a, int32_t& z, int32_t& s) {
     z = static_cast<int32_t>(zz);
     s = sp;
     return true;
+}
+
+std::string zelleAdresse(int32_t z, int32_t s) { return spaltenBuchstaben(s) + std::to_string(z); }
+
+// The block of an array formula: rows and columns, first to last.
+struct Feld {
+    int32_t z1, s1, z2, s2;
+};
+
+// The most cells the block of one array formula may have (one whole column).
+constexpr int64_t kMaxMatrixZellen = kMaxZeilen;
+
+// "C5:D7" or "C5" as a block; false for anything else or a block larger than kMaxMatrixZellen.
+bool leseBlock(const std::string& ref, Feld& f) {
+    auto p = ref.find(':');
+    std::string a = ref.substr(0, p), b = p == std::string::npos ? a : ref.substr(p + 1);
+    for (std::string* x : {&a, &b}) x->erase(std::remove(x->begin(), x->end(), '$'), x->end());
+    if (!leseAdresse(a.c_str(), f.z1, f.s1) || !leseAdresse(b.c_str(), f.z2, f.s2)) return false;
+    if (f.z2 < f.z1 || f.s2 < f.s1) return false;
+    return static_cast<int64_t>(f.z2 - f.z1 + 1) * (f.s2 - f.s1 + 1) <= kMaxMatrixZellen;
 }
 
 // ISO 8601 date/time ("2026-12-21T06:30:00") as a day number.
@@ -482,8 +503,12 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
         BlattDaten& d = *t.d;
         struct Geteilt {
             std::shared_ptr<const Knoten> ausdruck;
+            std::string grund; // of a shared formula that cannot be read
         };
         std::map<int, Geteilt> geteilte;
+        // array formulas, made once the sheet is read
+        std::vector<std::pair<std::shared_ptr<const Knoten>, Feld>> matrizen;
+        std::vector<Feld> unlesbareFelder;
         int32_t zeileLauf = 0;
         auto zeileLesen = [&](pugi::xml_node row) {
             int32_t z = row.attribute("r").as_int(zeileLauf + 1);
@@ -562,27 +587,67 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
                         zelle.zahl = (datum1904 && md.formatIstTag[zelle.format]) ? dn + k1904Versatz : dn;
                     }
                 }
-                if (!f) return;
-                std::string ft = f.attribute("t").as_string();
+                if (!f) {
+                    // a cell of the block of an array formula that cannot be read stays as it is
+                    for (const auto& u : unlesbareFelder)
+                        if (zz >= u.z1 && zz <= u.z2 && s >= u.s1 && s <= u.s2) {
+                            d.roh[BlattDaten::schluessel(zz, s)] = a.roh(c).value_or(RohZelle{});
+                            break;
+                        }
+                    return;
+                }
+                const std::string ft = f.attribute("t").as_string();
                 std::shared_ptr<const Knoten> ausdruck;
+                std::string grund; // why the formula cannot be read
                 const char* text = f.text().get();
+                Feld feld{zz, s, zz, s};
                 try {
                     if (ft == "shared") {
                         int si = f.attribute("si").as_int(-1);
                         if (*text) {
-                            ausdruck = parseFormel(text, d, zz, s);
-                            geteilte[si] = {ausdruck};
+                            try {
+                                ausdruck = parseFormel(text, d, zz, s);
+                            } catch (const Fehler& e) {
+                                geteilte[si] = {nullptr, e.beschreibung()};
+                                throw;
+                            }
+                            geteilte[si] = {ausdruck, {}};
+                        } else if (auto it = geteilte.find(si); it != geteilte.end()) {
+                            ausdruck = it->second.ausdruck;
+                            grund = it->second.grund;
                         } else {
-                            auto it = geteilte.find(si);
-                            if (it != geteilte.end()) ausdruck = it->second.ausdruck;
+                            grund = "sie nimmt eine gemeinsame Formel auf, die in der Datei fehlt.";
                         }
+                    } else if (ft == "array") {
+                        if (!leseBlock(f.attribute("ref").as_string(zelleAdresse(zz, s).c_str()), feld) || feld.z1 != zz ||
+                            feld.s1 != s)
+                            grund = "ihr Bereich \"" + std::string(f.attribute("ref").as_string()) + "\" ist ungültig.";
+                        else if (*text) ausdruck = parseFormel(text, d, zz, s);
+                    } else if (!ft.empty() && ft != "normal") {
+                        grund = "Formeln der Art \"" + ft + "\" berechnet die Tabellenberechnung nicht.";
                     } else if (*text) {
                         ausdruck = parseFormel(text, d, zz, s);
                     }
-                } catch (const Fehler&) {
-                    ausdruck.reset(); // a formula we cannot read keeps its last value
+                    if (!ausdruck && grund.empty()) grund = "sie ist leer.";
+                } catch (const Fehler& e) {
+                    ausdruck.reset();
+                    grund = e.beschreibung();
                 }
-                if (!ausdruck) return;
+                if (!ausdruck) {
+                    // Kept in the file as it stands; in the engine an error, never its last value.
+                    d.roh[BlattDaten::schluessel(zz, s)] = a.roh(c).value_or(RohZelle{});
+                    auto k = std::make_shared<Knoten>();
+                    k->art = Art::Fehler;
+                    k->fehler = FehlerCode::Name;
+                    k->text = text;
+                    ausdruck = std::move(k);
+                    md.unlesbareFormeln.push_back({t.d, zz, s, grund});
+                    if (ft == "array") unlesbareFelder.push_back(feld);
+                }
+                if (ft == "array") {
+                    matrizen.push_back({ausdruck, feld});
+                    return;
+                }
                 int32_t idx = static_cast<int32_t>(d.formeln.size());
                 FormelZelle fz;
                 fz.ausdruck = std::move(ausdruck);
@@ -595,6 +660,7 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
         };
         std::string vorspann;
         a.elemente(t.teil, "sheetData", "row", zeileLesen, &vorspann);
+        for (const auto& [ausdruck, feld] : matrizen) d.setzeMatrix(ausdruck, feld.z1, feld.s1, feld.z2, feld.s2);
         // column styles (<cols> stands before the cells)
         size_t c0 = elementName(vorspann, "cols");
         size_t c1 = c0 == std::string::npos ? c0 : vorspann.find("cols>", c0 + 4);

@@ -258,8 +258,24 @@ void schreibeNeu(const std::string& pfad, const fs::path& tmp, const MappenDaten
                 auto col = static_cast<lxw_col_t>(si);
                 lxw_format* fmt = s.format(c.format);
                 lxw_error e = LXW_NO_ERROR;
-                if (c.formel >= 0) {
-                    const auto& f = d.formeln[static_cast<size_t>(c.formel)];
+                const FormelZelle* fz = c.formel >= 0 ? &d.formeln[static_cast<size_t>(c.formel)] : nullptr;
+                // a further cell of an array formula's block holds only its value; an
+                // error there is left to the spreadsheet program that computes the block
+                const bool glied = fz && fz->istMatrix() && !fz->istMatrixAnfang();
+                if (glied) fz = nullptr;
+                const bool ohneWert = glied && c.typ == WertTyp::Fehler;
+                if (ohneWert) {
+                    if (fmt) e = worksheet_write_blank(ws, r, col, fmt);
+                } else if (fz && fz->istMatrix()) {
+                    const auto& f = *fz;
+                    std::string text = "{=";
+                    text += formelText(*f.ausdruck, d, f.zeile, f.spalte, true);
+                    text += '}';
+                    e = worksheet_write_array_formula_num(ws, r, col, static_cast<lxw_row_t>(f.feldZ2 - 1),
+                                                          static_cast<lxw_col_t>(f.feldS2 - 1), text.c_str(), fmt,
+                                                          c.typ == WertTyp::Zahl ? c.zahl : 0);
+                } else if (fz) {
+                    const auto& f = *fz;
                     std::string text = "=";
                     text += formelText(*f.ausdruck, d, static_cast<int32_t>(zi + 1), static_cast<int32_t>(si + 1), true);
                     if (c.typ == WertTyp::Text)
@@ -295,7 +311,7 @@ void schreibeNeu(const std::string& pfad, const fs::path& tmp, const MappenDaten
                 if (e != LXW_NO_ERROR) schreibFehler(pfad, grundAuf(e, 0) + ".");
                 // an empty text without format writes no cell
                 bool leererText = c.formel < 0 && c.typ == WertTyp::Text && d.texte[static_cast<uint32_t>(c.zahl)].empty();
-                geschrieben = geschrieben || fmt || (c.typ != WertTyp::Leer && !leererText) || c.formel >= 0;
+                geschrieben = geschrieben || fmt || (!ohneWert && ((c.typ != WertTyp::Leer && !leererText) || c.formel >= 0));
             });
             if (geschrieben) ++zeilenZahl;
         }

@@ -5,6 +5,7 @@
 #include "platform/db/Verbindung.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tembra {
 
@@ -34,6 +35,11 @@ std::vector<FilterTerm> baueFilter(const std::vector<ListenSpalte>& spalten,
         if (spalten[i].art == SpaltenArt::Text) {
             term.enthaelt = true;
             term.text = t;
+            terme.push_back(term);
+        } else if (auto tag = spalten[i].art == SpaltenArt::Datum ? konv::leseDatum(konv::trimme(t)) : std::nullopt) {
+            // A date typed as the grid shows it finds that day; with a time, that moment.
+            term.zahl = *tag;
+            term.ganzerTag = *tag == std::floor(*tag);
             terme.push_back(term);
         } else if (auto z = konv::leseZahl(t)) {
             // The number is the text with every "," read as ".", so "12.5"
@@ -106,7 +112,7 @@ bool ListenSatz::passt(int lz, const std::vector<FilterTerm>& terme) const {
             if (std::holds_alternative<std::string>(w)) {
                 auto z = konv::leseZahl(std::get<std::string>(w));
                 if (!z || *z != t.zahl) return false;
-            } else if (alsZahl(w) != t.zahl) {
+            } else if (t.ganzerTag ? std::floor(alsZahl(w)) != t.zahl : alsZahl(w) != t.zahl) {
                 return false;
             }
         }

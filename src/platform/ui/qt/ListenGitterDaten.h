@@ -35,18 +35,21 @@ double alsZahl(const ListenWert& w);
 std::string alsText(const ListenWert& w);
 
 // One term of a filter: the field shown in column `spalte` contains `text`
-// (text fields, without regard to letter case), or equals `zahl`.
+// (text fields, without regard to letter case), or equals `zahl`, or, with
+// `ganzerTag`, lies on the day numbered `zahl` (whatever its time).
 struct FilterTerm {
     int spalte = 0;
     bool enthaelt = false;
     std::string text;
     double zahl = 0;
+    bool ganzerTag = false;
 };
 
 // The terms for the filter boxes' texts (one text per column, in column
-// order): a text column gives a "contains" term, any other column a term
-// only when its text reads as a number (German form, "12,5"); empty texts
-// and other texts give nothing.
+// order): a text column gives a "contains" term; a date column a day term
+// when its text reads as a date as the grid shows it ("01.01.2020"); any
+// other column a term only when its text reads as a number (German form,
+// "12,5"); empty texts and other texts give nothing.
 std::vector<FilterTerm> baueFilter(const std::vector<ListenSpalte>& spalten,
                                    const std::vector<std::string>& texte);
 

@@ -247,6 +247,22 @@ EW ausdehnung(Args& a, Variante fn) {
 EW fnROWS(Args& a) { return ausdehnung(a, V_ROWS); }
 EW fnCOLUMNS(Args& a) { return ausdehnung(a, V_COLUMNS); }
 
+EW fnTRANSPOSE(Args& a) {
+    EW r = a.roh(0);
+    if (r.istFehler()) return r;
+    const EW m = matrixAus(r);
+    if (m.t != EW::Mat) return m;
+    EW t;
+    t.t = EW::Mat;
+    t.mz = m.ms;
+    t.ms = m.mz;
+    t.m = std::make_shared<std::vector<EW>>();
+    t.m->reserve(m.m->size());
+    for (int32_t i = 0; i < t.mz; ++i)
+        for (int32_t j = 0; j < t.ms; ++j) t.m->push_back((*m.m)[static_cast<size_t>(j) * static_cast<size_t>(m.ms) + static_cast<size_t>(i)]);
+    return t;
+}
+
 EW fnOFFSET(Args& a) {
     EW f;
     double z1 = 0, z2 = 0;
@@ -291,6 +307,7 @@ const std::vector<Funktionseintrag>& nachschlagenFunktionen() {
         {"ROWS", 1, 1, fnROWS, Schnellweg::Keiner, kNichtSpaltenweise},
         {"COLUMNS", 1, 1, fnCOLUMNS},
         {"OFFSET", 3, 5, fnOFFSET, Schnellweg::Keiner, kNichtSpaltenweise},
+        {"TRANSPOSE", 1, 1, fnTRANSPOSE, Schnellweg::Keiner, kNichtSpaltenweise},
     };
     return tabelle;
 }
