@@ -86,7 +86,7 @@ void gibExcelFreiEcht() {
 bool starteKompaktierungEcht(const std::string& datenPfad) {
     const std::string tool = QCoreApplication::applicationDirPath().toStdString() + "/tembra-kompaktieren";
     try {
-        starteProgramm(tool, {datenPfad}, datenPfad);
+        starteProgramm(tool, {"--", datenPfad}, datenPfad); // "--": a folder beginning with "-" is no option
         return true;
     } catch (const Fehler&) {
         return false;

@@ -137,6 +137,8 @@ frmPrognoseStrt::frmPrognoseStrt(QWidget* parent) : QWidget(parent) {
                                new QTableWidgetItem(QString::fromStdString(gruppen_->wert(z, s).alsTextOderLeer())));
         if (grid_->rowCount() > 0) grid_->setCurrentCell(0, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
+    // The highlighted first group is the chosen one: its count shows from the start.
+    if (grid_->rowCount() > 0) grdGruppen_Click();
     const double heute = konv::heute();
     for (int k = 0; k < 2; ++k) {
         const QSignalBlocker still(kal_[static_cast<std::size_t>(k)]);

@@ -5,18 +5,19 @@
 #include "lademodelle/Lademodellbau.h"
 
 #include "platform/core/Fehler.h"
+#include "platform/os/Werkzeugaufruf.h"
 
-#include <cstring>
 #include <iostream>
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::cerr << "Aufruf: lademodelle <Ordner> [--fehlmodelle]\n";
-        return 2;
-    }
-    const bool fehl = argc > 2 && std::strcmp(argv[2], "--fehlmodelle") == 0;
+    const tembra::os::Werkzeug werkzeug{
+        "lademodelle", "<Ordner>", "Schreibt die Beispiel-Lademodelle in den Ordner.",
+        {{"--fehlmodelle", "schreibt auch die fehlerhaften Modelle, eines je Fehler der Lademodellprüfung"}}};
+    tembra::os::Werkzeugaufruf aufruf;
+    if (auto ende = tembra::os::leseWerkzeugaufruf(werkzeug, argc, argv, aufruf)) return *ende;
+    const bool fehl = aufruf.optionen.count("--fehlmodelle") > 0;
     try {
-        for (const auto& m : tembra::lademodellbau::schreibeBeispielmodelle(argv[1], fehl))
+        for (const auto& m : tembra::lademodellbau::schreibeBeispielmodelle(aufruf.woerter[0], fehl))
             std::cout << m.name << ".xlsx\t" << m.parameterListe() << "\n";
     } catch (const tembra::Fehler& f) {
         std::cerr << f.anzeige() << "\n";

@@ -72,6 +72,31 @@ TEST_F(PrognoseStrt, LoadsGroupsAndTodaysDates) {
     EXPECT_FALSE(f.TabStrip1()->isHidden());
 }
 
+// At opening the first group is highlighted, and the count is its count.
+TEST_F(PrognoseStrt, TheOpeningCountBelongsToTheHighlightedGroup) {
+    struct Fall {
+        const char* name;
+        const char* weitereMitglieder; // added to the first listed group (Plan, id 3)
+        const char* anzahl;
+    };
+    for (const Fall& fall : {Fall{"ein Mitglied", "", "1"}, Fall{"drei Mitglieder", "(3, 15), (3, 16)", "3"}}) {
+        SCOPED_TRACE(fall.name);
+        if (*fall.weitereMitglieder)
+            gDBVerbindung.execute(std::string("insert into KGruppenLs (Gruppe, Kunde) values ") + fall.weitereMitglieder);
+        frmPrognoseStrt f;
+        ASSERT_TRUE(f.grdGruppen()->selectionModel()->isRowSelected(0, {}));
+        EXPECT_EQ(f.grdGruppen()->currentRow(), 0);
+        EXPECT_EQ(f.Label5()->text(), fall.anzahl);
+        EXPECT_EQ(f.idListe(), (std::vector<int32_t>{1, 3}));
+    }
+    // No group at all: nothing highlighted, the design's 0.
+    gDBVerbindung.execute("delete from KGruppenLs");
+    gDBVerbindung.execute("delete from KGruppen");
+    frmPrognoseStrt leer;
+    EXPECT_TRUE(leer.grdGruppen()->selectedRanges().isEmpty());
+    EXPECT_EQ(leer.Label5()->text(), "0");
+}
+
 TEST_F(PrognoseStrt, MemberCountCountsMembershipRowsInTopDownOrder) {
     frmPrognoseStrt f;
     waehle(f, 2, 1); // Beta and Alpha, selected upwards
