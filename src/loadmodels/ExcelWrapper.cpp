@@ -133,7 +133,7 @@ void ExcelWrapper::findeOderOeffne(const std::string& modellName) {
     // A name that would leave the models folder is never opened: it reads as a missing file.
     if (!datei && !lademodell::istModellName(modellName))
         throw Fehler(kDateiNichtGefunden, "Datei nicht gefunden: " + lademodell::lademodellPfad(modellName), "ExcelWrapper");
-    setzeAktuelleMappe(anwendung().oeffne(datei ? *datei : lademodell::lademodellPfad(modellName)));
+    setzeAktuelleMappe(lademodell::oeffneLademodell(anwendung(), datei ? *datei : lademodell::lademodellPfad(modellName)));
 }
 
 void ExcelWrapper::setzeAktuelleMappe(xl::MappeRef mappe) {

@@ -50,4 +50,15 @@ std::optional<std::string> findeLademodellDatei(const std::string& modellName) {
     return datei->string();
 }
 
+xl::MappeRef oeffneLademodell(xl::Anwendung& app, const std::string& pfad) {
+    xl::MappeRef mappe = app.oeffne(pfad);
+    try {
+        mappe->pruefeFormeln();
+    } catch (...) {
+        try { mappe->schliessen(false); } catch (...) {}
+        throw;
+    }
+    return mappe;
+}
+
 } // namespace tembra::lademodell

@@ -1,5 +1,6 @@
 #include "loadmodels/Lademodellpruefung.h"
 
+#include "loadmodels/Lademodelldateien.h"
 #include "loadmodels/Zellwerte.h"
 #include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
@@ -218,7 +219,7 @@ std::string pruefeLademodellDatei(const std::string& pfad, int16_t& typ) {
     // A spreadsheet application of its own: the check reads its own copy of
     // the workbook and never meets the workbooks the evaluation keeps open.
     xl::Anwendung app;
-    xl::MappeRef mappe = app.oeffne(pfad);
+    xl::MappeRef mappe = lademodell::oeffneLademodell(app, pfad);
     int16_t code = kPruefungOK;
     try {
         code = pruefeLademodellBlatt(*mappe->blatt(1), typ);

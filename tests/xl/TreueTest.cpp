@@ -5,6 +5,7 @@
 #include "platform/core/Konvertierung.h"
 #include "platform/xl/Anwendung.h"
 #include "testhilfe/Ordner.h"
+#include "testhilfe/UnlesbareFormeln.h"
 
 #include "LibreOfficeHilfe.h"
 #include "PaketTeile.h"
@@ -98,4 +99,49 @@ TEST(XlTreue, ZehnmalGespeichertBleibenTexteUndDaten) {
     const std::string sst = test::teile(lo.pfad("aus/treu.xlsx"))["xl/sharedStrings.xml"];
     for (const char* lauf : {">Rei</t>", ">ch</t>", ">kursiv</t>", "> normal</t>"})
         EXPECT_NE(sst.find(lauf), std::string::npos) << lauf << " in " << sst;
+}
+
+// A template with a formula the engine cannot read: the program writes
+// into it, the formula stays in the file as it stood (text and last
+// value), and what depends on it computes to an error, never that value.
+TEST(XlTreue, UnlesbareFormelBleibtUndGibtFehler) {
+    test::TempOrdner t("xl_unlesbar");
+    int i = 0;
+    for (const auto& f : test::unlesbareFormeln()) {
+        SCOPED_TRACE(f.was);
+        const std::string datei = t.datei("vorlage" + std::to_string(++i) + ".xlsx");
+        const std::string b2 = "<c r=\"B2\"><f>" + f.text + "</f><v>42</v></c>";
+        const std::string d2 = "<c r=\"D2\"><f t=\"array\" ref=\"D2:D3\">" + f.text + "</f><v>1</v></c>";
+        const std::string d3 = "<c r=\"D3\"><v>2</v></c>";
+        test::schreibeMappe(datei, "<row r=\"2\">" + b2 + "<c r=\"C2\"><f>B2*2</f><v>84</v></c>" + d2 + "</row><row r=\"3\">" +
+                                       d3 + "<c r=\"E3\"><f>D3+1</f><v>3</v></c></row>");
+        Anwendung app;
+        auto m = app.oeffne(datei);
+        auto b = m->blatt(1);
+        EXPECT_EQ(b->wert(2, 3), Wert::fehler(FehlerCode::Name));
+        EXPECT_EQ(b->wert(3, 5), Wert::fehler(FehlerCode::Name));
+        try {
+            m->pruefeFormeln();
+            ADD_FAILURE() << "no error";
+        } catch (const Fehler& e) {
+            EXPECT_EQ(e.nummer(), kAnwendungsFehler);
+            EXPECT_NE(e.beschreibung().find("\"Tabelle1\" enthält in Zelle B2"), std::string::npos) << e.beschreibung();
+        }
+        b->setzeWert(1, 1, 5.0);
+        m->speichern();
+        const auto xml = test::teile(datei)["xl/worksheets/sheet1.xml"];
+        EXPECT_EQ(zellXml(xml, "B2"), b2);
+        EXPECT_EQ(zellXml(xml, "D2"), d2);
+        EXPECT_EQ(zellXml(xml, "D3"), d3);
+        EXPECT_NE(zellXml(xml, "C2").find("<v>#NAME?</v>"), std::string::npos) << zellXml(xml, "C2");
+        // once the program writes the cell, it holds what the program wrote; the array formula is next
+        b->setzeWert(2, 2, 1.0);
+        EXPECT_EQ(b->wert(2, 3), Wert(2.0));
+        try {
+            m->pruefeFormeln();
+            ADD_FAILURE() << "no error";
+        } catch (const Fehler& e) {
+            EXPECT_NE(e.beschreibung().find("in Zelle D2"), std::string::npos) << e.beschreibung();
+        }
+    }
 }
