@@ -3,6 +3,7 @@
 // faults the runs must not have.
 #include "Laufdaten.h"
 
+#include "engine/PrognoseMachen.h"
 #include "engine/Prognosen.h"
 #include "engine/KundenTagesPrognose.h"
 #include "engine/PrognosenDaten.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <fstream>
@@ -35,10 +37,12 @@ public:
     void ereignisseVerarbeiten() override {
         ++pausen;
         if (beiPause && pausen == ausloesen) beiPause();
+        if (beiJederPause) beiJederPause();
     }
     long pausen = 0;
     long ausloesen = -1;
     std::function<void()> beiPause;
+    std::function<void()> beiJederPause;
 };
 
 double zahl(const std::string& sql) {
@@ -474,6 +478,43 @@ TEST_F(LaufTest, FehlgeschlagenesSchreibenBeendetDenLaufUndLaesstFensterAenderun
         Prognosen::starteKundenPrognose(kunden, kErster, kErster + 4, "");
         EXPECT_EQ(zahl("select count(*) from Prognose where gid=0"), 6 * 7);
     }
+}
+
+// A large group run keeps the write-ahead log within its bound while it
+// writes (it is copied back into the file and starts over: no read stays
+// open across days) and leaves it empty at its end.
+TEST_F(LaufTest, DasLogBleibtImGruppenlaufBegrenztUndIstDanachLeer) {
+    const int tage = 200, anzahl = 700;
+    daten_.schreibeWetter(kErster - 10, kErster + tage + 5);
+    std::vector<int32_t> kunden;
+    {
+        db::Transaktion t(gDBVerbindung);
+        for (int i = 0; i < anzahl; ++i) kunden.push_back(daten_.kunde({1, 10.0 + i % 5, 1, "Speicher_Fest", 2}));
+        t.commit();
+    }
+    int32_t g = 0;
+    {
+        db::Transaktion t(gDBVerbindung);
+        g = daten_.gruppe("Gross", kunden, false);
+        t.commit();
+    }
+    const fs::path log = gDatenPfad + "data.ypr-wal";
+    uintmax_t spitze = 0;
+    dialoge_.beiJederPause = [&] {
+        if (dialoge_.pausen % 200 != 0) return;
+        std::error_code ec;
+        spitze = std::max<uintmax_t>(spitze, fs::file_size(log, ec));
+    };
+    double first = kErster, last = kErster + tage - 1;
+    PrognoseMachen::starteGruppenPrognose(liste({g}), first, last);
+    dialoge_.beiJederPause = nullptr;
+    EXPECT_EQ(zahl("select count(*) from Prognose where gid=" + std::to_string(g)), anzahl * (tage + 2.0));
+    // More was written than the bound: the log must have started over.
+    EXPECT_GT(zahl("pragma page_count") * zahl("pragma page_size"), 64.0 * 1024 * 1024);
+    EXPECT_GT(spitze, 0u);
+    EXPECT_LT(spitze, 64u * 1024 * 1024);
+    std::error_code ec;
+    EXPECT_EQ(fs::file_size(log, ec), 0u);
 }
 
 TEST_F(LaufTest, FahrplanSpeichernAufgebenBeendetDenLauf) {

@@ -532,3 +532,84 @@ TEST_F(Passform, EnterOnAFocusedButtonPressesThatButton) {
         QCoreApplication::processEvents();
     }
 }
+
+namespace {
+
+// The controls Tab reaches in a window, in the order of its focus chain.
+std::vector<QWidget*> tabFolge(QWidget* fenster) {
+    std::vector<QWidget*> folge;
+    for (QWidget* w = fenster->nextInFocusChain(); w && w != fenster; w = w->nextInFocusChain()) {
+        if (!fenster->isAncestorOf(w) || !w->isVisibleTo(fenster) || !w->isEnabled() ||
+            !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+            continue;
+        if (std::find(folge.begin(), folge.end(), w) != folge.end()) break;
+        folge.push_back(w);
+    }
+    return folge;
+}
+
+// Where a control lies in its window.
+QRect ortIn(const QWidget* w, const QWidget* fenster) {
+    return QRect(w->mapTo(fenster, QPoint(0, 0)), w->size());
+}
+
+// True when b comes before a on the screen: b's row lies above a's, or the
+// two share a row (their heights overlap) and b stands left of a. Controls
+// in different panes (a list's pane beside a column of buttons) are placed
+// by their panes: the children of the innermost widget holding both.
+bool kommtVorher(const QWidget* a, const QWidget* b) {
+    const QWidget* gemeinsam = a->parentWidget();
+    while (gemeinsam && !gemeinsam->isAncestorOf(b)) gemeinsam = gemeinsam->parentWidget();
+    auto stufe = [gemeinsam](const QWidget* w) {
+        while (w->parentWidget() != gemeinsam) w = w->parentWidget();
+        return w->geometry();
+    };
+    const QRect ra = stufe(a), rb = stufe(b);
+    if (ra == rb) return false;
+    const bool eineZeile = ra.top() <= rb.bottom() && rb.top() <= ra.bottom();
+    if (!eineZeile) return rb.top() < ra.top();
+    return rb.left() < ra.left();
+}
+
+} // namespace
+
+// Tab follows the screen: from each control the focus chain goes on to a
+// control below it, or to one right of it in the same row. One line per
+// window and step against it.
+TEST_F(Passform, TabFollowsTheScreenTopToBottomAndLeftToRight) {
+    std::string alle;
+    for (const auto& f : fenster()) {
+        QWidget* w = f.oeffne();
+        if (!w) continue;
+        QCoreApplication::processEvents();
+        const auto folge = tabFolge(w);
+        auto name = [](const QWidget* x) {
+            QString t = x->objectName().isEmpty() ? QString(x->metaObject()->className()) : x->objectName();
+            return t.toStdString();
+        };
+        // The chain is a ring: one step back to the top (from the last
+        // control to the first) belongs to it, any other is against the screen.
+        std::vector<std::string> zurueck;
+        for (std::size_t i = 0; i < folge.size() && folge.size() > 1; ++i) {
+            QWidget* von = folge[i];
+            QWidget* nach = folge[(i + 1) % folge.size()];
+            const QRect a = ortIn(von, w), b = ortIn(nach, w);
+            if (kommtVorher(von, nach))
+                zurueck.push_back(std::string("\n  ") + f.name + ": " + name(von) + " " + rechteck(a) + " -> " +
+                                  name(nach) + " " + rechteck(b));
+        }
+        if (zurueck.size() > 1)
+            for (const auto& z : zurueck) alle += z;
+        if (w != haupt.get()) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
+            else if (w->testAttribute(Qt::WA_DeleteOnClose)) w->close();
+            else w->hide();
+        }
+        qt->entladeFortschritt();
+        qt->entladePrognoseFortschritt();
+        qt->entladeImportstatus();
+        gOptionen.mnuOptLPG.Checked = false;
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(alle.empty()) << "Tab gegen den Bildschirm:" << alle;
+}

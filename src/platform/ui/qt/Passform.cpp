@@ -1,6 +1,9 @@
 #include "platform/ui/qt/Passform.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QAbstractSpinBox>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -350,6 +353,48 @@ void passeAn(QWidget* fenster) {
         }
     }
     fenster->setProperty("passformTiefe", tiefe);
+    if (tiefe == 0) ordneTabFolge(fenster);
+}
+
+namespace {
+// Composite widgets of Qt keep the order of their parts as Qt gives it.
+bool istZusammengesetzt(const QWidget* w) {
+    return qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QCalendarWidget*>(w) ||
+           qobject_cast<const QTabBar*>(w) || qobject_cast<const QMdiSubWindow*>(w);
+}
+
+// The controls inside `eltern` in screen order: its children row by row,
+// each row from left to right, a container's controls in its place.
+void sammleTabFolge(QWidget* eltern, std::vector<QWidget*>& folge) {
+    std::vector<QWidget*> kinder;
+    for (QObject* o : eltern->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow()) kinder.push_back(w);
+    std::stable_sort(kinder.begin(), kinder.end(), [](const QWidget* a, const QWidget* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    // A child whose middle lies within the height of a row's first child stands in that row.
+    for (std::size_t i = 0; i < kinder.size();) {
+        const QRect kopf = kinder[i]->geometry();
+        std::size_t j = i + 1;
+        while (j < kinder.size() && kinder[j]->geometry().center().y() <= kopf.bottom()) ++j;
+        std::stable_sort(kinder.begin() + static_cast<std::ptrdiff_t>(i),
+                         kinder.begin() + static_cast<std::ptrdiff_t>(j),
+                         [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+        i = j;
+    }
+    for (QWidget* w : kinder) {
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) folge.push_back(w);
+        if (!istZusammengesetzt(w)) sammleTabFolge(w, folge);
+    }
+}
+} // namespace
+
+void ordneTabFolge(QWidget* fenster) {
+    if (!fenster) return;
+    std::vector<QWidget*> folge;
+    sammleTabFolge(fenster, folge);
+    for (std::size_t i = 1; i < folge.size(); ++i) QWidget::setTabOrder(folge[i - 1], folge[i]);
 }
 
 namespace {

@@ -37,6 +37,12 @@ void setzeDeutschesZeitformat();
 // Calling it again after an unchanged layout changes nothing.
 void passeAn(QWidget* fenster);
 
+// Tab goes through the window's controls as the screen shows them: row by
+// row from the top, each row from left to right (a control whose middle
+// lies within the height of a row's first control belongs to that row).
+// passeAn() does this after each fit.
+void ordneTabFolge(QWidget* fenster);
+
 // Keeps a window fitted: passeAn() now, and again after each change of its
 // size, once the window's own layout has run. The main window does this for
 // every child window it shows.
