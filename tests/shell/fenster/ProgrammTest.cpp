@@ -45,12 +45,19 @@ TEST_F(Programm, OpensADataFolderAndQuitsCleanly) {
 
 TEST_F(Programm, MissingDatabaseEndsWithItsMessageOnStandardError) {
     fs::create_directories(wurzel / "leer");
+    // Without a database there the program's own folder is the data folder,
+    // and the start-up creates its sub-folders there: it runs from a copy in
+    // the test's folder, so that the build's folder stays as it is.
+    fs::create_directories(wurzel / "programm");
+    fs::copy_file(TEMBRA_PROGRAMM, wurzel / "programm" / "tembra");
     QProcess p;
     p.setProcessEnvironment(umgebung(wurzel));
-    p.start(TEMBRA_PROGRAMM, {QString::fromStdString("/dp:" + (wurzel / "leer").string())});
+    p.start(QString::fromStdString((wurzel / "programm" / "tembra").string()),
+            {QString::fromStdString("/dp:" + (wurzel / "leer").string())});
     ASSERT_TRUE(p.waitForFinished(20000));
     EXPECT_NE(p.exitCode(), 0);
     EXPECT_TRUE(p.readAllStandardError().contains("Die Datenbankdatei fehlt! Schlie"));
+    EXPECT_TRUE(fs::is_directory(wurzel / "programm" / "Prognosen"));
 }
 
 TEST_F(Programm, JobFileRunsHeadlessAndReportsOnStandardError) {
