@@ -370,3 +370,35 @@ TEST_F(BatchEcht, ForecastsIntoEachExampleTemplateKeepChartAndHeader) {
         EXPECT_NE(schriften(teile["xl/styles.xml"]).find("<b/>"), std::string::npos);
     }
 }
+
+// A load model holding a formula the engine cannot read: the forecast stops
+// with the message naming the model's cell, writes no day, and the batch
+// ends with status 1.
+TEST_F(BatchEcht, ALoadModelWithAnUnreadableFormulaStopsTheJob) {
+    const std::string modell = (ordner / "Lademodelle" / "Speicher_TM.xlsx").string();
+    auto teile = test::teile(modell);
+    std::string& blatt = teile["xl/worksheets/sheet1.xml"];
+    const std::string alt = "<c r=\"D5\" s=\"1\"><f>IF(A5&lt;0,TIME(21,0,0),TIME(22,0,0))";
+    const auto p = blatt.find(alt);
+    ASSERT_NE(p, std::string::npos) << blatt.substr(0, 3000);
+    blatt.insert(p + alt.size(), "+A1#");
+    test::schreibeZip(modell, teile);
+    std::ostringstream ausgabe;
+    ui::StapelDialoge stapel(&ausgabe);
+    shell::BatchErgebnis e;
+    {
+        std::ofstream aus(ordner / "job.ini", std::ios::binary);
+        aus << "[Tembra-Prognose-Batch]\nAnzahl=1\nDateiname=%KID\n[Prognose1]\nKID=1\nStart=05.01.2026\nEnde=07.01.2026\n";
+    }
+    {
+        ui::DialogeWaechter w(stapel);
+        e = shell::fuehreBatchAus((ordner / "job.ini").string(), shell::programmBatchDienste());
+    }
+    EXPECT_EQ(e.status, shell::kBatchJobFehlgeschlagen);
+    EXPECT_NE(ausgabe.str().find("1004 - Das Tabellenblatt \"Tabelle1\" enthält in Zelle D5 eine Formel, die sich nicht "
+                                "berechnen lässt"),
+              std::string::npos)
+        << ausgabe.str();
+    EXPECT_EQ(zeilen("Prognose"), 0);
+    EXPECT_TRUE(dateien().empty());
+}
