@@ -10,6 +10,7 @@
 #include "customers/frmKunden.h"
 #include "customers/frmKundenBatchDetail.h"
 #include "customers/frmKundenDetail.h"
+#include "platform/ui/qt/ListenGitter.h"
 #include "importexport/ErsetzenDialog.h"
 #include "loadmodelwindows/frmLademodellDelete.h"
 #include "loadmodelwindows/frmLademodellDetail.h"
@@ -27,6 +28,11 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCoreApplication>
+#include <QSet>
+#include <QToolTip>
+#include <QLineEdit>
+#include <QHelpEvent>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -612,4 +618,73 @@ TEST_F(Passform, TabFollowsTheScreenTopToBottomAndLeftToRight) {
         QCoreApplication::processEvents();
     }
     EXPECT_TRUE(alle.empty()) << "Tab gegen den Bildschirm:" << alle;
+}
+
+// What a list shows of an entry in the room its row gives it.
+QString gezeigt(QAbstractItemView* liste, const QModelIndex& i) {
+    const QString text = i.data().toString();
+    const int rand = 2 * (liste->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, liste) + 1);
+    const int platz = std::min(liste->visualRect(i).width(), liste->viewport()->width()) - rand;
+    return QFontMetrics(liste->font()).elidedText(text, liste->textElideMode(), platz);
+}
+
+// The heating types in the customer window's box: every entry shows whole,
+// so two types never look alike; the box shows the start of a picked entry.
+TEST_F(Passform, TheHeatingTypeListShowsEveryEntryWholeAndTheBoxItsStart) {
+    frmKundenDetail::Add();
+    auto* f = dynamic_cast<frmKundenDetail*>(kind("frmKundenDetail"));
+    ASSERT_TRUE(f);
+    QComboBox* box = f->cmbWahl(8);
+    ASSERT_TRUE(box);
+    ASSERT_GE(box->count(), 8);
+    box->showPopup();
+    QCoreApplication::processEvents();
+    QAbstractItemView* liste = box->view();
+    QSet<QString> gesehen;
+    int laengste = 0;
+    for (int i = 0; i < box->count(); ++i) {
+        const QModelIndex index = liste->model()->index(i, box->modelColumn());
+        SCOPED_TRACE(box->itemText(i).toStdString());
+        EXPECT_EQ(gezeigt(liste, index).toStdString(), box->itemText(i).toStdString());
+        gesehen.insert(gezeigt(liste, index));
+        if (box->itemText(i).size() > box->itemText(laengste).size()) laengste = i;
+    }
+    EXPECT_EQ(gesehen.size(), box->count());
+    box->hidePopup();
+    // A long entry picked: the box shows its beginning.
+    box->setCurrentIndex(laengste);
+    emit box->activated(laengste);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(box->lineEdit());
+    EXPECT_EQ(box->lineEdit()->text(), box->itemText(laengste));
+    EXPECT_EQ(box->lineEdit()->cursorPosition(), 0);
+}
+
+// The customer list's columns of texts start wide enough for their texts;
+// a text a narrowed column cuts shows whole as a tooltip.
+TEST_F(Passform, GridColumnsStartWideEnoughAndACutTextShowsAsTooltip) {
+    klick("mnuDBKundenliste");
+    auto* f = dynamic_cast<frmKunden*>(kind("frmKunden"));
+    ASSERT_TRUE(f);
+    QTableView* t = f->gitter()->tabelle();
+    int spalte = -1;
+    for (int s = 0; s < t->model()->columnCount(); ++s)
+        if (t->model()->headerData(s, Qt::Horizontal).toString() == "Heizungstyp") spalte = s;
+    ASSERT_GE(spalte, 0);
+    ASSERT_GT(t->model()->rowCount(), 0);
+    int zeile = 0;
+    for (int z = 0; z < t->model()->rowCount(); ++z) {
+        const QModelIndex i = t->model()->index(z, spalte);
+        SCOPED_TRACE(i.data().toString().toStdString());
+        EXPECT_EQ(gezeigt(t, i).toStdString(), i.data().toString().toStdString());
+        if (i.data().toString().size() > t->model()->index(zeile, spalte).data().toString().size()) zeile = z;
+    }
+    t->setColumnWidth(spalte, 40);
+    t->scrollTo(t->model()->index(zeile, spalte));
+    QCoreApplication::processEvents();
+    const QRect zelle = t->visualRect(t->model()->index(zeile, spalte));
+    QHelpEvent tipp(QEvent::ToolTip, zelle.center(), t->viewport()->mapToGlobal(zelle.center()));
+    QCoreApplication::sendEvent(t->viewport(), &tipp);
+    EXPECT_EQ(QToolTip::text(), t->model()->index(zeile, spalte).data().toString());
+    QToolTip::hideText();
 }

@@ -1,6 +1,11 @@
 #include "platform/ui/qt/Passform.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QToolTip>
+#include <QTimer>
+#include <QLineEdit>
+#include <QHelpEvent>
 #include <QComboBox>
 #include <QAbstractSpinBox>
 #include <QAbstractItemView>
@@ -353,7 +358,91 @@ void passeAn(QWidget* fenster) {
         }
     }
     fenster->setProperty("passformTiefe", tiefe);
-    if (tiefe == 0) ordneTabFolge(fenster);
+    if (tiefe == 0) {
+        ordneTabFolge(fenster);
+        for (QComboBox* box : fenster->findChildren<QComboBox*>()) zeigeAuswahlGanz(box);
+        for (QAbstractItemView* liste : fenster->findChildren<QAbstractItemView*>())
+            if (!inListe(liste)) zeigeGekuerztesAlsTipp(liste);
+    }
+}
+
+namespace {
+// The popup list of a box is as wide as its longest entry (never narrower
+// than the box), so that no entry is cut in its middle.
+void setzeAuswahlBreite(QComboBox* box) {
+    QAbstractItemView* liste = box->view();
+    if (!liste) return;
+    const QFontMetrics fm(liste->font());
+    int breite = 0;
+    for (int i = 0; i < box->count(); ++i) breite = std::max(breite, fm.horizontalAdvance(box->itemText(i)));
+    breite += 2 * liste->frameWidth() + 4 * metrik(liste, QStyle::PM_FocusFrameHMargin) + 16;
+    if (box->count() > box->maxVisibleItems()) breite += metrik(liste, QStyle::PM_ScrollBarExtent);
+    liste->setMinimumWidth(std::max(breite, box->width()));
+}
+
+// A box shows the start of its text (where a long entry says what it is)
+// whenever the user is not typing in it.
+void zeigeAnfang(QComboBox* box) {
+    if (QLineEdit* zeile = box->lineEdit(); zeile && !zeile->hasFocus()) zeile->setCursorPosition(0);
+}
+
+// Tooltips of a list: a text its cell cuts shows whole.
+class Tippwache : public QObject {
+public:
+    explicit Tippwache(QAbstractItemView* liste) : QObject(liste), liste_(liste) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::ToolTip) return false;
+        const QPoint ort = static_cast<QHelpEvent*>(e)->pos();
+        const QModelIndex i = liste_->indexAt(ort);
+        // A cell with a tooltip of its own keeps it.
+        if (!i.isValid() || i.data(Qt::ToolTipRole).isValid()) return false;
+        const QString text = i.data(Qt::DisplayRole).toString();
+        const QRect zelle = liste_->visualRect(i);
+        const int platz = zelle.width() - 2 * (metrik(liste_, QStyle::PM_FocusFrameHMargin) + 1);
+        if (!text.isEmpty() && QFontMetrics(liste_->font()).horizontalAdvance(text) > platz)
+            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), text, liste_->viewport(), zelle);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+private:
+    QAbstractItemView* liste_;
+};
+} // namespace
+
+bool inListe(const QWidget* w) {
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QCalendarWidget*>(p)) return true;
+    return false;
+}
+
+void zeigeAuswahlGanz(QComboBox* box) {
+    if (!box) return;
+    setzeAuswahlBreite(box);
+    if (box->property("auswahlGanz").toBool()) return;
+    box->setProperty("auswahlGanz", true);
+    if (QAbstractItemModel* m = box->model()) {
+        auto neu = [box] { setzeAuswahlBreite(box); };
+        QObject::connect(m, &QAbstractItemModel::rowsInserted, box, neu);
+        QObject::connect(m, &QAbstractItemModel::rowsRemoved, box, neu);
+        QObject::connect(m, &QAbstractItemModel::modelReset, box, neu);
+        QObject::connect(m, &QAbstractItemModel::dataChanged, box, neu);
+    }
+    if (box->lineEdit()) {
+        // After a pick the box has set its text; the start is shown once it has.
+        QObject::connect(box, &QComboBox::activated, box,
+                         [box] { QTimer::singleShot(0, box, [box] { if (box->lineEdit()) box->lineEdit()->setCursorPosition(0); }); });
+        QObject::connect(box, &QComboBox::editTextChanged, box, [box] { zeigeAnfang(box); });
+        QObject::connect(box->lineEdit(), &QLineEdit::editingFinished, box, [box] { zeigeAnfang(box); });
+        zeigeAnfang(box);
+    }
+}
+
+void zeigeGekuerztesAlsTipp(QAbstractItemView* liste) {
+    if (!liste || liste->property("tippwache").toBool()) return;
+    liste->setProperty("tippwache", true);
+    liste->viewport()->installEventFilter(new Tippwache(liste));
 }
 
 namespace {
@@ -441,10 +530,19 @@ void passeSpaltenAn(QTableView* gitter, int ersteZeilen) {
     for (int s = 0; s < gitter->model()->columnCount(); ++s) {
         int breite = fmKopf.horizontalAdvance(gitter->model()->headerData(s, Qt::Horizontal).toString()) + rand +
                      metrik(gitter, QStyle::PM_HeaderMarkSize);
+        int text = 0;
         for (int z = 0; z < zeilen; ++z)
-            breite = std::max(breite, fm.horizontalAdvance(gitter->model()->index(z, s).data().toString()) + rand);
+            text = std::max(text, fm.horizontalAdvance(gitter->model()->index(z, s).data().toString()) + rand);
+        // A long text makes its column wide up to a limit; beyond it the
+        // cell cuts the text and shows it whole as a tooltip.
+        breite = std::max(breite, std::min(text, groessteSpaltenbreite(gitter)));
         if (breite > gitter->columnWidth(s)) gitter->setColumnWidth(s, breite);
     }
+    zeigeGekuerztesAlsTipp(gitter);
+}
+
+int groessteSpaltenbreite(const QWidget* gitter) {
+    return QFontMetrics(gitter->font()).horizontalAdvance(QString(50, QLatin1Char('n')));
 }
 
 } // namespace tembra::ui

@@ -6,7 +6,9 @@
 // passeAn(): every caption gets at least the room its text needs.
 #include <QString>
 
+class QAbstractItemView;
 class QApplication;
+class QComboBox;
 class QTableView;
 class QWidget;
 
@@ -48,9 +50,22 @@ void ordneTabFolge(QWidget* fenster);
 // every child window it shows.
 void passeFortlaufendAn(QWidget* fenster);
 
-// Columns of a grid start wide enough for their heading and the first rows;
-// a column never gets narrower than it is.
-void passeSpaltenAn(QTableView* gitter, int ersteZeilen = 20);
+// Columns of a grid start wide enough for their heading and the longest text
+// of their first rows (up to groessteSpaltenbreite()); a column never gets
+// narrower than it is. A text the column cuts shows whole as a tooltip.
+void passeSpaltenAn(QTableView* gitter, int ersteZeilen = 1000);
+// The widest a column of texts starts: about fifty characters.
+int groessteSpaltenbreite(const QWidget* gitter);
+
+// A box's popup list is as wide as its longest entry, also after a refill;
+// an editable box shows the start of its text except while the user types.
+// passeAn() does this for every box of the window.
+void zeigeAuswahlGanz(QComboBox* box);
+// A list or grid shows a text its cell cuts whole as a tooltip. passeAn()
+// does this for every list of the window.
+void zeigeGekuerztesAlsTipp(QAbstractItemView* liste);
+// True for the inner list of a box or a calendar.
+bool inListe(const QWidget* w);
 
 // The width the text of a control needs on this platform (0 for a control
 // without a caption): what passeAn() gives it at least.
