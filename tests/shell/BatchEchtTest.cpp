@@ -19,6 +19,7 @@
 #include "platform/xl/Anwendung.h"
 #include "results/Ergebniszustand.h"
 #include "testhilfe/Ordner.h"
+#include "testhilfe/UnlesbareFormeln.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -373,32 +374,35 @@ TEST_F(BatchEcht, ForecastsIntoEachExampleTemplateKeepChartAndHeader) {
 
 // A load model holding a formula the engine cannot read: the forecast stops
 // with the message naming the model's cell, writes no day, and the batch
-// ends with status 1.
+// ends with status 1; for each kind of formula that does not read.
 TEST_F(BatchEcht, ALoadModelWithAnUnreadableFormulaStopsTheJob) {
     const std::string modell = (ordner / "Lademodelle" / "Speicher_TM.xlsx").string();
-    auto teile = test::teile(modell);
-    std::string& blatt = teile["xl/worksheets/sheet1.xml"];
-    const std::string alt = "<c r=\"D5\" s=\"1\"><f>IF(A5&lt;0,TIME(21,0,0),TIME(22,0,0))";
-    const auto p = blatt.find(alt);
-    ASSERT_NE(p, std::string::npos) << blatt.substr(0, 3000);
-    blatt.insert(p + alt.size(), "+A1#");
-    test::schreibeZip(modell, teile);
-    std::ostringstream ausgabe;
-    ui::StapelDialoge stapel(&ausgabe);
-    shell::BatchErgebnis e;
+    const auto original = test::teile(modell);
+    const std::string alt = "<c r=\"D5\" s=\"1\"><f>IF(A5&lt;0,TIME(21,0,0),TIME(22,0,0))</f>";
+    ASSERT_NE(original.at("xl/worksheets/sheet1.xml").find(alt), std::string::npos);
     {
         std::ofstream aus(ordner / "job.ini", std::ios::binary);
         aus << "[Tembra-Prognose-Batch]\nAnzahl=1\nDateiname=%KID\n[Prognose1]\nKID=1\nStart=05.01.2026\nEnde=07.01.2026\n";
     }
-    {
-        ui::DialogeWaechter w(stapel);
-        e = shell::fuehreBatchAus((ordner / "job.ini").string(), shell::programmBatchDienste());
+    for (const auto& f : test::unlesbareFormeln()) {
+        SCOPED_TRACE(f.was);
+        auto teile = original;
+        std::string& blatt = teile["xl/worksheets/sheet1.xml"];
+        blatt.replace(blatt.find(alt), alt.size(), "<c r=\"D5\" s=\"1\"><f>" + f.text + "</f>");
+        test::schreibeZip(modell, teile);
+        std::ostringstream ausgabe;
+        ui::StapelDialoge stapel(&ausgabe);
+        shell::BatchErgebnis e;
+        {
+            ui::DialogeWaechter w(stapel);
+            e = shell::fuehreBatchAus((ordner / "job.ini").string(), shell::programmBatchDienste());
+        }
+        EXPECT_EQ(e.status, shell::kBatchJobFehlgeschlagen);
+        EXPECT_NE(ausgabe.str().find("1004 - Das Tabellenblatt \"Tabelle1\" enthält in Zelle D5 eine Formel, die sich "
+                                     "nicht berechnen lässt"),
+                  std::string::npos)
+            << ausgabe.str();
+        EXPECT_EQ(zeilen("Prognose"), 0);
+        EXPECT_TRUE(dateien().empty());
     }
-    EXPECT_EQ(e.status, shell::kBatchJobFehlgeschlagen);
-    EXPECT_NE(ausgabe.str().find("1004 - Das Tabellenblatt \"Tabelle1\" enthält in Zelle D5 eine Formel, die sich nicht "
-                                "berechnen lässt"),
-              std::string::npos)
-        << ausgabe.str();
-    EXPECT_EQ(zeilen("Prognose"), 0);
-    EXPECT_TRUE(dateien().empty());
 }
