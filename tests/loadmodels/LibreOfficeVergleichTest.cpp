@@ -52,6 +52,17 @@ double zahlAus(const std::vector<std::vector<std::string>>& z, int zeile, int sp
 // Output cells with full precision in the exported text.
 constexpr const char* kGenau = "0.000000000000";
 
+// The model with its inputs (mean temperature, day) filled in, for Calc.
+void schreibeMitEingaben(const Modell& m, double tm, double tag, const std::string& pfad) {
+    Modell calc = m;
+    calc.eingaenge[0].wert = Inhalt::wert(tm);
+    calc.eingaenge[1].wert = Inhalt::datum(tag);
+    for (auto& a : calc.ausgaenge)
+        for (Inhalt* in : {&a.beginn, &a.ende}) in->format = kGenau;
+    calc.maxFreigabe.format = kGenau;
+    schreibe(calc, pfad);
+}
+
 } // namespace
 
 class LibreOfficeVergleich : public LademodellUmgebung {};
@@ -82,14 +93,8 @@ TEST_F(LibreOfficeVergleich, FensterWieCalcSieRechnet) {
     std::string dateien;
     for (size_t i = 0; i < std::size(tage); ++i) {
         setzeWetter("Berlin", tage[i].tag, "TMittel", tage[i].tm);
-        Modell calc = m;
-        calc.eingaenge[0].wert = Inhalt::wert(tage[i].tm);
-        calc.eingaenge[1].wert = Inhalt::datum(tage[i].tag);
-        for (auto& a : calc.ausgaenge)
-            for (Inhalt* in : {&a.beginn, &a.ende}) in->format = kGenau;
-        calc.maxFreigabe.format = kGenau;
         const std::string name = "Calc" + std::to_string(i) + ".xlsx";
-        schreibe(calc, (tmp / name).string());
+        schreibeMitEingaben(m, tage[i].tm, tage[i].tag, (tmp / name).string());
         dateien += " " + name;
     }
     std::ostringstream befehl;
@@ -190,13 +195,8 @@ TEST_F(LibreOfficeVergleich, MatrixformelnImLademodell) {
     std::vector<std::string> dateien;
     for (size_t i = 0; i < std::size(tage); ++i) {
         setzeWetter("Berlin", tage[i].tag, "TMittel", tage[i].tm);
-        Modell calc = m;
-        calc.eingaenge[0].wert = Inhalt::wert(tage[i].tm);
-        calc.eingaenge[1].wert = Inhalt::datum(tage[i].tag);
-        for (auto& a : calc.ausgaenge)
-            for (Inhalt* in : {&a.beginn, &a.ende}) in->format = kGenau;
         const std::string name = "Calc" + std::to_string(i) + ".xlsx";
-        schreibe(calc, lo.pfad(name));
+        schreibeMitEingaben(m, tage[i].tm, tage[i].tag, lo.pfad(name));
         alsMatrixformeln(lo.pfad(name));
         dateien.push_back(name);
     }
