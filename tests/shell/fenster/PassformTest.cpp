@@ -16,6 +16,8 @@
 #include "loadmodelwindows/frmLademodellDetail.h"
 #include "loadmodelwindows/frmLademodelle.h"
 #include "data/Programmzustand.h"
+#include "platform/core/Konvertierung.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/qt/Passform.h"
 #include "platform/ui/qt/QtDialoge.h"
 #include "platform/ui/qt/Tasten.h"
@@ -687,4 +689,87 @@ TEST_F(Passform, GridColumnsStartWideEnoughAndACutTextShowsAsTooltip) {
     QCoreApplication::sendEvent(t->viewport(), &tipp);
     EXPECT_EQ(QToolTip::text(), t->model()->index(zeile, spalte).data().toString());
     QToolTip::hideText();
+}
+
+// Over a maximised child window every other child window either opens
+// restored, inside the inner area, or shows maximised with its controls laid
+// out over the whole of it (its button bar at the bottom, its lists wide),
+// not in a corner of an empty area.
+TEST_F(Passform, AChildOpenedOverAMaximisedOneShowsItsControlsInsideItsArea) {
+    std::string alle;
+    for (const auto& f : fenster()) {
+        const std::string name = f.name;
+        if (name == "Hauptfenster" || name.rfind("Kunden", 0) == 0) continue;
+        klick("mnuDBKundenliste");
+        auto* liste = qobject_cast<QMdiSubWindow*>(kind("frmKunden")->parentWidget());
+        ASSERT_TRUE(liste);
+        liste->showMaximized();
+        QCoreApplication::processEvents();
+        QWidget* w = f.oeffne();
+        if (!w) continue;
+        QCoreApplication::processEvents();
+        auto* rahmen = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        if (rahmen && rahmen != liste) {
+            if (rahmen->isMaximized()) {
+                QRect belegt;
+                for (QWidget* k : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (k->isVisibleTo(w) && !k->isWindow()) belegt |= k->geometry();
+                if (belegt.right() < w->width() * 8 / 10 || belegt.bottom() < w->height() * 8 / 10)
+                    alle += "\n  " + name + ": Steuerelemente nur in " + rechteck(belegt) + " von " +
+                            std::to_string(w->width()) + "x" + std::to_string(w->height());
+                if (!QRect(QPoint(0, 0), w->size()).contains(belegt))
+                    alle += "\n  " + name + ": Steuerelemente ragen hinaus (" + rechteck(belegt) + ")";
+            } else if (const auto ort = ortsfehler(w, haupt->mdiBereich()); !ort.empty()) {
+                alle += "\n  " + name + ": " + ort;
+            }
+            for (const auto& z : fehlerIn(w)) alle += "\n  " + name + ": " + z;
+        }
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
+        else if (w->testAttribute(Qt::WA_DeleteOnClose)) w->close();
+        else w->hide();
+        qt->entladeFortschritt();
+        qt->entladePrognoseFortschritt();
+        qt->entladeImportstatus();
+        gOptionen.mnuOptLPG.Checked = false;
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(alle.empty()) << "Über einem maximierten Fenster:" << alle;
+}
+
+// Opened on a data folder with six load models and nine runs, the history
+// and the load-model list show every row and every entry whole.
+TEST_F(Passform, HistoryAndLoadModelListShowAllTheirRows) {
+    db::Recordset modelle(gDBVerbindung, "select count(*) from Lademodelle");
+    for (long i = modelle.field(0).alsLong(); i < 6; ++i)
+        gDBVerbindung.execute("insert into Lademodelle (ModellName) values (?)",
+                              {db::Wert("Zusatzmodell " + std::to_string(i))});
+    db::Recordset laeufe(gDBVerbindung, "select count(*) from Verlauf");
+    for (long i = laeufe.field(0).alsLong(); i < 9; ++i) {
+        const std::string k = Datenbankarbeit::laufSchluesselText(konv::tagNummer(2025, 1, 20) + i / 24.0);
+        gDBVerbindung.execute("insert into Verlauf values (" + k + ",0,2,?,?,9,0,0)",
+                              {db::Wert::datum(konv::tagNummer(2025, 1, 1)),
+                               db::Wert::datum(konv::tagNummer(2025, 12, 31))});
+    }
+    klick("mnuDBVerlauf");
+    auto* verlauf = kind("frmHistory");
+    ASSERT_TRUE(verlauf);
+    auto* runs = verlauf->findChild<QAbstractItemView*>("listProcs");
+    ASSERT_TRUE(runs);
+    klick("mnuDBLmBearbeiten");
+    auto* lm = dynamic_cast<frmLademodelle*>(kind("frmLademodelle"));
+    ASSERT_TRUE(lm);
+    QCoreApplication::processEvents();
+    for (QAbstractItemView* l : {runs, static_cast<QAbstractItemView*>(lm->grdLmod()->tabelle())}) {
+        SCOPED_TRACE(l->objectName().toStdString());
+        const int zeilen = l->model()->rowCount();
+        EXPECT_GE(zeilen, l == runs ? 9 : 6);
+        const QRect sicht = l->viewport()->rect();
+        for (int z = 0; z < zeilen; ++z)
+            for (int s = 0; s < l->model()->columnCount(); ++s) {
+                const QModelIndex i = l->model()->index(z, s);
+                EXPECT_TRUE(sicht.contains(l->visualRect(i)))
+                    << z << "," << s << " " << rechteck(l->visualRect(i)) << " in " << rechteck(sicht);
+                if (l == runs) EXPECT_EQ(gezeigt(l, i).toStdString(), i.data().toString().toStdString());
+            }
+    }
 }

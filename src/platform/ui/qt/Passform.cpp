@@ -1,5 +1,7 @@
 #include "platform/ui/qt/Passform.h"
 
+#include "platform/ui/qt/Hauptfenster.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QToolTip>
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -543,6 +546,49 @@ void passeSpaltenAn(QTableView* gitter, int ersteZeilen) {
 
 int groessteSpaltenbreite(const QWidget* gitter) {
     return QFontMetrics(gitter->font()).horizontalAdvance(QString(50, QLatin1Char('n')));
+}
+
+QSize raumFuerFenster(const QWidget* fenster) {
+    if (auto* sub = qobject_cast<const QMdiSubWindow*>(fenster->parentWidget()); sub && sub->mdiArea()) {
+        const QSize innen = sub->mdiArea()->viewport()->size();
+        return (innen - (sub->size() - fenster->size())).expandedTo(QSize(0, 0));
+    }
+    if (Hauptfenster* h = hauptfenster(); h && h->mdiBereich() && !fenster->isWindow()) {
+        // Not yet in its frame: the frame's title bar and borders as the style draws them.
+        QMdiArea* bereich = h->mdiBereich();
+        const int rand = bereich->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, bereich);
+        const int titel = bereich->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, bereich);
+        return (bereich->viewport()->size() - QSize(2 * rand, titel + 2 * rand)).expandedTo(QSize(0, 0));
+    }
+    if (QScreen* s = fenster->screen()) return s->availableGeometry().size();
+    return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void gibListeRaum(QWidget* fenster, QAbstractItemView* liste) {
+    if (!fenster || !liste || !liste->model()) return;
+    QAbstractItemModel* m = liste->model();
+    const int zeilen = std::min(m->rowCount(liste->rootIndex()), 500);
+    const int rahmen = 2 * liste->frameWidth();
+    int breite = rahmen, hoehe = rahmen;
+    if (auto* t = qobject_cast<QTableView*>(liste)) {
+        if (!t->horizontalHeader()->isHidden()) hoehe += t->horizontalHeader()->sizeHint().height();
+        if (!t->verticalHeader()->isHidden()) breite += t->verticalHeader()->sizeHint().width();
+        for (int z = 0; z < zeilen; ++z) hoehe += t->rowHeight(z);
+        for (int s = 0; s < m->columnCount(); ++s)
+            if (!t->isColumnHidden(s)) breite += t->columnWidth(s);
+    } else {
+        for (int z = 0; z < zeilen; ++z) hoehe += liste->sizeHintForRow(z);
+        breite += liste->sizeHintForColumn(0) + 4;
+    }
+    const QSize raum = raumFuerFenster(fenster);
+    QSize mehr(std::max(0, breite - liste->width()), std::max(0, hoehe - liste->height()));
+    // Rows beyond the room need the vertical bar, entries beyond it the horizontal one.
+    const int balken = metrik(liste, QStyle::PM_ScrollBarExtent);
+    if (fenster->height() + mehr.height() > raum.height()) mehr.rwidth() += balken;
+    if (fenster->width() + mehr.width() > raum.width()) mehr.rheight() += balken;
+    if (mehr.isNull()) return;
+    const QSize neu = (fenster->size() + mehr).boundedTo(raum.expandedTo(fenster->size()));
+    if (neu != fenster->size()) fenster->resize(neu);
 }
 
 } // namespace tembra::ui

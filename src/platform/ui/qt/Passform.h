@@ -4,6 +4,7 @@
 // positions of their design, but this platform's font is wider than the
 // one the designs were made for, so after each layout a window calls
 // passeAn(): every caption gets at least the room its text needs.
+#include <QSize>
 #include <QString>
 
 class QAbstractItemView;
@@ -66,6 +67,15 @@ void zeigeAuswahlGanz(QComboBox* box);
 void zeigeGekuerztesAlsTipp(QAbstractItemView* liste);
 // True for the inner list of a box or a calendar.
 bool inListe(const QWidget* w);
+
+// A window that opens grows so that a list of it shows all its rows and its
+// entries whole, as far as the room allows (a child window: the main
+// window's inner area). The window's own layout hands the growth on to the
+// list. Call it when the window has its rows and its first layout.
+void gibListeRaum(QWidget* fenster, QAbstractItemView* liste);
+// The room a window may take: a child window's inner area less its frame,
+// else its screen.
+QSize raumFuerFenster(const QWidget* fenster);
 
 // The width the text of a control needs on this platform (0 for a control
 // without a caption): what passeAn() gives it at least.
