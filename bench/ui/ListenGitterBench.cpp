@@ -71,8 +71,20 @@ void BM_ZeichnenNachAlleWaehlen(benchmark::State& st) {
     for (auto _ : st) a.zeichne();
 }
 
+// Every second row selected: as many ranges as selected rows, the worst
+// case for the view's drawing.
+void BM_ZeichnenNachJederZweitenZeile(benchmark::State& st) {
+    Aufbau a(static_cast<int>(st.range(0)));
+    std::vector<int> lesezeichen;
+    for (int lz = 1; lz <= a.gitter.zeilenAnzahl(); lz += 2) lesezeichen.push_back(lz);
+    a.gitter.setzeAuswahl(lesezeichen);
+    QApplication::processEvents();
+    for (auto _ : st) a.zeichne();
+}
+
 BENCHMARK(BM_AlleWaehlen)->Arg(1000)->Arg(10000)->Arg(65000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ZeichnenNachAlleWaehlen)->Arg(1000)->Arg(10000)->Arg(65000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ZeichnenNachJederZweitenZeile)->Arg(1000)->Arg(10000)->Arg(65000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

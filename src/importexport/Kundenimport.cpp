@@ -53,6 +53,9 @@ public:
     Zeilenleser(const xl::BlattRef& blatt, int32_t zeile) : blatt_(blatt), zeile_(zeile) {}
 
     xl::Wert zelle(int s) const { return blatt_->wert(zeile_, s); }
+    // An error value (#N/A, #DIV/0!, ...) is a value of the wrong type in every
+    // column: never taken as its text.
+    bool fehler(int s) const { return zelle(s).istFehler(); }
     std::string text(int s) const { return zelle(s).alsText(); }
     size_t laenge(int s) const { return konv::zeichenZahl(text(s)); }
     std::string erste(int s, size_t n) const { return konv::ersteZeichen(text(s), n); }
@@ -131,6 +134,7 @@ private:
     // The KID of the customer to overwrite, or 0.
     int32_t pruefeDoppelt() {
         // The number as it is stored: its first 20 characters.
+        if (z_.fehler(1)) return 0; // the row is not imported (column 1)
         db::Recordset r(gDBVerbindung, "select * from Kunden where Kundennummer=? order by KID",
                         {db::Wert(z_.erste(1, 20))});
         if (r.eof()) return 0;
@@ -180,28 +184,34 @@ private:
             size_t laenge;
         };
         const Text texte[] = {{1, 20}, {2, 33}, {3, 20}, {4, 35}, {5, 20}};
+        // A text column or a number column without a replacement dialog: an
+        // error value there ends the row as not imported.
+        auto falsch = [&](int s) { return z_.fehler(s) || z_.laenge(s) == 0; };
         for (int i = 0; i < 5; ++i) {
-            if (z_.laenge(texte[i].spalte) == 0) return false;
+            if (falsch(texte[i].spalte)) return false;
             d[static_cast<size_t>(i)] = db::Wert(z_.erste(texte[i].spalte, texte[i].laenge));
         }
-        if (z_.laenge(6) != 5) return false;
+        if (z_.fehler(6) || z_.laenge(6) != 5) return false;
         d[5] = z_.wert(6);
-        if (z_.laenge(7) == 0) return false;
+        if (falsch(7)) return false;
         d[6] = db::Wert(z_.erste(7, 35));
-        if (z_.laenge(8) == 0) return false;
+        if (falsch(8)) return false;
         d[7] = db::Wert(sucheOderFuegeEin("HeizungsTyp", "TID", "TypBeschreibung", z_.erste(8, 50)));
+        if (z_.fehler(9)) return false;
         const double baujahr = z_.zahl(9);
         if (baujahr < 1900 || baujahr > 9999) return false;
         d[8] = z_.wert(9);
 
-        if (z_.leerOderNull(10)) {
+        // Where a replacement dialog is offered, an error value asks for the replacement.
+        if (z_.fehler(10) || z_.leerOderNull(10)) {
             if (!wert(d[9], "Bitte geben Sie ein el.Leistung in kW an.", "Anlagenleistung", 10, " 11", 2)) return false;
         } else {
             d[9] = db::Wert(konv::zuInt32(z_.zahl(10)));
         }
 
         if (z_.laenge(11) == 0) return false;
-        if (int32_t sid = suche("SteuerungsTyp", "SID", "SteuerungsName", z_.erste(11, 50))) d[10] = db::Wert(sid);
+        if (int32_t sid = z_.fehler(11) ? 0 : suche("SteuerungsTyp", "SID", "SteuerungsName", z_.erste(11, 50)))
+            d[10] = db::Wert(sid);
         else if (!liste(d[10], "SteuerungsTyp", "Anlagensteuerung", 11, " 10", 2)) return false;
         if (z_.text(8) == "Fußbodenspeicherheizungen" && z_.text(11) != "rückwärts") {
             ui::meldung(std::string("Fußbodenspeicherheizungen werden in der Regel in Rückwärtssteuerung betrieben, um "
@@ -211,14 +221,15 @@ private:
             if (!liste(d[10], "SteuerungsTyp", "Anlagensteuerung", 11, " 10", 1)) return false;
         }
 
-        const int32_t mid = z_.laenge(12) == 0 ? 0 : suche("Lademodelle", "MID", "ModellName", z_.erste(12, 50));
+        const int32_t mid =
+            z_.laenge(12) == 0 || z_.fehler(12) ? 0 : suche("Lademodelle", "MID", "ModellName", z_.erste(12, 50));
         if (mid) d[11] = db::Wert(mid);
         else if (!liste(d[11], "Lademodelle", "Lademodell", 12, " 13", 1)) return false;
 
         if (z_.laenge(13) == 0) return false;
         if (!leseOrt(d[12])) return false;
 
-        if (z_.leerOderNull(14)) {
+        if (z_.fehler(14) || z_.leerOderNull(14)) {
             if (!wert(d[13], "Bitte geben sie einen Jahres-Heizenergiebedarf in MWh/a ein.", kFeldJahresHeizEBedarf,
                       14, " 14", 1))
                 return false;
@@ -228,17 +239,17 @@ private:
             d[13] = db::Wert(static_cast<double>(static_cast<float>(x)));
         }
 
-        if (z_.leerOderNull(15)) {
+        if (z_.fehler(15) || z_.leerOderNull(15)) {
             if (!wert(d[14], "Die fehlende Temperatur-Maßzahl bitte eingeben.", "Temperatur-Maßzahl", 15, " 15", 1))
                 return false;
         } else {
             d[14] = db::Wert(static_cast<int32_t>(konv::zuInt16(z_.zahl(15))));
         }
 
-        if (z_.laenge(16) == 0) return false;
+        if (falsch(16)) return false;
         d[15] = db::Wert(sucheOderFuegeEin("Vertragspartner", "FID", "FirmenName", z_.erste(16, 50)));
 
-        if (int32_t monat = suche("Monate", "MID", "Monat", z_.erste(17, 10))) {
+        if (int32_t monat = z_.fehler(17) ? 0 : suche("Monate", "MID", "Monat", z_.erste(17, 10))) {
             d[16] = db::Wert(monat);
         } else {
             d[16] = db::Wert(1);
@@ -246,12 +257,13 @@ private:
             codes_ += " 17";
         }
 
-        const std::string modell = z_.text(18);
+        const std::string modell = z_.fehler(18) ? std::string() : z_.text(18);
         if (modell == "Ypr/Qal Temperatur-Modell") d[17] = db::Wert(3);
         else if (modell == "5171-Modell") d[17] = db::Wert(2);
         else if (modell == "Eingabe") d[17] = db::Wert(1);
         else if (!liste(d[17], "Heizenergiemodelle", "Heizenergiemodell", 18, " 18", 1)) return false;
 
+        if (z_.fehler(19)) return false;
         d[20] = db::Wert(z_.laenge(19) > 0 ? z_.erste(19, 30) : std::string(" "));
         return true;
     }
@@ -259,7 +271,7 @@ private:
     // Column 13: a known location, a new one, or one from the list.
     bool leseOrt(db::Wert& e) {
         const std::string name = z_.erste(13, 50);
-        if (TextKontrollieren::istGueltigerBezeichner(z_.text(13))) {
+        if (!z_.fehler(13) && TextKontrollieren::istGueltigerBezeichner(z_.text(13))) {
             if (int32_t oid = suche("WetterPunkte", "OID", "OrtsName", name)) {
                 e = db::Wert(oid);
                 return true;

@@ -62,6 +62,9 @@ frmLademodellDetail::frmLademodellDetail(QWidget* parent) : QWidget(parent) {
     setObjectName("frmLademodellDetail");
     offenesFenster() = this;
     setWindowTitle(QStringLiteral("Lademodell"));
+    // A fixed border: a close button, no minimise or maximise button.
+    setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     tpp_ = ui::twipsProPixel(logicalDpiX());
     resize(px(kBreite), px(kHoehe));
 

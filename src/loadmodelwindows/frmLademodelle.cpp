@@ -79,6 +79,8 @@ frmLademodelle::frmLademodelle(QWidget* parent) : QWidget(parent) {
     oeffne();
     setzeAnzahl();
     Form_Resize();
+    // Opened, the window shows every model, as far as the room allows.
+    ui::gibListeRaum(this, grdLmod_->tabelle());
 }
 
 frmLademodelle::~frmLademodelle() {

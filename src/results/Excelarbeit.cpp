@@ -8,6 +8,7 @@
 #include "loadmodels/ExcelGlobal.h"
 #include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
+#include "platform/core/Systemfehler.h"
 #include "platform/ui/Dialoge.h"
 #include "results/Ergebnistexte.h"
 
@@ -105,7 +106,7 @@ void wiederhole(Schrittart art, const std::string& pfad, Schritt&& schritt) {
             beschreibung = f.beschreibung();
         } catch (const fs::filesystem_error& f) {
             nummer = kDateiInBenutzung;
-            beschreibung = f.code().message();
+            beschreibung = systemGrund(f.code().value());
         }
         if (art == Schrittart::Erstellung && nummer == kServerAntwortetNicht) {
             ui::meldung("Excel antwortet nicht! Bitte beenden Sie ALLE Excel-Prozesse.\nStarten Sie danach Tembra neu!\n" +

@@ -30,6 +30,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 #include <algorithm>
 #include <QMenu>
@@ -217,8 +218,15 @@ void MDIZentrale::zeigeKindfenster(QWidget* w) {
     w->show();
     // Over a maximised window the new one comes up maximised: its own size
     // and place are set on the restored frame, which it gets back when the
-    // user restores it.
-    const bool maximiert = sub->isMaximized();
+    // user restores it. A window without a maximise button has no layout for
+    // a maximised frame: it opens restored and stays so when activated.
+    const bool ohneMaximieren = (rahmenArt & Qt::CustomizeWindowHint) && !(rahmenArt & Qt::WindowMaximizeButtonHint);
+    if (ohneMaximieren)
+        connect(sub, &QMdiSubWindow::windowStateChanged, sub, [sub](Qt::WindowStates, Qt::WindowStates neu) {
+            if (neu & Qt::WindowMaximized) QTimer::singleShot(0, sub, [sub] { sub->showNormal(); });
+        });
+    const bool maximiert = sub->isMaximized() && !ohneMaximieren;
+    if (ohneMaximieren && sub->isMaximized()) sub->showNormal();
     if (maximiert) sub->showNormal();
     // The frame around the window: its title bar and borders (the frame's
     // own size is not yet laid out here, so it is no measure).

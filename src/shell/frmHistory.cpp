@@ -84,6 +84,8 @@ frmHistory::frmHistory(QWidget* parent) : QWidget(parent) {
     // A customer run rebuilds the list at its end while this window is loaded.
     Prognosen::setzeVerlaufAktualisierung([this] { ui::zeigeFehlerAn([&] { refresh_History_List(); }); });
     Form_Resize();
+    // Opened, the window shows every run whole, as far as the room allows.
+    ui::gibListeRaum(this, listProcs_);
 }
 
 frmHistory::~frmHistory() { Prognosen::setzeVerlaufAktualisierung(nullptr); }

@@ -9,6 +9,7 @@
 #include "platform/ui/qt/Hauptfenster.h"
 #include "platform/ui/qt/Passform.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -19,12 +20,14 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -464,6 +467,16 @@ bool frmOptionenFF::ShowFFFrom(double dateHistory) {
     wache_->aussetzen(false);
     okay_->setEnabled(false);
     standard_->setEnabled(false);
+    // A past run's settings are shown, not edited: the boxes take no typing
+    // (their text can still be selected), the tick and option buttons no clicks.
+    for (auto& [name, b] : boxen_) b->setReadOnly(true);
+    std::vector<QAbstractButton*> schalter(option_.begin(), option_.end());
+    for (auto& [i, c] : checks_) schalter.push_back(c);
+    for (QAbstractButton* b : schalter) {
+        if (!b) continue;
+        b->installEventFilter(this); // swallows clicks and keys (eventFilter)
+        b->setFocusPolicy(Qt::NoFocus);
+    }
     ansicht_ = true;
     setObjectName("frmOptionenFFAnsicht"); // the editable instance is another window
     const konv::Datum d = konv::zerlege(dateHistory);
@@ -498,6 +511,18 @@ frmOptionenFF* frmOptionenFF::zeigeLauf(double dateHistory) {
         delete f;
         return nullptr;
     }
+    // When the view closes, the focus goes back to where it was when the view
+    // was asked for (the history window's button), in that control's window.
+    QPointer<QWidget> vorher = QApplication::focusWidget();
+    connect(f, &QObject::destroyed, qApp, [vorher] {
+        QTimer::singleShot(0, qApp, [vorher] {
+            if (!vorher || !vorher->isVisible()) return;
+            if (ui::Hauptfenster* h = ui::hauptfenster(); h && h->mdiBereich())
+                for (auto* sub : h->mdiBereich()->subWindowList())
+                    if (sub->isAncestorOf(vorher)) h->mdiBereich()->setActiveSubWindow(sub);
+            vorher->setFocus(Qt::OtherFocusReason);
+        });
+    });
     if (ui::Hauptfenster* h = ui::hauptfenster()) h->zeigeKindfenster(f);
     else {
         f->setAttribute(Qt::WA_DeleteOnClose);
@@ -614,6 +639,18 @@ void frmOptionenFF::keyPressEvent(QKeyEvent* e) {
 }
 
 bool frmOptionenFF::eventFilter(QObject* o, QEvent* e) {
+    if (ansicht_ && qobject_cast<QAbstractButton*>(o) && o != okay_ && o != standard_) {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return true;
+        default:
+            break;
+        }
+    }
     if (e->type() == QEvent::MouseButtonPress) {
         if (o == tabs_->tabBar() && !wache_->pruefeJetzt()) return true;
         for (std::size_t i = 0; i < 2; ++i)

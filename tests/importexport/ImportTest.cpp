@@ -412,3 +412,50 @@ TEST_F(Import, SavingAndLogRoutines) {
     EXPECT_THROW(speichereImportKunde(d), std::exception);
     EXPECT_EQ(zahl("select count(*) from Kunden"), 0);
 }
+
+// A cell holding an error value (#N/A, #DIV/0!, ... as a formula gives it)
+// is a value of the wrong type in its column: the row ends as for a wrong
+// value there, with the replacement dialog where one is offered, and the
+// error's text is never stored.
+TEST_F(Import, ErrorValuesAreValuesOfTheWrongType) {
+    const xl::Wert nv = xl::Wert::fehler(xl::FehlerCode::NV), div0 = xl::Wert::fehler(xl::FehlerCode::Div0),
+                   wert = xl::Wert::fehler(xl::FehlerCode::Wert), bezug = xl::Wert::fehler(xl::FehlerCode::Bezug);
+    struct Fall {
+        int spalte;
+        xl::Wert fehler;
+        std::vector<int32_t> listen;    // answers of the list dialog
+        std::vector<std::string> werte; // answers of the value dialog
+        const char* info;               // nullptr: not imported; else ÜberarbeitenInfo
+    };
+    const Fall faelle[] = {
+        {1, nv, {}, {}, nullptr},       {4, div0, {}, {}, nullptr},   {6, bezug, {}, {}, nullptr},
+        {8, nv, {}, {}, nullptr},       {9, wert, {}, {}, nullptr},   {10, nv, {}, {"12"}, " 11"},
+        {11, nv, {1}, {}, " 10"},       {12, nv, {1}, {}, " 13"},     {13, nv, {1}, {}, " 16"},
+        {14, div0, {}, {"20"}, " 14"},  {15, nv, {}, {"7"}, " 15"},   {16, div0, {}, {}, nullptr},
+        {17, nv, {}, {}, " 17"},        {18, wert, {3}, {}, " 18"},   {19, nv, {}, {}, nullptr},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE("column " + std::to_string(f.spalte) + " " + f.fehler.alsText());
+        gDBVerbindung.execute("delete from Kunden");
+        skript.leere();
+        ersatz.aufrufe.clear();
+        ersatz.listenAntworten.assign(f.listen.begin(), f.listen.end());
+        ersatz.wertAntworten.assign(f.werte.begin(), f.werte.end());
+        const std::string pfad = mappe("Fehlerwerte.xlsx", {zeile("R", {{f.spalte, f.fehler}})});
+        importiereKunden(pfad);
+        EXPECT_EQ(kid("R") > 0, f.info != nullptr);
+        if (f.info) EXPECT_EQ(feld("ÜberarbeitenInfo", "R"), f.info);
+        EXPECT_TRUE(ersatz.listenAntworten.empty());
+        EXPECT_TRUE(ersatz.wertAntworten.empty());
+        if (!ersatz.aufrufe.empty()) EXPECT_EQ(ersatz.aufrufe[0].problem.wert, f.fehler.alsText());
+        const std::string t = f.fehler.alsText();
+        EXPECT_EQ(zahl("select count(*) from Kunden where Kundennummer=? or Nachname=? or PLZ=? or AnlagenBauJahr=?",
+                       {db::Wert(t), db::Wert(t), db::Wert(t), db::Wert(t)}),
+                  0);
+        EXPECT_EQ(zahl("select count(*) from HeizungsTyp where TypBeschreibung=?", {db::Wert(t)}), 0);
+        EXPECT_EQ(zahl("select count(*) from Vertragspartner where FirmenName=?", {db::Wert(t)}), 0);
+        EXPECT_EQ(zahl("select count(*) from WetterPunkte where OrtsName=?", {db::Wert(t)}), 0);
+        EXPECT_EQ(zahl("select count(*) from KGruppen where GruppenName=?", {db::Wert(t)}), 0);
+        EXPECT_TRUE(skript.skriptFehler().empty());
+    }
+}

@@ -3,6 +3,8 @@
 // with the same inputs.
 #include "Testumgebung.h"
 
+#include "../xl/LibreOfficeHilfe.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -50,6 +52,17 @@ double zahlAus(const std::vector<std::vector<std::string>>& z, int zeile, int sp
 // Output cells with full precision in the exported text.
 constexpr const char* kGenau = "0.000000000000";
 
+// The model with its inputs (mean temperature, day) filled in, for Calc.
+void schreibeMitEingaben(const Modell& m, double tm, double tag, const std::string& pfad) {
+    Modell calc = m;
+    calc.eingaenge[0].wert = Inhalt::wert(tm);
+    calc.eingaenge[1].wert = Inhalt::datum(tag);
+    for (auto& a : calc.ausgaenge)
+        for (Inhalt* in : {&a.beginn, &a.ende}) in->format = kGenau;
+    calc.maxFreigabe.format = kGenau;
+    schreibe(calc, pfad);
+}
+
 } // namespace
 
 class LibreOfficeVergleich : public LademodellUmgebung {};
@@ -80,14 +93,8 @@ TEST_F(LibreOfficeVergleich, FensterWieCalcSieRechnet) {
     std::string dateien;
     for (size_t i = 0; i < std::size(tage); ++i) {
         setzeWetter("Berlin", tage[i].tag, "TMittel", tage[i].tm);
-        Modell calc = m;
-        calc.eingaenge[0].wert = Inhalt::wert(tage[i].tm);
-        calc.eingaenge[1].wert = Inhalt::datum(tage[i].tag);
-        for (auto& a : calc.ausgaenge)
-            for (Inhalt* in : {&a.beginn, &a.ende}) in->format = kGenau;
-        calc.maxFreigabe.format = kGenau;
         const std::string name = "Calc" + std::to_string(i) + ".xlsx";
-        schreibe(calc, (tmp / name).string());
+        schreibeMitEingaben(m, tage[i].tm, tage[i].tag, (tmp / name).string());
         dateien += " " + name;
     }
     std::ostringstream befehl;
@@ -133,4 +140,99 @@ TEST_F(LibreOfficeVergleich, FensterWieCalcSieRechnet) {
     EXPECT_NEAR(kalt[4][0], 1.25, 1e-9);
     EXPECT_EQ(mild[4][0], 0.0);
     EXPECT_NEAR(mild[5][0], uhr(13), 1e-9);
+}
+
+namespace {
+
+// A model whose windows come from array formulas: single cells over
+// comparisons and products of the input block, a block D6:E6 filled by one
+// formula, an IF over an array.
+Modell matrixModell() {
+    Modell m;
+    for (auto& b : beispielmodelle())
+        if (b.name == "Speicher_TM") m = b;
+    m.name = "Matrix_TM";
+    m.ausgaenge = {
+        {"F1", Inhalt::zeitFormel("IF(SUM((A5:A5<0)*1)>0,TIME(21,0,0),TIME(22,0,0))"),
+         Inhalt::zeitFormel("TIME(6,0,0)+SUMPRODUCT((A5:A5<-5)*1)/24")},
+        {"F2", Inhalt::zeitFormel("IF(A5<-5,TIME({1,5},0,0),0)"), Inhalt::zeit(0)},
+        {"Z1", Inhalt::zeitFormel("MAX(IF(WEEKDAY(A6:A6)>5,TIME(12,0,0),TIME(13,0,0)))"),
+         Inhalt::zeitFormel("D7+TIME(2,0,0)")},
+    };
+    return m;
+}
+
+// The model's formulas of D5, E5, D6 (over D6:E6) and D7 made array formulas in its file.
+void alsMatrixformeln(const fs::path& datei) {
+    auto teile = test::teile(datei.string());
+    std::string& blatt = teile["xl/worksheets/sheet1.xml"];
+    for (const char* zelle : {"D5", "E5", "D6", "D7"}) {
+        const auto c = blatt.find(std::string("<c r=\"") + zelle + "\"");
+        ASSERT_NE(c, std::string::npos) << zelle;
+        const auto f = blatt.find("<f>", c);
+        ASSERT_NE(f, std::string::npos) << zelle;
+        const std::string ref = std::string(zelle) == "D6" ? "D6:E6" : std::string(zelle) + ":" + zelle;
+        blatt.replace(f, 3, "<f t=\"array\" ref=\"" + ref + "\">");
+    }
+    test::schreibeZip(datei.string(), teile);
+}
+
+} // namespace
+
+// Array formulas in a load model: the engine's windows equal those from
+// LibreOffice's values for the same workbook, and equal again when the
+// model is the workbook LibreOffice saves from it.
+TEST_F(LibreOfficeVergleich, MatrixformelnImLademodell) {
+    if (!sofficeDa()) GTEST_SKIP() << "LibreOffice Calc (soffice) is not installed";
+    const Modell m = matrixModell();
+    const int32_t mid = registriere(m);
+    const fs::path datei = ordner / "Lademodelle" / "Matrix_TM.xlsx";
+    alsMatrixformeln(datei);
+    const int32_t oid = legeOrtAn("Berlin");
+    struct Tag { double tag; double tm; };
+    const Tag tage[] = {{tag(2026, 1, 17), -8.0}, {tag(2026, 1, 14), 3.5}};
+    test::LibreOffice lo;
+    std::vector<std::string> dateien;
+    for (size_t i = 0; i < std::size(tage); ++i) {
+        setzeWetter("Berlin", tage[i].tag, "TMittel", tage[i].tm);
+        const std::string name = "Calc" + std::to_string(i) + ".xlsx";
+        schreibeMitEingaben(m, tage[i].tm, tage[i].tag, lo.pfad(name));
+        alsMatrixformeln(lo.pfad(name));
+        dateien.push_back(name);
+    }
+    fs::copy_file(datei, lo.pfad("Matrix_TM.xlsx"));
+    ASSERT_TRUE(lo.wandle({"Matrix_TM.xlsx"}, "xlsx", "lo"));
+    lo.konvertiere(dateien);
+    std::vector<Ladezeiten> unsere;
+    for (size_t i = 0; i < std::size(tage); ++i) {
+        SCOPED_TRACE(konv::datumText(tage[i].tag));
+        Ladezeiten z{};
+        ASSERT_TRUE(Excelarbeit::ermittleLadezeiten(mid, tage[i].tag, z, oid));
+        unsere.push_back(z);
+        const auto blatt = gExcelWrapper->aktuelleMappe()->blatt(1);
+        const auto csv = lo.csv(dateien[i], "Tabelle1");
+        for (int r = 5; r <= 7; ++r)
+            for (int s = 4; s <= 5; ++s) {
+                std::string t = test::feld(csv, r, s);
+                for (char& c : t)
+                    if (c == ',') c = '.';
+                EXPECT_NEAR(t.empty() ? 0.0 : std::stod(t), blatt->wert(r, s).zahl(), 1e-9) << "row " << r << " col " << s;
+            }
+        // on the cold day the block D6:E6 gives the window 01:00 to 05:00
+        EXPECT_NEAR(blatt->wert(6, 4).zahl(), i == 0 ? uhr(1) : 0.0, 1e-9);
+        EXPECT_NEAR(blatt->wert(6, 5).zahl(), i == 0 ? uhr(5) : 0.0, 1e-9);
+    }
+    // The model as LibreOffice saved it.
+    const std::string xml = test::teile(lo.pfad("lo/Matrix_TM.xlsx"))["xl/worksheets/sheet1.xml"];
+    EXPECT_NE(xml.find("t=\"array\" ref=\"D6:E6\""), std::string::npos);
+    gExcelWrapper->aktuelleMappe()->schliessen(false);
+    fs::copy_file(lo.pfad("lo/Matrix_TM.xlsx"), datei, fs::copy_options::overwrite_existing);
+    for (size_t i = 0; i < std::size(tage); ++i) {
+        SCOPED_TRACE(konv::datumText(tage[i].tag));
+        Ladezeiten z{};
+        ASSERT_TRUE(Excelarbeit::ermittleLadezeiten(mid, tage[i].tag, z, oid));
+        EXPECT_EQ(gExcelWrapper->aktuelleMappe()->pfad(), datei.string());
+        for (int r = 0; r < kLadezeitenZeilen; ++r)
+            for (int s = 0; s < 2; ++s) EXPECT_NEAR(unsere[i][r][s], z[r][s], 1e-9) << "row " << r << " col " << s;
+    }
 }

@@ -76,6 +76,16 @@ void ImportTest::datenblattZaehlungUndFrage() {
         {"A2 holds no date on a sheet found by its heading",
          {{{W("Datum")}, {W("k.A."), W(1.0)}}},
          "Es wurden keine einfügbare Datensätze gefunden.\r\nEs wird nichts importiert."},
+        // an error value is a value of the wrong type: no day, no number
+        {"an error value in a value cell ends the block",
+         {{{W("Datum")}, {d(0), W(1.0)}, {d(1), W(2.0)}, {d(2), W(3.0), W::fehler(xl::FehlerCode::Div0)}, {d(3), W(4.0)}}},
+         frage2},
+        {"an error value in the day column ends the block",
+         {{{W("Datum")}, {d(0), W(1.0)}, {d(1), W(2.0)}, {W::fehler(xl::FehlerCode::NV), W(3.0)}}},
+         frage2},
+        {"A2 an error value",
+         {{{W("Datum")}, {W::fehler(xl::FehlerCode::Wert), W(1.0)}}},
+         "Es wurden keine einfügbare Datensätze gefunden.\r\nEs wird nichts importiert."},
     };
     for (const Fall& f : faelle) {
         Wetterdatenbank t;

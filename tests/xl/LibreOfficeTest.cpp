@@ -372,3 +372,94 @@ TEST(XlLibreOffice, RechnetMatrixformelnWieWir) {
             EXPECT_TRUE(gleich(blatt->wert(20 + i, 1), feld(t, 20 + i, 1))) << mappe->name() << " {=" << zufallsFormeln[static_cast<size_t>(i)] << "}";
     }
 }
+
+namespace {
+
+// A template authored by LibreOffice: inputs in A1:C4 and array formulas
+// (single cells and blocks over products, comparisons, IF, SUMPRODUCT-like
+// uses, TRANSPOSE), written as a flat OpenDocument file that LibreOffice
+// itself turns into a workbook.
+struct LoMatrix {
+    int zeile, spalte, zeilen, spalten;
+    const char* formel; // OpenFormula, as LibreOffice stores it
+};
+const LoMatrix kLoMatrizen[] = {
+    {1, 5, 1, 1, "SUM([.A1:.A4]*[.B1:.B4])"},
+    {2, 5, 1, 1, "SUM(([.B1:.B4]>10)*1)"},
+    {3, 5, 1, 1, "SUM(IF([.A1:.A4]>2;[.A1:.A4];0))"},
+    {4, 5, 1, 1, "SUM(([.A1:.A4]>=2)*([.B1:.B4]<40)*[.B1:.B4])"},
+    {5, 5, 1, 1, "SUMPRODUCT(([.A1:.A4]>1)*[.B1:.B4])"},
+    {6, 5, 1, 1, "MAX(IF([.C1:.C4]=\"x\";[.B1:.B4]))"},
+    {1, 6, 4, 1, "[.A1:.A4]*[.B1:.B4]"},
+    {1, 7, 5, 1, "IF([.A1:.A4]>2;\"groß\";[.B1:.B4])"},
+    {1, 8, 1, 3, "TRANSPOSE([.A1:.A3])"},
+    {2, 8, 2, 2, "SUM([.A1:.A4])"},
+};
+
+std::string loVorlage() {
+    const double a[] = {1, 2, 3, 4}, b[] = {4, 15, 36, 8};
+    const char* c[] = {"x", "y", "x", "z"};
+    std::string o = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2" office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet"><office:body><office:spreadsheet><table:table table:name="Vorlage">)";
+    for (int z = 1; z <= 6; ++z) {
+        o += "<table:table-row>";
+        for (int s = 1; s <= 10; ++s) {
+            const LoMatrix* m = nullptr;
+            for (const auto& k : kLoMatrizen)
+                if (k.zeile == z && k.spalte == s) m = &k;
+            std::string zelle = "<table:table-cell/>";
+            if (m) {
+                std::string f;
+                for (const char* p = m->formel; *p; ++p) f += *p == '"' ? std::string("&quot;") : *p == '<' ? "&lt;" : std::string(1, *p);
+                zelle = "<table:table-cell table:formula=\"of:=" + f + "\" table:number-matrix-columns-spanned=\"" +
+                        std::to_string(m->spalten) + "\" table:number-matrix-rows-spanned=\"" + std::to_string(m->zeilen) + "\"/>";
+            } else if (z <= 4 && s <= 2) {
+                zelle = "<table:table-cell office:value-type=\"float\" office:value=\"" +
+                        konv::zahlZuText(s == 1 ? a[z - 1] : b[z - 1], 15, '.') + "\"/>";
+            } else if (z <= 4 && s == 3) {
+                zelle = std::string("<table:table-cell office:value-type=\"string\"><text:p>") + c[z - 1] + "</text:p></table:table-cell>";
+            }
+            o += zelle;
+        }
+        o += "</table:table-row>";
+    }
+    return o + "</table:table></office:spreadsheet></office:body></office:document>";
+}
+
+} // namespace
+
+// The engine computes LibreOffice's array formulas as LibreOffice does; the
+// workbook the program writes into keeps them as array formulas, and
+// LibreOffice computes the same from it.
+TEST(XlLibreOffice, MatrixformelnAusLibreOfficeVorlage) {
+    if (!hatSoffice()) GTEST_SKIP() << "soffice is not installed";
+    LibreOffice lo;
+    std::ofstream(lo.pfad("vorlage.fods")) << loVorlage();
+    ASSERT_TRUE(lo.wandle({"vorlage.fods"}, "xlsx", "lo"));
+    Anwendung app;
+    auto m = app.oeffne(lo.pfad("lo/vorlage.xlsx"));
+    auto b = m->blatt(1);
+    EXPECT_NO_THROW(m->pruefeFormeln());
+    std::vector<Wert> vorher;
+    auto alle = [&](auto&& f) {
+        for (const auto& k : kLoMatrizen)
+            for (int z = k.zeile; z < k.zeile + k.zeilen; ++z)
+                for (int s = k.spalte; s < k.spalte + k.spalten; ++s) f(k, z, s);
+    };
+    alle([&](const LoMatrix&, int z, int s) { vorher.push_back(b->wert(z, s)); });
+    EXPECT_EQ(b->wert(1, 5), Wert(1 * 4 + 2 * 15 + 3 * 36 + 4 * 8.0));
+    b->setzeWert(2, 1, 7.0);
+    b->setzeWert(3, 2, 1.0);
+    m->speichernUnter(lo.pfad("geschrieben.xlsx"));
+    const std::string xml = test::teile(lo.pfad("geschrieben.xlsx"))["xl/worksheets/sheet1.xml"];
+    for (const char* marke : {"<f t=\"array\" ref=\"F1:F4\">A1:A4*B1:B4</f>", "<f t=\"array\" ref=\"H1:J1\">", "<f t=\"array\" ref=\"E1:E1\">"})
+        EXPECT_NE(xml.find(marke), std::string::npos) << marke;
+    lo.konvertiere({"lo/vorlage.xlsx", "geschrieben.xlsx"});
+    const auto t0 = lo.csv("vorlage.xlsx", "Vorlage"), t1 = lo.csv("geschrieben.xlsx", "Vorlage");
+    size_t i = 0;
+    alle([&](const LoMatrix& k, int z, int s) {
+        const std::string wo = "{=" + std::string(k.formel) + "} at " + spaltenBuchstaben(s) + std::to_string(z);
+        EXPECT_TRUE(gleich(vorher[i++], feld(t0, z, s))) << "LibreOffice's template " << wo;
+        EXPECT_TRUE(gleich(b->wert(z, s), feld(t1, z, s))) << "written by the program " << wo;
+    });
+}

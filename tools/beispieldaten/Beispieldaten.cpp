@@ -69,6 +69,29 @@ std::string jobText() {
            "Dateiname=Waermepumpe_Maurer.xlsx\r\n";
 }
 
+std::string bereichsJobText() {
+    // No days of the batch: every job gives its own. Job 1 is a range job
+    // (one workbook per customer, named by the batch's "%KID"); job 2 a
+    // single job with a name of its own.
+    const std::string jahr = std::to_string(kJahr);
+    return "; Beispiel-Bereich: die Waermepumpen 6 bis 9 fuer zwei Februarwochen, jede in ihrer eigenen Mappe,\r\n"
+           "; und Emma Engel fuer den ganzen Februar\r\n"
+           "[Tembra-Prognose-Batch]\r\n"
+           "Anzahl=2\r\n"
+           "Dateiname=%KID\r\n"
+           "\r\n[Prognose1]\r\n"
+           "Anzahl=1\r\n"
+           "StartKID=6\r\n"
+           "EndKID=9\r\n"
+           "Start=01.02." + jahr + "\r\n"
+           "Ende=14.02." + jahr + "\r\n"
+           "\r\n[Prognose2]\r\n"
+           "KID=5\r\n"
+           "Start=01.02." + jahr + "\r\n"
+           "Ende=28.02." + jahr + "\r\n"
+           "Dateiname=Emma_Februar.xlsx\r\n";
+}
+
 } // namespace
 
 double tagesmittel(double tag, int ort) {
@@ -149,8 +172,8 @@ void legeBeispielinhaltAn(db::Verbindung& v, const std::string& ordner) {
     }
     t.commit();
 
-    std::ofstream job(ordner + kJobDatei, std::ios::binary);
-    job << jobText();
+    std::ofstream(ordner + kJobDatei, std::ios::binary) << jobText();
+    std::ofstream(ordner + kBereichsJobDatei, std::ios::binary) << bereichsJobText();
     legeWettermappeAn(v, ordner);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/db/Verbindung.h"
 
 #include "platform/core/Konvertierung.h"
+#include "platform/core/Systemfehler.h"
 #include "platform/db/DbFehler.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
@@ -245,7 +246,7 @@ void Verbindung::open(const std::string& datei) {
     case Sperrdatei::Ergebnis::Belegt: throw DbFehler(kProviderFehler, kEngineDateiGesperrt, kTextDateiInBenutzung);
     case Sperrdatei::Ergebnis::NichtAnlegbar:
         throw DbFehler(kProviderFehler, 3051,
-                       "Die Sperrdatei '" + sperrPfad + "' lässt sich nicht anlegen (" + std::strerror(errno) + ").");
+                       "Die Sperrdatei '" + sperrPfad + "' lässt sich nicht anlegen (" + systemGrund(errno) + ").");
     }
     auto gibSperreFrei = [&] { sperre.freigeben(); };
     sqlite3* db = nullptr;

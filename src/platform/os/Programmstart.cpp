@@ -12,13 +12,13 @@ int64_t starteProgramm(const std::string& programm, const std::vector<std::strin
                        const std::string& arbeitsordner) {
     const QString p = QString::fromStdString(programm);
     const QFileInfo info(p);
-    if (!info.exists() || !info.isFile()) throw Fehler(53, "File not found: " + programm, "Programmstart");
+    if (!info.exists() || !info.isFile()) throw Fehler(53, "Datei nicht gefunden: " + programm, "Programmstart");
     QStringList args;
     for (const auto& a : argumente) args << QString::fromStdString(a);
     qint64 pid = 0;
     const QString ordner = arbeitsordner.empty() ? info.absolutePath() : QString::fromStdString(arbeitsordner);
     if (!QProcess::startDetached(info.absoluteFilePath(), args, ordner, &pid))
-        throw Fehler(5, "Invalid procedure call or argument: " + programm + " konnte nicht gestartet werden",
+        throw Fehler(5, "Ungültiger Prozeduraufruf oder ungültiges Argument: " + programm + " konnte nicht gestartet werden",
                      "Programmstart");
     return pid;
 }

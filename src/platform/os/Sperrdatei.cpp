@@ -1,6 +1,7 @@
 #include "platform/os/Sperrdatei.h"
 
 #include "platform/core/Fehler.h"
+#include "platform/core/Systemfehler.h"
 
 #include <cerrno>
 #include <cstring>
@@ -41,10 +42,10 @@ bool warteSolange(Bedingung&& dauert, std::chrono::milliseconds hoechstens, cons
 Sperrdatei::Sperrdatei(std::string pfad) {
     switch (nimm(std::move(pfad))) {
     case Ergebnis::Gehalten: return;
-    case Ergebnis::Belegt: throw Fehler(kDateiInBenutzung, "File already in use: " + pfad_, kQuelle);
+    case Ergebnis::Belegt: throw Fehler(kDateiInBenutzung, "Die Datei ist bereits in Benutzung: " + pfad_, kQuelle);
     case Ergebnis::NichtAnlegbar:
         throw Fehler(kDateiInBenutzung,
-                     "Die Sperrdatei kann nicht angelegt werden: " + pfad_ + " (" + std::strerror(errno) + ")",
+                     "Die Sperrdatei kann nicht angelegt werden: " + pfad_ + " (" + systemGrund(errno) + ")",
                      kQuelle);
     }
 }

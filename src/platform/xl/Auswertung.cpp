@@ -324,18 +324,24 @@ EW binaerSkalar(Op op, const EW& l, const EW& r) {
     }
 }
 
-// Element by element over arrays (in an array context), with a single row,
-// column or value spread over the other operand.
-EW elementweise(const EW& l, const EW& r, const std::function<EW(const EW&, const EW&)>& f) {
-    EW a = matrixAus(l), b = matrixAus(r);
-    int32_t mz = std::max(a.mz, b.mz), ms = std::max(a.ms, b.ms);
-    if (static_cast<double>(mz) * ms > kMaxFeldWerte) return fehlerFeld(FehlerCode::Wert);
+// An empty array of mz rows and ms columns, room made for its values.
+EW neuesFeld(int32_t mz, int32_t ms) {
     EW m;
     m.t = EW::Mat;
     m.mz = mz;
     m.ms = ms;
     m.m = std::make_shared<std::vector<EW>>();
     m.m->reserve(static_cast<size_t>(mz) * static_cast<size_t>(ms));
+    return m;
+}
+
+// Element by element over arrays (in an array context), with a single row,
+// column or value spread over the other operand.
+EW elementweise(const EW& l, const EW& r, const std::function<EW(const EW&, const EW&)>& f) {
+    EW a = matrixAus(l), b = matrixAus(r);
+    int32_t mz = std::max(a.mz, b.mz), ms = std::max(a.ms, b.ms);
+    if (static_cast<double>(mz) * ms > kMaxFeldWerte) return fehlerFeld(FehlerCode::Wert);
+    EW m = neuesFeld(mz, ms);
     auto hole = [](const EW& x, int32_t i, int32_t j) {
         if (x.mz == 1) i = 0;
         if (x.ms == 1) j = 0;
@@ -826,12 +832,7 @@ EW feldweise(const Funktionseintrag& f, const Knoten& k, Ktx& x) {
         return f.rechne(a);
     }
     if (static_cast<double>(mz) * ms > kMaxFeldWerte) return fehlerFeld(FehlerCode::Wert);
-    EW m;
-    m.t = EW::Mat;
-    m.mz = mz;
-    m.ms = ms;
-    m.m = std::make_shared<std::vector<EW>>();
-    m.m->reserve(static_cast<size_t>(mz) * static_cast<size_t>(ms));
+    EW m = neuesFeld(mz, ms);
     std::vector<std::optional<EW>> einzeln(n);
     for (int32_t i = 0; i < mz; ++i)
         for (int32_t j = 0; j < ms; ++j) {

@@ -8,6 +8,8 @@
 // marked for a full recalculation on load.
 #include "platform/xl/Paket.h"
 
+#include "platform/core/Systemfehler.h"
+
 #include "platform/xl/Formel.h"
 #include "platform/xl/XmlTeile.h"
 
@@ -15,6 +17,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -506,7 +509,10 @@ void schreibePaket(const std::string& tmp, const Mappe& mappe, std::vector<std::
         size_t n = schreibeZeilen(*z.d, u.praefix, texte, stile, o, zwischendurch);
         o << u.nach;
         o.flush();
-        if (!o) throw Fehler(kDateiInBenutzung, "Fehler beim Zugriff auf Pfad/Datei: " + datei.string(), "Tembra.Tabelle");
+        if (!o)
+            throw Fehler(kDateiInBenutzung,
+                         "Fehler beim Zugriff auf Pfad/Datei: " + datei.string() + " (" + systemGrund(errno) + ")",
+                         "Tembra.Tabelle");
         o.close();
         fuegeQuelleHinzu(z.teil, zip_source_file(aus, datei.c_str(), 0, -1));
         zeilen.emplace_back(z.teil, n);
@@ -614,7 +620,11 @@ void schreibePaket(const std::string& tmp, const Mappe& mappe, std::vector<std::
         zip_set_file_compression(aus, static_cast<zip_uint64_t>(i), ZIP_CM_DEFLATE, 6);
     int e = zip_close(aus);
     if (e != 0) {
-        std::string grund = zip_strerror(aus);
+        // the archive library's own text is English: the system's reason, in German
+        zip_error_t* z = zip_get_error(aus);
+        const std::string grund = zip_error_system_type(z) == ZIP_ET_SYS
+                                      ? systemGrund(zip_error_code_system(z))
+                                      : "die Datei ließ sich nicht zu Ende schreiben";
         throw Fehler(kDateiInBenutzung, "Fehler beim Zugriff auf Pfad/Datei: " + tmp + " (" + grund + ")", "Tembra.Tabelle");
     }
     aus = nullptr;

@@ -209,12 +209,12 @@ void Archiv::elemente(const std::string& name, const std::string& behaelter, con
     if (innen && !fertig) keineMappe(pfad, "der Teil " + name + " ist unvollständig.");
 }
 
-// The attributes of an element other than r and s, as attribute text.
-std::string weitereAttribute(pugi::xml_node n) {
+// The attributes of an element other than r and `ohne`, as attribute text.
+std::string weitereAttribute(pugi::xml_node n, const char* ohne) {
     std::string o;
     for (auto at : n.attributes()) {
         const char* an = at.name();
-        if (std::strcmp(an, "r") == 0 || std::strcmp(an, "s") == 0) continue;
+        if (std::strcmp(an, "r") == 0 || std::strcmp(an, ohne) == 0) continue;
         o += ' ';
         o += an;
         o += "=\"";
@@ -246,11 +246,11 @@ std::optional<RohZelle> Archiv::roh(pugi::xml_node n) const {
         }
     }
     if (i >= text.size()) return std::nullopt;
-    if (text[i - 1] == '/') return RohZelle{weitereAttribute(n), {}};
+    if (text[i - 1] == '/') return RohZelle{weitereAttribute(n, "s"), {}};
     const std::string ende = std::string("</") + n.name() + ">";
     size_t e = text.find(ende, i + 1);
     if (e == std::string_view::npos) return std::nullopt;
-    return RohZelle{weitereAttribute(n), std::string(text.substr(i + 1, e - i - 1))};
+    return RohZelle{weitereAttribute(n, "s"), std::string(text.substr(i + 1, e - i - 1))};
 }
 
 std::map<std::string, std::pair<std::string, std::string>> beziehungen(const Archiv& a, const std::string& teil) {
@@ -515,21 +515,7 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
             if (z < 1 || z > kMaxZeilen) return;
             zeileLauf = z;
             // height, hidden, style of the row stay when the sheet is saved again
-            std::string attribute;
-            for (auto at : row.attributes()) {
-                const char* an = at.name();
-                if (std::strcmp(an, "r") == 0 || std::strcmp(an, "spans") == 0) continue;
-                attribute += ' ';
-                attribute += an;
-                attribute += "=\"";
-                for (const char* q = at.value(); *q; ++q) {
-                    if (*q == '"') attribute += "&quot;";
-                    else if (*q == '&') attribute += "&amp;";
-                    else if (*q == '<') attribute += "&lt;";
-                    else attribute += *q;
-                }
-                attribute += '"';
-            }
+            std::string attribute = weitereAttribute(row, "spans");
             if (!attribute.empty()) d.herkunft.zeilenAttribute[z] = std::move(attribute);
             if (row.attribute("customFormat").as_bool())
                 if (auto st = row.attribute("s")) d.herkunft.zeilenStil[z] = st.as_uint();

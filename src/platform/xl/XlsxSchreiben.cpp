@@ -4,6 +4,7 @@
 // read back whole (every part's checksum) and moved into place only when it
 // is complete; a failed save leaves the old file and no temporary file.
 #include "platform/core/Dateiersatz.h"
+#include "platform/core/Systemfehler.h"
 #include "platform/xl/Formel.h"
 #include "platform/xl/Intern.h"
 #include "platform/xl/Paket.h"
@@ -68,8 +69,9 @@ private:
 
 // Why libxlsxwriter failed, in German; `fehlerNr` is errno right after the failing call.
 std::string grundAuf(lxw_error e, int fehlerNr) {
-    if (fehlerNr == ENOSPC || fehlerNr == EDQUOT) return "der Datenträger ist voll";
-    if (fehlerNr == EFBIG) return "die Datei ist zu groß für den Datenträger";
+    if (fehlerNr == ENOSPC || fehlerNr == EDQUOT || fehlerNr == EFBIG || fehlerNr == EIO || fehlerNr == EROFS ||
+        fehlerNr == EACCES)
+        return systemGrund(fehlerNr);
     switch (e) {
     case LXW_ERROR_MEMORY_MALLOC_FAILED: return "der Arbeitsspeicher reicht nicht";
     case LXW_ERROR_CREATING_XLSX_FILE: return "die Datei lässt sich nicht anlegen";
@@ -189,8 +191,22 @@ void schreibeXlsx(const std::string& pfad, const Mappe& mappe, const std::functi
 
     // rows written per worksheet part, to be found again in the file
     std::vector<std::pair<std::string, size_t>> geschriebeneZeilen;
-    if (m.paket) schreibePaket(tmp.string(), mappe, geschriebeneZeilen, zwischendurch);
-    else schreibeNeu(pfad, tmp, m, geschriebeneZeilen, zwischendurch);
+    if (m.paket) {
+        try {
+            schreibePaket(tmp.string(), mappe, geschriebeneZeilen, zwischendurch);
+        } catch (const Fehler& f) {
+            // The package's failures name its temporary files; the message
+            // names the workbook, with the reason in brackets.
+            if (f.nummer() != kDateiInBenutzung) throw;
+            const std::string& b = f.beschreibung();
+            const size_t klammer = b.rfind(" (");
+            throw Fehler(kDateiInBenutzung,
+                         "Fehler beim Zugriff auf Pfad/Datei: " + pfad + (klammer == std::string::npos ? "" : b.substr(klammer)),
+                         f.quelle());
+        }
+    } else {
+        schreibeNeu(pfad, tmp, m, geschriebeneZeilen, zwischendurch);
+    }
     if (zwischendurch) zwischendurch(); // the package is packed: one step before it is read back
     if (!vollstaendig(tmp, geschriebeneZeilen))
         throw Fehler(kDateiInBenutzung,

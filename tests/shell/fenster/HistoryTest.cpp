@@ -14,6 +14,9 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QAbstractButton>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -261,4 +264,45 @@ TEST_F(History, SettingsDialogFromTheMenuAndViewsFromTheHistory) {
     EXPECT_EQ(ansichten[0]->findChild<QLineEdit*>("Text1")->text(), "21");
     EXPECT_EQ(w.findChildren<QWidget*>("frmOptionenFF").size(), 1);
     EXPECT_EQ(gF1, 50);
+}
+
+// The view of a past run's settings takes no typing and no clicks; when it
+// closes, the focus is back on the history window's button.
+TEST_F(History, ARunsSettingsViewIsReadOnlyAndGivesTheFocusBack) {
+    lauf(4, {1});
+    MDIZentrale w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.aktion("mnuDBVerlauf")->trigger();
+    auto* h = w.findChild<frmHistory*>("frmHistory");
+    ASSERT_TRUE(h);
+    waehle(*h, 0);
+    h->cmdViewOldFF()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(h->cmdViewOldFF(), Qt::Key_Space);
+    QApplication::processEvents();
+    auto* ansicht = w.findChild<QWidget*>("frmOptionenFFAnsicht");
+    ASSERT_TRUE(ansicht);
+    for (auto* box : ansicht->findChildren<QLineEdit*>()) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_TRUE(box->isReadOnly());
+        const QString vorher = box->text();
+        QTest::keyClicks(box, "15");
+        EXPECT_EQ(box->text(), vorher);
+    }
+    for (auto* schalter : ansicht->findChildren<QAbstractButton*>()) {
+        if (!schalter->isCheckable() || !schalter->isVisibleTo(ansicht)) continue;
+        SCOPED_TRACE(schalter->objectName().toStdString());
+        const bool vorher = schalter->isChecked();
+        QTest::mouseClick(schalter, Qt::LeftButton);
+        EXPECT_EQ(schalter->isChecked(), vorher);
+        EXPECT_EQ(schalter->focusPolicy(), Qt::NoFocus);
+    }
+    auto* rahmen = qobject_cast<QMdiSubWindow*>(ansicht->parentWidget());
+    ASSERT_TRUE(rahmen);
+    rahmen->close();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_FALSE(w.findChild<QWidget*>("frmOptionenFFAnsicht"));
+    EXPECT_EQ(QApplication::focusWidget(), h->cmdViewOldFF());
+    EXPECT_EQ(w.mdiBereich()->activeSubWindow(), qobject_cast<QMdiSubWindow*>(h->parentWidget()));
 }

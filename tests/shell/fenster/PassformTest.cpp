@@ -10,11 +10,14 @@
 #include "customers/frmKunden.h"
 #include "customers/frmKundenBatchDetail.h"
 #include "customers/frmKundenDetail.h"
+#include "platform/ui/qt/ListenGitter.h"
 #include "importexport/ErsetzenDialog.h"
 #include "loadmodelwindows/frmLademodellDelete.h"
 #include "loadmodelwindows/frmLademodellDetail.h"
 #include "loadmodelwindows/frmLademodelle.h"
 #include "data/Programmzustand.h"
+#include "platform/core/Konvertierung.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/qt/Passform.h"
 #include "platform/ui/qt/QtDialoge.h"
 #include "platform/ui/qt/Tasten.h"
@@ -27,6 +30,11 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCoreApplication>
+#include <QSet>
+#include <QToolTip>
+#include <QLineEdit>
+#include <QHelpEvent>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -530,5 +538,238 @@ TEST_F(Passform, EnterOnAFocusedButtonPressesThatButton) {
             }
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
         QCoreApplication::processEvents();
+    }
+}
+
+namespace {
+
+// The controls Tab reaches in a window, in the order of its focus chain.
+std::vector<QWidget*> tabFolge(QWidget* fenster) {
+    std::vector<QWidget*> folge;
+    for (QWidget* w = fenster->nextInFocusChain(); w && w != fenster; w = w->nextInFocusChain()) {
+        if (!fenster->isAncestorOf(w) || !w->isVisibleTo(fenster) || !w->isEnabled() ||
+            !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+            continue;
+        if (std::find(folge.begin(), folge.end(), w) != folge.end()) break;
+        folge.push_back(w);
+    }
+    return folge;
+}
+
+// Where a control lies in its window.
+QRect ortIn(const QWidget* w, const QWidget* fenster) {
+    return QRect(w->mapTo(fenster, QPoint(0, 0)), w->size());
+}
+
+// True when b comes before a on the screen: b's row lies above a's, or the
+// two share a row (their heights overlap) and b stands left of a. Controls
+// in different panes (a list's pane beside a column of buttons) are placed
+// by their panes: the children of the innermost widget holding both.
+bool kommtVorher(const QWidget* a, const QWidget* b) {
+    const QWidget* gemeinsam = a->parentWidget();
+    while (gemeinsam && !gemeinsam->isAncestorOf(b)) gemeinsam = gemeinsam->parentWidget();
+    auto stufe = [gemeinsam](const QWidget* w) {
+        while (w->parentWidget() != gemeinsam) w = w->parentWidget();
+        return w->geometry();
+    };
+    const QRect ra = stufe(a), rb = stufe(b);
+    if (ra == rb) return false;
+    const bool eineZeile = ra.top() <= rb.bottom() && rb.top() <= ra.bottom();
+    if (!eineZeile) return rb.top() < ra.top();
+    return rb.left() < ra.left();
+}
+
+} // namespace
+
+// Tab follows the screen: from each control the focus chain goes on to a
+// control below it, or to one right of it in the same row. One line per
+// window and step against it.
+TEST_F(Passform, TabFollowsTheScreenTopToBottomAndLeftToRight) {
+    std::string alle;
+    for (const auto& f : fenster()) {
+        QWidget* w = f.oeffne();
+        if (!w) continue;
+        QCoreApplication::processEvents();
+        const auto folge = tabFolge(w);
+        auto name = [](const QWidget* x) {
+            QString t = x->objectName().isEmpty() ? QString(x->metaObject()->className()) : x->objectName();
+            return t.toStdString();
+        };
+        // The chain is a ring: one step back to the top (from the last
+        // control to the first) belongs to it, any other is against the screen.
+        std::vector<std::string> zurueck;
+        for (std::size_t i = 0; i < folge.size() && folge.size() > 1; ++i) {
+            QWidget* von = folge[i];
+            QWidget* nach = folge[(i + 1) % folge.size()];
+            const QRect a = ortIn(von, w), b = ortIn(nach, w);
+            if (kommtVorher(von, nach))
+                zurueck.push_back(std::string("\n  ") + f.name + ": " + name(von) + " " + rechteck(a) + " -> " +
+                                  name(nach) + " " + rechteck(b));
+        }
+        if (zurueck.size() > 1)
+            for (const auto& z : zurueck) alle += z;
+        if (w != haupt.get()) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
+            else if (w->testAttribute(Qt::WA_DeleteOnClose)) w->close();
+            else w->hide();
+        }
+        qt->entladeFortschritt();
+        qt->entladePrognoseFortschritt();
+        qt->entladeImportstatus();
+        gOptionen.mnuOptLPG.Checked = false;
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(alle.empty()) << "Tab gegen den Bildschirm:" << alle;
+}
+
+// What a list shows of an entry in the room its row gives it.
+QString gezeigt(QAbstractItemView* liste, const QModelIndex& i) {
+    const QString text = i.data().toString();
+    const int rand = 2 * (liste->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, liste) + 1);
+    const int platz = std::min(liste->visualRect(i).width(), liste->viewport()->width()) - rand;
+    return QFontMetrics(liste->font()).elidedText(text, liste->textElideMode(), platz);
+}
+
+// The heating types in the customer window's box: every entry shows whole,
+// so two types never look alike; the box shows the start of a picked entry.
+TEST_F(Passform, TheHeatingTypeListShowsEveryEntryWholeAndTheBoxItsStart) {
+    frmKundenDetail::Add();
+    auto* f = dynamic_cast<frmKundenDetail*>(kind("frmKundenDetail"));
+    ASSERT_TRUE(f);
+    QComboBox* box = f->cmbWahl(8);
+    ASSERT_TRUE(box);
+    ASSERT_GE(box->count(), 8);
+    box->showPopup();
+    QCoreApplication::processEvents();
+    QAbstractItemView* liste = box->view();
+    QSet<QString> gesehen;
+    int laengste = 0;
+    for (int i = 0; i < box->count(); ++i) {
+        const QModelIndex index = liste->model()->index(i, box->modelColumn());
+        SCOPED_TRACE(box->itemText(i).toStdString());
+        EXPECT_EQ(gezeigt(liste, index).toStdString(), box->itemText(i).toStdString());
+        gesehen.insert(gezeigt(liste, index));
+        if (box->itemText(i).size() > box->itemText(laengste).size()) laengste = i;
+    }
+    EXPECT_EQ(gesehen.size(), box->count());
+    box->hidePopup();
+    // A long entry picked: the box shows its beginning.
+    box->setCurrentIndex(laengste);
+    emit box->activated(laengste);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(box->lineEdit());
+    EXPECT_EQ(box->lineEdit()->text(), box->itemText(laengste));
+    EXPECT_EQ(box->lineEdit()->cursorPosition(), 0);
+}
+
+// The customer list's columns of texts start wide enough for their texts;
+// a text a narrowed column cuts shows whole as a tooltip.
+TEST_F(Passform, GridColumnsStartWideEnoughAndACutTextShowsAsTooltip) {
+    klick("mnuDBKundenliste");
+    auto* f = dynamic_cast<frmKunden*>(kind("frmKunden"));
+    ASSERT_TRUE(f);
+    QTableView* t = f->gitter()->tabelle();
+    int spalte = -1;
+    for (int s = 0; s < t->model()->columnCount(); ++s)
+        if (t->model()->headerData(s, Qt::Horizontal).toString() == "Heizungstyp") spalte = s;
+    ASSERT_GE(spalte, 0);
+    ASSERT_GT(t->model()->rowCount(), 0);
+    int zeile = 0;
+    for (int z = 0; z < t->model()->rowCount(); ++z) {
+        const QModelIndex i = t->model()->index(z, spalte);
+        SCOPED_TRACE(i.data().toString().toStdString());
+        EXPECT_EQ(gezeigt(t, i).toStdString(), i.data().toString().toStdString());
+        if (i.data().toString().size() > t->model()->index(zeile, spalte).data().toString().size()) zeile = z;
+    }
+    t->setColumnWidth(spalte, 40);
+    t->scrollTo(t->model()->index(zeile, spalte));
+    QCoreApplication::processEvents();
+    const QRect zelle = t->visualRect(t->model()->index(zeile, spalte));
+    QHelpEvent tipp(QEvent::ToolTip, zelle.center(), t->viewport()->mapToGlobal(zelle.center()));
+    QCoreApplication::sendEvent(t->viewport(), &tipp);
+    EXPECT_EQ(QToolTip::text(), t->model()->index(zeile, spalte).data().toString());
+    QToolTip::hideText();
+}
+
+// Over a maximised child window every other child window either opens
+// restored, inside the inner area, or shows maximised with its controls laid
+// out over the whole of it (its button bar at the bottom, its lists wide),
+// not in a corner of an empty area.
+TEST_F(Passform, AChildOpenedOverAMaximisedOneShowsItsControlsInsideItsArea) {
+    std::string alle;
+    for (const auto& f : fenster()) {
+        const std::string name = f.name;
+        if (name == "Hauptfenster" || name.rfind("Kunden", 0) == 0) continue;
+        klick("mnuDBKundenliste");
+        auto* liste = qobject_cast<QMdiSubWindow*>(kind("frmKunden")->parentWidget());
+        ASSERT_TRUE(liste);
+        liste->showMaximized();
+        QCoreApplication::processEvents();
+        QWidget* w = f.oeffne();
+        if (!w) continue;
+        QCoreApplication::processEvents();
+        auto* rahmen = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        if (rahmen && rahmen != liste) {
+            if (rahmen->isMaximized()) {
+                QRect belegt;
+                for (QWidget* k : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (k->isVisibleTo(w) && !k->isWindow()) belegt |= k->geometry();
+                if (belegt.right() < w->width() * 8 / 10 || belegt.bottom() < w->height() * 8 / 10)
+                    alle += "\n  " + name + ": Steuerelemente nur in " + rechteck(belegt) + " von " +
+                            std::to_string(w->width()) + "x" + std::to_string(w->height());
+                if (!QRect(QPoint(0, 0), w->size()).contains(belegt))
+                    alle += "\n  " + name + ": Steuerelemente ragen hinaus (" + rechteck(belegt) + ")";
+            } else if (const auto ort = ortsfehler(w, haupt->mdiBereich()); !ort.empty()) {
+                alle += "\n  " + name + ": " + ort;
+            }
+            for (const auto& z : fehlerIn(w)) alle += "\n  " + name + ": " + z;
+        }
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
+        else if (w->testAttribute(Qt::WA_DeleteOnClose)) w->close();
+        else w->hide();
+        qt->entladeFortschritt();
+        qt->entladePrognoseFortschritt();
+        qt->entladeImportstatus();
+        gOptionen.mnuOptLPG.Checked = false;
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(alle.empty()) << "Über einem maximierten Fenster:" << alle;
+}
+
+// Opened on a data folder with six load models and nine runs, the history
+// and the load-model list show every row and every entry whole.
+TEST_F(Passform, HistoryAndLoadModelListShowAllTheirRows) {
+    db::Recordset modelle(gDBVerbindung, "select count(*) from Lademodelle");
+    for (long i = modelle.field(0).alsLong(); i < 6; ++i)
+        gDBVerbindung.execute("insert into Lademodelle (ModellName) values (?)",
+                              {db::Wert("Zusatzmodell " + std::to_string(i))});
+    db::Recordset laeufe(gDBVerbindung, "select count(*) from Verlauf");
+    for (long i = laeufe.field(0).alsLong(); i < 9; ++i) {
+        const std::string k = Datenbankarbeit::laufSchluesselText(konv::tagNummer(2025, 1, 20) + i / 24.0);
+        gDBVerbindung.execute("insert into Verlauf values (" + k + ",0,2,?,?,9,0,0)",
+                              {db::Wert::datum(konv::tagNummer(2025, 1, 1)),
+                               db::Wert::datum(konv::tagNummer(2025, 12, 31))});
+    }
+    klick("mnuDBVerlauf");
+    auto* verlauf = kind("frmHistory");
+    ASSERT_TRUE(verlauf);
+    auto* runs = verlauf->findChild<QAbstractItemView*>("listProcs");
+    ASSERT_TRUE(runs);
+    klick("mnuDBLmBearbeiten");
+    auto* lm = dynamic_cast<frmLademodelle*>(kind("frmLademodelle"));
+    ASSERT_TRUE(lm);
+    QCoreApplication::processEvents();
+    for (QAbstractItemView* l : {runs, static_cast<QAbstractItemView*>(lm->grdLmod()->tabelle())}) {
+        SCOPED_TRACE(l->objectName().toStdString());
+        const int zeilen = l->model()->rowCount();
+        EXPECT_GE(zeilen, l == runs ? 9 : 6);
+        const QRect sicht = l->viewport()->rect();
+        for (int z = 0; z < zeilen; ++z)
+            for (int s = 0; s < l->model()->columnCount(); ++s) {
+                const QModelIndex i = l->model()->index(z, s);
+                EXPECT_TRUE(sicht.contains(l->visualRect(i)))
+                    << z << "," << s << " " << rechteck(l->visualRect(i)) << " in " << rechteck(sicht);
+                if (l == runs) EXPECT_EQ(gezeigt(l, i).toStdString(), i.data().toString().toStdString());
+            }
     }
 }

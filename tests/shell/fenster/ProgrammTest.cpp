@@ -7,7 +7,9 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <unistd.h>
 #include <QProcessEnvironment>
 
@@ -43,12 +45,19 @@ TEST_F(Programm, OpensADataFolderAndQuitsCleanly) {
 
 TEST_F(Programm, MissingDatabaseEndsWithItsMessageOnStandardError) {
     fs::create_directories(wurzel / "leer");
+    // Without a database there the program's own folder is the data folder,
+    // and the start-up creates its sub-folders there: it runs from a copy in
+    // the test's folder, so that the build's folder stays as it is.
+    fs::create_directories(wurzel / "programm");
+    fs::copy_file(TEMBRA_PROGRAMM, wurzel / "programm" / "tembra");
     QProcess p;
     p.setProcessEnvironment(umgebung(wurzel));
-    p.start(TEMBRA_PROGRAMM, {QString::fromStdString("/dp:" + (wurzel / "leer").string())});
+    p.start(QString::fromStdString((wurzel / "programm" / "tembra").string()),
+            {QString::fromStdString("/dp:" + (wurzel / "leer").string())});
     ASSERT_TRUE(p.waitForFinished(20000));
     EXPECT_NE(p.exitCode(), 0);
     EXPECT_TRUE(p.readAllStandardError().contains("Die Datenbankdatei fehlt! Schlie"));
+    EXPECT_TRUE(fs::is_directory(wurzel / "programm" / "Prognosen"));
 }
 
 TEST_F(Programm, JobFileRunsHeadlessAndReportsOnStandardError) {
@@ -187,6 +196,53 @@ TEST_F(Programm, ExitStatusAndLinesOfJobFilesRunWithoutDisplay) {
             EXPECT_EQ(l.aus, "");
         EXPECT_FALSE(fs::exists(ordner / "data.lqz")); // the database was closed
         EXPECT_FALSE(fs::exists(ordner / "data.ypr-wal"));
+    }
+}
+
+// The example job files the README describes run as a scheduler runs them,
+// to their end; the range job file stands in the README as the example
+// folder holds it.
+TEST_F(Programm, TheReadmesExampleJobFilesRunHeadlessToTheirEnd) {
+    const auto ordner = wurzel / "beispiel";
+    tembra::beispieldaten::erzeugeBeispielordner(ordner.string());
+    fs::copy_file(TEMBRA_PROGRAMM, ordner / "tembra");
+    auto lies = [](const fs::path& p) {
+        std::ifstream ein(p, std::ios::binary);
+        std::string t((std::istreambuf_iterator<char>(ein)), {});
+        std::erase(t, '\r');
+        return t;
+    };
+    const std::string readme = lies(fs::path(TEMBRA_QUELLORDNER) / "README.md");
+    const std::string bereich = tembra::beispieldaten::kBereichsJobDatei;
+    const auto stelle = readme.find("`" + bereich + "`");
+    ASSERT_NE(stelle, std::string::npos) << "README names " << bereich;
+    const auto anfang = readme.find("```ini\n", stelle);
+    ASSERT_NE(anfang, std::string::npos);
+    const auto ende = readme.find("```", anfang + 7);
+    ASSERT_NE(ende, std::string::npos);
+    EXPECT_EQ(readme.substr(anfang + 7, ende - anfang - 7), lies(ordner / bereich));
+    EXPECT_NE(readme.find("`" + std::string(tembra::beispieldaten::kJobDatei) + "`"), std::string::npos);
+
+    struct Fall {
+        const char* job;
+        std::vector<std::string> mappen; // in the order they are saved
+    } faelle[] = {
+        {tembra::beispieldaten::kJobDatei,
+         {"1.xlsx", "2.xlsx", "Emma.xlsx", "Frank.xlsx", "Gisela.xlsx", "Waermepumpe_Maurer.xlsx"}},
+        {tembra::beispieldaten::kBereichsJobDatei, {"6.xlsx", "7.xlsx", "8.xlsx", "9.xlsx", "Emma_Februar.xlsx"}},
+    };
+    auto env = umgebung(wurzel);
+    env.remove("TEMBRA_SCHLIESSEN_NACH_START");
+    env.remove("DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.job);
+        const Lauf l = starteProgramm(ordner, {f.job}, env);
+        EXPECT_EQ(l.status, 0) << l.fehler;
+        EXPECT_EQ(l.fehler, "");
+        std::string erwartet;
+        for (const auto& m : f.mappen) erwartet += fs::canonical(ordner / "Prognosen" / m).string() + "\n";
+        EXPECT_EQ(l.aus, erwartet);
     }
 }
 

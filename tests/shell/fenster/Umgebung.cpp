@@ -64,6 +64,8 @@ void FensterTest::TearDown() {
     waechter.reset();
     setzeDatenbankarbeitZurueck();
     setzeProgrammzustandZurueck();
+    // The settings write their file when they go: before the folder goes.
+    einstellungen.reset();
     platz.reset();
 }
 

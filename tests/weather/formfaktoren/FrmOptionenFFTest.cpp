@@ -219,7 +219,7 @@ TEST_F(Dialog, ViewsOfPastRuns) {
     EXPECT_TRUE(erste->istAnsicht());
     EXPECT_EQ(gF1, 50);
 
-    // Boxes and checks work, but nothing is stored or reset.
+    // The boxes take no typing, and nothing is stored or reset.
     erste->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(erste));
     erste->box("Text1")->setFocus();
@@ -227,7 +227,7 @@ TEST_F(Dialog, ViewsOfPastRuns) {
     QTest::keyClick(erste->box("Text1"), Qt::Key_Return);
     erste->cmdOkay_Click();
     erste->cmdDefault_Click();
-    EXPECT_EQ(erste->box("Text1")->text(), "77");
+    EXPECT_EQ(erste->box("Text1")->text(), "20");
     EXPECT_EQ(spalte("F1").alsLong(), 50);
     EXPECT_EQ(gF1, 50);
     EXPECT_EQ(gPrognoseModus, "_p");

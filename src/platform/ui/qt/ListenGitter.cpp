@@ -1,6 +1,7 @@
 #include "platform/ui/qt/ListenGitter.h"
 
 #include "platform/ui/Twips.h"
+#include "platform/ui/qt/Passform.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -200,7 +201,8 @@ void ListenGitter::binde(ListenSatz* satz) {
     } else if (satz) {
         tabelle_->resizeColumnsToContents();
         for (int i = 0; i < spaltenAnzahl(); ++i)
-            tabelle_->setColumnWidth(i, std::clamp(tabelle_->columnWidth(i) + twips(120), twips(600), twips(3000)));
+            tabelle_->setColumnWidth(i, std::clamp(tabelle_->columnWidth(i) + twips(120), twips(600),
+                                                   std::max(twips(600), ui::groessteSpaltenbreite(tabelle_))));
         layoutZuruecksetzen_ = false;
     }
     // Keep the current record when it is still shown, else the first one.

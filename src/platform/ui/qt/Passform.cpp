@@ -1,6 +1,16 @@
 #include "platform/ui/qt/Passform.h"
 
+#include "platform/ui/qt/Hauptfenster.h"
+
 #include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QToolTip>
+#include <QTimer>
+#include <QLineEdit>
+#include <QHelpEvent>
+#include <QComboBox>
+#include <QAbstractSpinBox>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -10,6 +20,7 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -350,6 +361,132 @@ void passeAn(QWidget* fenster) {
         }
     }
     fenster->setProperty("passformTiefe", tiefe);
+    if (tiefe == 0) {
+        ordneTabFolge(fenster);
+        for (QComboBox* box : fenster->findChildren<QComboBox*>()) zeigeAuswahlGanz(box);
+        for (QAbstractItemView* liste : fenster->findChildren<QAbstractItemView*>())
+            if (!inListe(liste)) zeigeGekuerztesAlsTipp(liste);
+    }
+}
+
+namespace {
+// The popup list of a box is as wide as its longest entry (never narrower
+// than the box), so that no entry is cut in its middle.
+void setzeAuswahlBreite(QComboBox* box) {
+    QAbstractItemView* liste = box->view();
+    if (!liste) return;
+    const QFontMetrics fm(liste->font());
+    int breite = 0;
+    for (int i = 0; i < box->count(); ++i) breite = std::max(breite, fm.horizontalAdvance(box->itemText(i)));
+    breite += 2 * liste->frameWidth() + 4 * metrik(liste, QStyle::PM_FocusFrameHMargin) + 16;
+    if (box->count() > box->maxVisibleItems()) breite += metrik(liste, QStyle::PM_ScrollBarExtent);
+    liste->setMinimumWidth(std::max(breite, box->width()));
+}
+
+// A box shows the start of its text (where a long entry says what it is)
+// whenever the user is not typing in it.
+void zeigeAnfang(QComboBox* box) {
+    if (QLineEdit* zeile = box->lineEdit(); zeile && !zeile->hasFocus()) zeile->setCursorPosition(0);
+}
+
+// Tooltips of a list: a text its cell cuts shows whole.
+class Tippwache : public QObject {
+public:
+    explicit Tippwache(QAbstractItemView* liste) : QObject(liste), liste_(liste) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::ToolTip) return false;
+        const QPoint ort = static_cast<QHelpEvent*>(e)->pos();
+        const QModelIndex i = liste_->indexAt(ort);
+        // A cell with a tooltip of its own keeps it.
+        if (!i.isValid() || i.data(Qt::ToolTipRole).isValid()) return false;
+        const QString text = i.data(Qt::DisplayRole).toString();
+        const QRect zelle = liste_->visualRect(i);
+        const int platz = zelle.width() - 2 * (metrik(liste_, QStyle::PM_FocusFrameHMargin) + 1);
+        if (!text.isEmpty() && QFontMetrics(liste_->font()).horizontalAdvance(text) > platz)
+            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), text, liste_->viewport(), zelle);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+private:
+    QAbstractItemView* liste_;
+};
+} // namespace
+
+bool inListe(const QWidget* w) {
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QCalendarWidget*>(p)) return true;
+    return false;
+}
+
+void zeigeAuswahlGanz(QComboBox* box) {
+    if (!box) return;
+    setzeAuswahlBreite(box);
+    if (box->property("auswahlGanz").toBool()) return;
+    box->setProperty("auswahlGanz", true);
+    if (QAbstractItemModel* m = box->model()) {
+        auto neu = [box] { setzeAuswahlBreite(box); };
+        QObject::connect(m, &QAbstractItemModel::rowsInserted, box, neu);
+        QObject::connect(m, &QAbstractItemModel::rowsRemoved, box, neu);
+        QObject::connect(m, &QAbstractItemModel::modelReset, box, neu);
+        QObject::connect(m, &QAbstractItemModel::dataChanged, box, neu);
+    }
+    if (box->lineEdit()) {
+        // After a pick the box has set its text; the start is shown once it has.
+        QObject::connect(box, &QComboBox::activated, box,
+                         [box] { QTimer::singleShot(0, box, [box] { if (box->lineEdit()) box->lineEdit()->setCursorPosition(0); }); });
+        QObject::connect(box, &QComboBox::editTextChanged, box, [box] { zeigeAnfang(box); });
+        QObject::connect(box->lineEdit(), &QLineEdit::editingFinished, box, [box] { zeigeAnfang(box); });
+        zeigeAnfang(box);
+    }
+}
+
+void zeigeGekuerztesAlsTipp(QAbstractItemView* liste) {
+    if (!liste || liste->property("tippwache").toBool()) return;
+    liste->setProperty("tippwache", true);
+    liste->viewport()->installEventFilter(new Tippwache(liste));
+}
+
+namespace {
+// Composite widgets of Qt keep the order of their parts as Qt gives it.
+bool istZusammengesetzt(const QWidget* w) {
+    return qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QCalendarWidget*>(w) ||
+           qobject_cast<const QTabBar*>(w) || qobject_cast<const QMdiSubWindow*>(w);
+}
+
+// The controls inside `eltern` in screen order: its children row by row,
+// each row from left to right, a container's controls in its place.
+void sammleTabFolge(QWidget* eltern, std::vector<QWidget*>& folge) {
+    std::vector<QWidget*> kinder;
+    for (QObject* o : eltern->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow()) kinder.push_back(w);
+    std::stable_sort(kinder.begin(), kinder.end(), [](const QWidget* a, const QWidget* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    // A child whose middle lies within the height of a row's first child stands in that row.
+    for (std::size_t i = 0; i < kinder.size();) {
+        const QRect kopf = kinder[i]->geometry();
+        std::size_t j = i + 1;
+        while (j < kinder.size() && kinder[j]->geometry().center().y() <= kopf.bottom()) ++j;
+        std::stable_sort(kinder.begin() + static_cast<std::ptrdiff_t>(i),
+                         kinder.begin() + static_cast<std::ptrdiff_t>(j),
+                         [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+        i = j;
+    }
+    for (QWidget* w : kinder) {
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) folge.push_back(w);
+        if (!istZusammengesetzt(w)) sammleTabFolge(w, folge);
+    }
+}
+} // namespace
+
+void ordneTabFolge(QWidget* fenster) {
+    if (!fenster) return;
+    std::vector<QWidget*> folge;
+    sammleTabFolge(fenster, folge);
+    for (std::size_t i = 1; i < folge.size(); ++i) QWidget::setTabOrder(folge[i - 1], folge[i]);
 }
 
 namespace {
@@ -396,10 +533,62 @@ void passeSpaltenAn(QTableView* gitter, int ersteZeilen) {
     for (int s = 0; s < gitter->model()->columnCount(); ++s) {
         int breite = fmKopf.horizontalAdvance(gitter->model()->headerData(s, Qt::Horizontal).toString()) + rand +
                      metrik(gitter, QStyle::PM_HeaderMarkSize);
+        int text = 0;
         for (int z = 0; z < zeilen; ++z)
-            breite = std::max(breite, fm.horizontalAdvance(gitter->model()->index(z, s).data().toString()) + rand);
+            text = std::max(text, fm.horizontalAdvance(gitter->model()->index(z, s).data().toString()) + rand);
+        // A long text makes its column wide up to a limit; beyond it the
+        // cell cuts the text and shows it whole as a tooltip.
+        breite = std::max(breite, std::min(text, groessteSpaltenbreite(gitter)));
         if (breite > gitter->columnWidth(s)) gitter->setColumnWidth(s, breite);
     }
+    zeigeGekuerztesAlsTipp(gitter);
+}
+
+int groessteSpaltenbreite(const QWidget* gitter) {
+    return QFontMetrics(gitter->font()).horizontalAdvance(QString(50, QLatin1Char('n')));
+}
+
+QSize raumFuerFenster(const QWidget* fenster) {
+    if (auto* sub = qobject_cast<const QMdiSubWindow*>(fenster->parentWidget()); sub && sub->mdiArea()) {
+        const QSize innen = sub->mdiArea()->viewport()->size();
+        return (innen - (sub->size() - fenster->size())).expandedTo(QSize(0, 0));
+    }
+    if (Hauptfenster* h = hauptfenster(); h && h->mdiBereich() && !fenster->isWindow()) {
+        // Not yet in its frame: the frame's title bar and borders as the style draws them.
+        QMdiArea* bereich = h->mdiBereich();
+        const int rand = bereich->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, bereich);
+        const int titel = bereich->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, bereich);
+        return (bereich->viewport()->size() - QSize(2 * rand, titel + 2 * rand)).expandedTo(QSize(0, 0));
+    }
+    if (QScreen* s = fenster->screen()) return s->availableGeometry().size();
+    return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void gibListeRaum(QWidget* fenster, QAbstractItemView* liste) {
+    if (!fenster || !liste || !liste->model()) return;
+    QAbstractItemModel* m = liste->model();
+    const int zeilen = std::min(m->rowCount(liste->rootIndex()), 500);
+    const int rahmen = 2 * liste->frameWidth();
+    int breite = rahmen, hoehe = rahmen;
+    if (auto* t = qobject_cast<QTableView*>(liste)) {
+        if (!t->horizontalHeader()->isHidden()) hoehe += t->horizontalHeader()->sizeHint().height();
+        if (!t->verticalHeader()->isHidden()) breite += t->verticalHeader()->sizeHint().width();
+        for (int z = 0; z < zeilen; ++z) hoehe += t->rowHeight(z);
+        for (int s = 0; s < m->columnCount(); ++s)
+            if (!t->isColumnHidden(s)) breite += t->columnWidth(s);
+    } else {
+        for (int z = 0; z < zeilen; ++z) hoehe += liste->sizeHintForRow(z);
+        breite += liste->sizeHintForColumn(0) + 4;
+    }
+    const QSize raum = raumFuerFenster(fenster);
+    QSize mehr(std::max(0, breite - liste->width()), std::max(0, hoehe - liste->height()));
+    // Rows beyond the room need the vertical bar, entries beyond it the horizontal one.
+    const int balken = metrik(liste, QStyle::PM_ScrollBarExtent);
+    if (fenster->height() + mehr.height() > raum.height()) mehr.rwidth() += balken;
+    if (fenster->width() + mehr.width() > raum.width()) mehr.rheight() += balken;
+    if (mehr.isNull()) return;
+    const QSize neu = (fenster->size() + mehr).boundedTo(raum.expandedTo(fenster->size()));
+    if (neu != fenster->size()) fenster->resize(neu);
 }
 
 } // namespace tembra::ui
