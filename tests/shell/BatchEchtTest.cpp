@@ -6,7 +6,6 @@
 
 #include "data/Datenbankarbeit.h"
 #include "data/Formfaktoren.h"
-#include "data/Laufzustand.h"
 #include "data/Programmzustand.h"
 #include "engine/Motorzustand.h"
 #include "engine/PrognoseMachen.h"
@@ -53,7 +52,6 @@ protected:
         setzeDatenbankarbeitZurueck();
         setzeProgrammzustandZurueck();
         setzeFormfaktorenZurueck();
-        setzeLaufzustandZurueck();
         setzeErgebniszustandZurueck();
         platz = std::make_unique<test::TempOrdner>("batchecht");
         ordner = platz->pfad();
@@ -66,7 +64,6 @@ protected:
         gExcelApp = app.get();
         wrapper = std::make_unique<ExcelWrapper>(app.get());
         gExcelWrapper = wrapper.get();
-        PrognoseMachen::beginneLaufcache();
         skript.setzeBeiLeererWarteschlange(ui::SkriptDialoge::BeiLeererWarteschlange::Standardantwort);
     }
     void TearDown() override {
@@ -75,7 +72,6 @@ protected:
         wrapper.reset();
         gExcelApp = nullptr;
         app.reset();
-        PrognoseMachen::beginneLaufcache();
         setzeDatenbankarbeitZurueck();
         setzeProgrammzustandZurueck();
         platz.reset();
