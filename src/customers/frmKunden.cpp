@@ -10,7 +10,7 @@
 #include "data/Programmzustand.h"
 #include "engine/PrognoseMachen.h"
 #include "engine/Prognosen.h"
-#include "engine/PrognosenLauf.h"
+#include "engine/Lauf.h"
 #include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/ui/Dialoge.h"

@@ -14,7 +14,6 @@ int16_t gObenVersatz = 0;
 uint8_t gGEHSpKapZeit = 5;
 float gGEHSpReserve = 0.8f;
 float gGEHEinSpitze = 0.2f;
-int16_t gPrognoseStatus = 0;
 bool gListeZeigtGruppen = true;
 std::string gKundeZumBearbeiten;
 std::string gGruppeZumBearbeiten;
@@ -40,7 +39,6 @@ void setzeProgrammzustandZurueck() {
     gGEHSpKapZeit = 5;
     gGEHSpReserve = 0.8f;
     gGEHEinSpitze = 0.2f;
-    gPrognoseStatus = 0;
     gListeZeigtGruppen = true;
     gKundeZumBearbeiten.clear();
     gGruppeZumBearbeiten.clear();

@@ -31,8 +31,6 @@ extern int16_t gObenVersatz;
 extern uint8_t gGEHSpKapZeit;
 extern float gGEHSpReserve;
 extern float gGEHEinSpitze;
-// State of the running forecast: 0, -1 cancel requested, 2 saving.
-extern int16_t gPrognoseStatus;
 // The customer/group list window opens on the group list.
 extern bool gListeZeigtGruppen;
 // Key (as text) of the customer / group handed to a detail window.

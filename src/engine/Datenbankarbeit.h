@@ -1,7 +1,7 @@
 #pragma once
 // The engine's part of the module Datenbankarbeit: temperatures of a
 // forecast day and the extended day values of table LastPrognosis (defined
-// in Temperaturen.cpp). The data store's part is data/Datenbankarbeit.h,
+// in Datenbankarbeit.cpp). The data store's part is data/Datenbankarbeit.h,
 // the load models' loadmodels/Datenbankarbeit.h.
 #include "platform/db/Wert.h"
 

@@ -1,64 +1,52 @@
 #pragma once
-// The forecast of one customer-day and its saving into table Prognose, with
-// the caches a run keeps: customer rows, location names, the day's
-// temperatures, the windows a load model gives for a location and day, and
-// the prepared statements on the Prognose rows.
-#include "data/Datenbankarbeit.h"
+// The forecast of one customer-day step by step, in the order
+// PrognoseMachen::macheKundenTagesPrognose takes them: the heaters of the
+// day, where the day starts from, the day's heating energy, its
+// distribution over the quarter hours, and the saving of the quarters into
+// the run's day store.
+#include "engine/Laufcache.h"
 #include "engine/Motorzustand.h"
-#include "loadmodels/Ladezeiten.h"
+#include "engine/Tagesspeicher.h"
 
-#include <array>
 #include <cstdint>
-#include <exception>
 
 namespace tembra::KundenTagesPrognose {
 
-// A day step: the rows of one forecast day for the customers of a list.
-// Its rows wait in memory while the day is computed; abschliessen() hands
-// the whole day to the run's writer, which writes it in one transaction on
-// a connection of its own. Within a day loop (beginneTagesschleife) the
-// commit runs while the next day is computed, and abschliessen() waits only
-// for the day before; otherwise it returns once committed. A failed commit
-// of the day before (or of its own, outside a day loop) is raised by
-// abschliessen(). verwerfen(), or the destructor of a step not handed over,
-// drops the day: nothing of it reaches the file. A step's spill-overs count
-// once it is committed.
-class Tagesschritt {
-public:
-    explicit Tagesschritt(double tag);
-    ~Tagesschritt();
-    Tagesschritt(const Tagesschritt&) = delete;
-    Tagesschritt& operator=(const Tagesschritt&) = delete;
-    void abschliessen();
-    void verwerfen();
-
-private:
-    void raeumeAuf() noexcept;
-    double tag_;
-    bool eigenerSchreiber_ = false;
-    bool beendet_ = false;
+// The heating of a customer row.
+struct Anlage {
+    double typ = 0;         // AnlagenTyp (0 when missing)
+    int32_t steuerung = 0;  // AnlagenSteuerung
+    int32_t mid = 0;        // Lademodell
+    int32_t oid = 0;        // Wetterbezug
+    bool typ5 = false;      // a controlled electric heating
+    bool waermepumpe = false;
 };
+Anlage anlageAus(const Kundenzeile& zeile);
 
-// A day loop begins: its day steps share one writer, which ends with
-// schreibeUebertraege (or with the run).
-void beginneTagesschleife();
-// Waits for the commit of the day handed over last, then writes the
-// spill-overs of the committed day steps as the rows of their following
-// day (p01 to p48, the rest 0), so that after a day loop every computed
-// day's next day has its row; then raises a failed commit. Called when a
-// day loop ends.
-void schreibeUebertraege();
-// The day of the day step committed last in this run (0: none).
-double gesichertBis();
+// Steps 4 and 5: the lowering period, the storage power and the heater
+// objects of the day, from the windows (and the direct values) of the model
+// day. False, after a message line, when the model leaves no storage part
+// to divide the power by.
+bool legeHeizungenAn(Laufcache& cache, Kundentag& kt, const Anlage& a, const Modelltag& m, double tag);
 
-// The day sums of the group's rows of a day as this run wrote them in its
-// committed day steps, when those rows are all the day holds in the table
-// (the caller otherwise reads them from the table; both are formed the same
-// way, see Datenbankarbeit::Tagessummen).
-bool tagessummenDesLaufs(int32_t gruppenID, double tag, Datenbankarbeit::Tagessummen& summen);
+// Step 6: a storage heater starts from what the day before stored into its
+// morning: kept from this run's day before, else the stored row (which may
+// be one of the day step under way, for a customer twice in the list).
+void setzeStartwerte(Laufcache& cache, Tagesspeicher& speicher, Kundentag& kt, int32_t kid, int32_t gid, double tag);
 
-// The customer row, read once per run (the recorded values while a past
-// run is repeated).
-const Kundenzeile& kundenzeile(int32_t kundenID);
+// Steps 7 and 8: the day's heating energy, with the renewed switch-on;
+// false when it cannot be computed.
+bool berechneHeizenergie(Kundentag& kt, const Anlage& a, double tag);
+
+// Steps 9 and 10: the energy distributed over the windows, and the
+// variable flank.
+void verteile(Kundentag& kt, const Anlage& a);
+
+// Step 11: continuous operation with the previous day's windows.
+void setzeDauerbetrieb(Laufcache& cache, Kundentag& kt, const Anlage& a, const Modelltag& m, double tag);
+
+// Step 12: the day's values (all 96 quarters, both heaters when zwei) and
+// the main heater's spill-over into the next morning, into the day store.
+void speichereViertelstunden(Tagesspeicher& speicher, Kundentag& kt, int32_t kid, int32_t gid, double tag, bool zwei);
 
 } // namespace tembra::KundenTagesPrognose

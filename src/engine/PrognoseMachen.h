@@ -1,6 +1,7 @@
 #pragma once
-// Group forecast runs and the forecast of one customer-day.
-#include "engine/PrognosenDaten.h"
+// Group forecast runs (the forecast of one customer-day is in
+// PrognoseMachenKundentag.h).
+#include "engine/LaufDaten.h"
 
 #include <cstdint>
 
@@ -15,15 +16,5 @@ void starteGruppenPrognose(const IDListe& gruppen, double& first, double& last);
 // The number of membership rows of the listed groups (a customer in two of
 // them counts twice); 0 for an empty list.
 int32_t zaehleGruppenKunden(const IDListe& gruppen);
-
-// One customer's day: computed and stored in Prognose (the day and the
-// spill-over into the next morning). False when the day could not be
-// computed; nothing is then saved for the day.
-bool macheKundenTagesPrognose(int32_t kundenID, int32_t gruppenID, double tag);
-
-// Empties the caches of a run (customer rows, location names, prepared
-// statements); every run starts with it, and so must a caller that
-// computes customer-days on its own after the database changed.
-void beginneLaufcache();
 
 } // namespace tembra::PrognoseMachen

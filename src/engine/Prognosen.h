@@ -2,7 +2,8 @@
 // Forecast runs over a list of customers, the shared steps of every run
 // (asking the days, choosing the generator result file, the day step, the
 // generator extract) and the check of the weather data a run needs.
-#include "engine/PrognosenDaten.h"
+#include "engine/LaufDaten.h"
+#include "engine/Prognoselauf.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,9 +18,11 @@ namespace tembra::Prognosen {
 // Errors of the database, files or workbooks are not caught.
 void starteKundenPrognose(const IDListe& kunden, double first, double last, const std::string& dateiName);
 
-// The run of one group; its result or schedule workbook is already open in
-// gErgebnisMappe. first and last are narrowed in place.
-void fuehreGruppenPrognoseAus(const IDListe& mitglieder, int32_t gruppenID, double& first, double& last);
+// The run of one group within the run object of the group call; its result
+// or schedule workbook is already open in gErgebnisMappe. first and last are
+// narrowed in place.
+void fuehreGruppenPrognoseAus(Prognoselauf& lauf, const IDListe& mitglieder, int32_t gruppenID, double& first,
+                              double& last);
 
 // The last day up to which every customer of the list can be computed, or
 // -1 after a message. first is the first day the run computes.
@@ -28,13 +31,14 @@ double ermittleMaxPrognoseDatum(const IDListe& kunden, double first, double last
 // Outcome of the day step.
 enum class TagesErgebnis {
     Fertig,         // every customer of the day computed
-    Fehlgeschlagen, // a customer-day could not be computed; the day is rolled back
+    Fehlgeschlagen, // a customer-day could not be computed, or the day not committed; nothing of it is written
     Abgebrochen,    // the day is complete and the user asked to stop
 };
 
 // The day step: one day for all customers of the list, in one database
-// transaction (rolled back when a customer-day fails).
-TagesErgebnis prognostiziereTagAllerKunden(const IDListe& kunden, int32_t gruppenID, double tag);
+// transaction (nothing of it is written when a customer-day fails). A day
+// that cannot be committed ends the run as a failed day, after the message.
+TagesErgebnis prognostiziereTagAllerKunden(Prognoselauf& lauf, const IDListe& kunden, int32_t gruppenID, double tag);
 
 // The run history window's list refresh, installed by the shell; a customer
 // run calls it at its end while that window is loaded.

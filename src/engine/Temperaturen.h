@@ -1,18 +1,8 @@
 #pragma once
-// Temperature figures of a forecast day at a weather location, and the
-// extended day values of table LastPrognosis. In generator mode a forecast
+// Temperature figures of a forecast day (the functions that read them are
+// in engine/Datenbankarbeit.h). In generator mode a forecast
 // day is a pseudo-day d (2 to 83) standing for (d - (d mod 2)) / 2 - 21 °C.
 // 99 marks a daily mean temperature that is not available.
-#include "engine/Datenbankarbeit.h"
-#include "platform/db/Wert.h"
-
-#include <array>
-#include <cstdint>
-#include <map>
-#include <string>
-#include <tuple>
-#include <unordered_map>
-#include <vector>
 
 namespace tembra {
 

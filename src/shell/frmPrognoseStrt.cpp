@@ -4,7 +4,7 @@
 #include "data/Programmzustand.h"
 #include "data/TextKontrollieren.h"
 #include "engine/PrognoseMachen.h"
-#include "engine/PrognosenLauf.h"
+#include "engine/Lauf.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Dialoge.h"

@@ -1,7 +1,7 @@
 // The customer and group list window, headless, on a small database with
 // the scripted dialog double.
 #ifndef Q_MOC_RUN // the meta-object compiler does not read concepts
-#include "engine/PrognosenLauf.h"
+#include "engine/Lauf.h"
 #include "Testdatenbank.h"
 
 #include "customers/frmKunden.h"

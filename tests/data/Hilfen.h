@@ -4,7 +4,6 @@
 #include "data/Datenbankarbeit.h"
 #include "data/Datenordner.h"
 #include "data/Formfaktoren.h"
-#include "data/Laufzustand.h"
 #include "data/Programmende.h"
 #include "data/Programmzustand.h"
 #include "platform/db/DbFehler.h"
@@ -29,7 +28,6 @@ inline void setzeAllesZurueck() {
     setzeDatenbankarbeitZurueck();
     setzeProgrammzustandZurueck();
     setzeFormfaktorenZurueck();
-    setzeLaufzustandZurueck();
 }
 
 // A temporary folder; datei() is where its database goes.

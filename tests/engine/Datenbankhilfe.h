@@ -2,7 +2,6 @@
 // A delivered data folder with one weather location for engine tests, the
 // dialog double and a recorder of message lines.
 #include "data/Datenbankarbeit.h"
-#include "data/Laufzustand.h"
 #include "data/Meldungszeilen.h"
 #include "platform/ui/SkriptDialoge.h"
 
@@ -26,7 +25,6 @@ protected:
     void SetUp() override {
         MotorTest::SetUp();
         setzeDatenbankarbeitZurueck();
-        setzeLaufzustandZurueck();
         ordner = std::make_unique<TestDatenordner>("engine");
         waechter = std::make_unique<ui::DialogeWaechter>(dialoge);
         gDatenPfad = ordner->mitTrenner();
@@ -38,7 +36,6 @@ protected:
         setzeMeldungsSchreiber(altSchreiber);
         gDBVerbindung.close();
         setzeDatenbankarbeitZurueck();
-        setzeLaufzustandZurueck();
         waechter.reset();
         ordner.reset();
         MotorTest::TearDown();

@@ -1,4 +1,5 @@
 #include "engine/TagesHeizeVorhersagen.h"
+#include "engine/Datenbankarbeit.h"
 #include "engine/Temperaturen.h"
 
 #include "loadmodels/ExcelGlobal.h"

@@ -1,4 +1,5 @@
 #include "engine/Heizung.h"
+#include "engine/Datenbankarbeit.h"
 #include "engine/Temperaturen.h"
 #include "platform/core/Konvertierung.h"
 

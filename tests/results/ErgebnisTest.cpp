@@ -2,7 +2,6 @@
 // schedule workbooks, on a real spreadsheet application and real files.
 #include "data/Datenbankarbeit.h"
 #include "platform/core/Codepage.h"
-#include "data/Laufzustand.h"
 #include "data/Programmende.h"
 #include "data/Programmzustand.h"
 #include "loadmodels/ExcelGlobal.h"
@@ -37,7 +36,6 @@ protected:
     void SetUp() override {
         setzeProgrammzustandZurueck();
         setzeErgebniszustandZurueck();
-        setzeLaufzustandZurueck();
         platz_ = std::make_unique<test::TempOrdner>("ergebnis");
         ordner_ = platz_->pfad();
         fs::create_directories(ordner_ / "Prognosen");

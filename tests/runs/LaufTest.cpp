@@ -5,9 +5,9 @@
 
 #include "engine/PrognoseMachen.h"
 #include "engine/Prognosen.h"
-#include "engine/KundenTagesPrognose.h"
-#include "engine/PrognosenDaten.h"
-#include "engine/PrognosenLauf.h"
+#include "engine/Prognoselauf.h"
+#include "engine/LaufDaten.h"
+#include "engine/Lauf.h"
 #include "platform/db/DbFehler.h"
 #include "platform/ui/SkriptDialoge.h"
 #include "results/Excelarbeit.h"
@@ -297,7 +297,7 @@ TEST_F(LaufTest, AbbrechenImGruppenlauf) {
     PrognoseMachen::starteGruppenPrognose(liste({gA_}), first, last);
     EXPECT_EQ(last, kErster + 2);
     EXPECT_EQ(zahl("select QuitCode from Verlauf"), 1);
-    EXPECT_EQ(gPrognoseStatus, 2);
+    // Saving (status 2): the progress window says so and cancels no more.
     auto& f = ui::frmPrognoseFortschritt();
     EXPECT_EQ(f.text(), "Prognose wird gespeichert. Bitte Warten.");
     EXPECT_FALSE(f.abbrechenAktiv());
@@ -445,18 +445,21 @@ TEST_F(LaufTest, FehlgeschlagenesSchreibenBeendetDenLaufUndLaesstFensterAenderun
         for (const auto& sql : fall.sperre) gDBVerbindung.execute(sql);
         gDBVerbindung.execute("delete from Verlauf");
         const std::string gruppe = "Neu " + std::to_string(++fall_nr);
-        double tagDerAenderung = 0, id = 0;
+        double vortageGesichert = -1, id = 0;
         dialoge_.pausen = 0;
-        dialoge_.ausloesen = 6 * 3 + 2; // a customer of the third day
+        dialoge_.ausloesen = 6 * 3 + 2; // a customer of day d, the loop's fourth
         dialoge_.beiPause = [&] {
-            tagDerAenderung = gPrognoseTag;
+            // Day d is under way: two days before it is committed, nothing of
+            // it or after it is stored.
+            vortageGesichert = zahl("select count(*) from Prognose where Datum=" + tag(d - 2)) +
+                               zahl("select count(*) from Prognose where Datum>=" + tag(d)) * 100;
             gDBVerbindung.execute("insert into KGruppen (GruppenName) values (?)", {db::Wert(gruppe)});
             id = static_cast<double>(gDBVerbindung.letzteId());
         };
         const size_t meldungenVorher = dialoge_.meldungsTexte().size();
         Prognosen::starteKundenPrognose(kunden, kErster, kErster + 4, "");
         dialoge_.beiPause = nullptr;
-        EXPECT_EQ(tagDerAenderung, d);
+        EXPECT_EQ(vortageGesichert, 6);
         EXPECT_EQ(zahl("select GruppenID from KGruppen where GruppenName='" + gruppe + "'"), id);
         EXPECT_GT(id, 0);
         const auto texte = dialoge_.meldungsTexte();
@@ -685,11 +688,13 @@ TEST_F(LaufTest, WorkbooksWithoutTemplatePrintTheirLabelsWhole) {
 // a customer computed twice on one day counts once, and a row another writer
 // added counts too (the table answers then).
 TEST_F(LaufTest, TagessummenSindDieDerGespeichertenZeilen) {
-    lauf::beginneLauf();
+    Prognoselauf p;
+    // No workbook is open for the run's message lines: they go nowhere.
+    const MeldungsSchreiber vorher = setzeMeldungsSchreiber({});
     const IDListe einfach = liste({k6_, k2_, k4_, k1_, k5_, k3_});
     const IDListe doppelt = liste({k6_, k2_, k4_, k1_, k5_, k3_, k2_});
     for (double t = kErster - 1; t <= kErster + 3; t += 1)
-        ASSERT_EQ(Prognosen::prognostiziereTagAllerKunden(t == kErster + 1 ? doppelt : einfach, 0, t),
+        ASSERT_EQ(Prognosen::prognostiziereTagAllerKunden(p, t == kErster + 1 ? doppelt : einfach, 0, t),
                   Prognosen::TagesErgebnis::Fertig);
     gDBVerbindung.execute("insert into Prognose (Datum, kid, gid, p01) values (" + tag(kErster + 2) + ", 999, 0, 2.5)");
     EXPECT_EQ(zahl("select count(*) from Prognose where gid=0 and kid=" + std::to_string(k2_) + " and Datum=" +
@@ -699,9 +704,9 @@ TEST_F(LaufTest, TagessummenSindDieDerGespeichertenZeilen) {
         {kErster - 1, true}, {kErster, true}, {kErster + 1, true}, {kErster + 2, false}, {kErster + 3, true}};
     for (auto [t, erwartet] : ausDemLauf) {
         Datenbankarbeit::Tagessummen s;
-        EXPECT_EQ(KundenTagesPrognose::tagessummenDesLaufs(0, t, s), erwartet) << t - kErster;
+        EXPECT_EQ(p.speicher().tagessummenDesLaufs(0, t, s), erwartet) << t - kErster;
         std::array<float, 97> lauf{}, tabelle{};
-        lauf::leseGruppenTagessummen(0, t, lauf);
+        lauf::leseGruppenTagessummen(p, 0, t, lauf);
         Datenbankarbeit::leseGruppenTagessummen(0, t, std::span<float>(tabelle.data(), 96));
         // The rows one by one in the order of the customers.
         std::array<double, 96> einzeln{};
@@ -714,7 +719,7 @@ TEST_F(LaufTest, TagessummenSindDieDerGespeichertenZeilen) {
         }
         EXPECT_GT(lauf[40], 0) << t - kErster;
     }
-    PrognoseMachen::beginneLaufcache();
+    setzeMeldungsSchreiber(vorher);
 }
 
 TEST_F(LaufTest, ModellVerhaeltnisMinusEinsLaesstDenKundentagAusfallen) {

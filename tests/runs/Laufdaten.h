@@ -7,7 +7,6 @@
 #include "data/Datenbankarbeit.h"
 #include "data/Datenordner.h"
 #include "data/Formfaktoren.h"
-#include "data/Laufzustand.h"
 #include "data/Meldungszeilen.h"
 #include "data/Programmzustand.h"
 #include "engine/Motorzustand.h"
@@ -45,7 +44,6 @@ public:
     explicit Datenordner(double erster, int tage = 60, const std::string& kennung = "lauf") : erster_(erster) {
         setzeProgrammzustandZurueck();
         setzeFormfaktorenZurueck();
-        setzeLaufzustandZurueck();
         setzeErgebniszustandZurueck();
         platz_ = std::make_unique<test::TempOrdner>(kennung);
         ordner_ = platz_->pfad();
@@ -86,7 +84,6 @@ public:
         gDBVerbindung.execute("alter table Nord add column Wind_p single");
         gDBVerbindung.execute("alter table Nord add column Wind_ist single");
         schreibeWetter(erster - 10, erster + tage);
-        PrognoseMachen::beginneLaufcache();
     }
     ~Datenordner() {
         setzeMeldungsSchreiber({});
@@ -95,7 +92,6 @@ public:
         wrapper.reset();
         gExcelApp = nullptr;
         app.reset();
-        PrognoseMachen::beginneLaufcache();
         if (gDBVerbindung.isOpen()) gDBVerbindung.close();
         platz_.reset();
     }

@@ -16,6 +16,11 @@
 #  4. A module namespace whose headers lie in more than one folder of src/
 #     (Datenbankarbeit, Excelarbeit) has in each of these folders a header
 #     named after it, so that its qualified name leads to the header.
+#  5. A namespace's functions are defined in files of its name: a source
+#     file of src/engine (which has no namespace of its own) that opens a
+#     named namespace other than tembra has a name beginning with it
+#     (Prognosen:: in Prognosen.cpp and PrognosenGruppe.cpp, lauf:: in
+#     Lauf.cpp and LaufDaten.cpp).
 #
 # The rules name folders, not files: a library added under src/ is covered
 # from its first file on.
@@ -159,6 +164,26 @@ foreach(_modul ${_module})
       endif()
     endforeach()
   endif()
+endforeach()
+
+# 5. Files follow namespaces in src/engine.
+file(GLOB _motorquellen RELATIVE "${WURZEL}" "${WURZEL}/src/engine/*.cpp")
+foreach(_quelle ${_motorquellen})
+  file(STRINGS "${WURZEL}/${_quelle}" _zeilen REGEX "^namespace [A-Za-z_][A-Za-z0-9_:]* {")
+  get_filename_component(_name "${_quelle}" NAME_WE)
+  string(TOLOWER "${_name}" _name_klein)
+  foreach(_zeile ${_zeilen})
+    string(REGEX MATCH "([A-Za-z_][A-Za-z0-9_]*) {" _ "${_zeile}")
+    set(_ns "${CMAKE_MATCH_1}")
+    if(_ns STREQUAL "tembra")
+      continue()
+    endif()
+    string(TOLOWER "${_ns}" _ns_klein)
+    string(FIND "${_name_klein}" "${_ns_klein}" _stelle)
+    if(NOT _stelle EQUAL 0)
+      list(APPEND _verstoesse "${_quelle}: ${_ns}:: gehört in eine Datei seines Namens (${_ns}*.cpp)")
+    endif()
+  endforeach()
 endforeach()
 
 if(_verstoesse)

@@ -6,7 +6,6 @@
 
 #include "data/Datenbankarbeit.h"
 #include "data/Formfaktoren.h"
-#include "data/Laufzustand.h"
 #include "data/Programmzustand.h"
 #include "engine/Motorzustand.h"
 #include "engine/PrognoseMachen.h"
@@ -19,6 +18,7 @@
 #include "platform/xl/Anwendung.h"
 #include "results/Ergebniszustand.h"
 #include "testhilfe/Ordner.h"
+#include "testhilfe/UnlesbareFormeln.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -52,7 +52,6 @@ protected:
         setzeDatenbankarbeitZurueck();
         setzeProgrammzustandZurueck();
         setzeFormfaktorenZurueck();
-        setzeLaufzustandZurueck();
         setzeErgebniszustandZurueck();
         platz = std::make_unique<test::TempOrdner>("batchecht");
         ordner = platz->pfad();
@@ -65,7 +64,6 @@ protected:
         gExcelApp = app.get();
         wrapper = std::make_unique<ExcelWrapper>(app.get());
         gExcelWrapper = wrapper.get();
-        PrognoseMachen::beginneLaufcache();
         skript.setzeBeiLeererWarteschlange(ui::SkriptDialoge::BeiLeererWarteschlange::Standardantwort);
     }
     void TearDown() override {
@@ -74,7 +72,6 @@ protected:
         wrapper.reset();
         gExcelApp = nullptr;
         app.reset();
-        PrognoseMachen::beginneLaufcache();
         setzeDatenbankarbeitZurueck();
         setzeProgrammzustandZurueck();
         platz.reset();
@@ -373,32 +370,84 @@ TEST_F(BatchEcht, ForecastsIntoEachExampleTemplateKeepChartAndHeader) {
 
 // A load model holding a formula the engine cannot read: the forecast stops
 // with the message naming the model's cell, writes no day, and the batch
-// ends with status 1.
+// ends with status 1; for each kind of formula that does not read.
 TEST_F(BatchEcht, ALoadModelWithAnUnreadableFormulaStopsTheJob) {
     const std::string modell = (ordner / "Lademodelle" / "Speicher_TM.xlsx").string();
-    auto teile = test::teile(modell);
-    std::string& blatt = teile["xl/worksheets/sheet1.xml"];
-    const std::string alt = "<c r=\"D5\" s=\"1\"><f>IF(A5&lt;0,TIME(21,0,0),TIME(22,0,0))";
-    const auto p = blatt.find(alt);
-    ASSERT_NE(p, std::string::npos) << blatt.substr(0, 3000);
-    blatt.insert(p + alt.size(), "+A1#");
-    test::schreibeZip(modell, teile);
-    std::ostringstream ausgabe;
-    ui::StapelDialoge stapel(&ausgabe);
-    shell::BatchErgebnis e;
+    const auto original = test::teile(modell);
+    const std::string alt = "<c r=\"D5\" s=\"1\"><f>IF(A5&lt;0,TIME(21,0,0),TIME(22,0,0))</f>";
+    ASSERT_NE(original.at("xl/worksheets/sheet1.xml").find(alt), std::string::npos);
     {
         std::ofstream aus(ordner / "job.ini", std::ios::binary);
         aus << "[Tembra-Prognose-Batch]\nAnzahl=1\nDateiname=%KID\n[Prognose1]\nKID=1\nStart=05.01.2026\nEnde=07.01.2026\n";
     }
-    {
-        ui::DialogeWaechter w(stapel);
-        e = shell::fuehreBatchAus((ordner / "job.ini").string(), shell::programmBatchDienste());
+    for (const auto& f : test::unlesbareFormeln()) {
+        SCOPED_TRACE(f.was);
+        auto teile = original;
+        std::string& blatt = teile["xl/worksheets/sheet1.xml"];
+        blatt.replace(blatt.find(alt), alt.size(), "<c r=\"D5\" s=\"1\"><f>" + f.text + "</f>");
+        test::schreibeZip(modell, teile);
+        std::ostringstream ausgabe;
+        ui::StapelDialoge stapel(&ausgabe);
+        shell::BatchErgebnis e;
+        {
+            ui::DialogeWaechter w(stapel);
+            e = shell::fuehreBatchAus((ordner / "job.ini").string(), shell::programmBatchDienste());
+        }
+        EXPECT_EQ(e.status, shell::kBatchJobFehlgeschlagen);
+        EXPECT_NE(ausgabe.str().find("1004 - Das Tabellenblatt \"Tabelle1\" enthält in Zelle D5 eine Formel, die sich "
+                                     "nicht berechnen lässt"),
+                  std::string::npos)
+            << ausgabe.str();
+        EXPECT_EQ(zeilen("Prognose"), 0);
+        EXPECT_TRUE(dateien().empty());
     }
-    EXPECT_EQ(e.status, shell::kBatchJobFehlgeschlagen);
-    EXPECT_NE(ausgabe.str().find("1004 - Das Tabellenblatt \"Tabelle1\" enthält in Zelle D5 eine Formel, die sich nicht "
-                                "berechnen lässt"),
-              std::string::npos)
-        << ausgabe.str();
-    EXPECT_EQ(zeilen("Prognose"), 0);
-    EXPECT_TRUE(dateien().empty());
+}
+
+// A result template with array formulas over the first day's column: the
+// result keeps them as array formulas, and the engine and LibreOffice
+// compute them from the forecast's values.
+TEST_F(BatchEcht, ArrayFormulasOfAResultTemplateComputeFromTheForecast) {
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "soffice missing";
+    gProgrammOrdner = gDatenPfad;
+    gOptionen.mnuOptErgZeil.Checked = false;
+    gOptionen.mnuOptErwPrognoseDat.Checked = false;
+    {
+        auto v = app->oeffne(gDatenPfad + "Prognose leer.xlsx");
+        auto b = v->blatt(1);
+        b->bereich(2, 30, 2, 30).setzeMatrixFormel("SUM((B2:B97>0)*1)");
+        b->bereich(3, 30, 3, 30).setzeMatrixFormel("SUM(IF(B2:B97>MAX(B2:B97)/2,B2:B97/4,0))");
+        b->bereich(4, 30, 5, 30).setzeMatrixFormel("B2:B3*4");
+        v->speichern();
+        v->schliessen(false);
+    }
+    auto e = lauf("[Tembra-Prognose-Batch]\nAnzahl=1\nStart=05.01.2026\nEnde=06.01.2026\n[Prognose1]\nKID=1\nDateiname=M.xlsx\n");
+    ASSERT_EQ(e.status, shell::kBatchFertig);
+    db::Recordset tag(gDBVerbindung, "select * from Prognose where kid=1 and Datum=" +
+                                         std::to_string(static_cast<long>(konv::tagNummer(2026, 1, 5))));
+    ASSERT_FALSE(tag.eof());
+    std::vector<double> w;
+    for (int q = 1; q <= 96; ++q) w.push_back(tag.field("p" + std::string(q < 10 ? "0" : "") + std::to_string(q)).alsDouble());
+    const double groesst = *std::max_element(w.begin(), w.end());
+    double positiv = 0, oben = 0;
+    for (double x : w) {
+        positiv += x > 0;
+        if (x > groesst / 2) oben += x / 4;
+    }
+    ASSERT_GT(positiv, 0);
+    auto m = app->oeffne(gPrognosePfad + "M.xlsx");
+    auto b = m->blatt(1);
+    EXPECT_NEAR(b->wert(2, 30).zahl(), positiv, 1e-9);
+    EXPECT_NEAR(b->wert(3, 30).zahl(), oben, 1e-3);
+    EXPECT_NEAR(b->wert(5, 30).zahl(), b->wert(3, 2).zahl() * 4, 1e-9);
+    const std::string xml = test::teile(gPrognosePfad + "M.xlsx")["xl/worksheets/sheet1.xml"];
+    EXPECT_NE(xml.find("<f t=\"array\" ref=\"AD4:AD5\">B2:B3*4</f>"), std::string::npos);
+    test::LibreOffice lo;
+    fs::copy_file(gPrognosePfad + "M.xlsx", lo.pfad("M.xlsx"));
+    lo.konvertiere({"M.xlsx"});
+    const auto csv = lo.csv("M.xlsx", "Prognose");
+    for (int z = 2; z <= 5; ++z) {
+        auto x = konv::leseZahl(test::feld(csv, z, 30));
+        ASSERT_TRUE(x) << z << ": " << test::feld(csv, z, 30);
+        EXPECT_NEAR(*x, b->wert(z, 30).zahl(), 1e-3) << "row " << z;
+    }
 }

@@ -62,7 +62,8 @@ private:
 };
 
 // Called when the user clicks "Abbrechen" in the forecast progress window.
-// The program installs a function that sets gPrognoseStatus to -1.
+// The running forecast installs a function that sets its gPrognoseStatus to
+// -1; none is installed between runs.
 void setzePrognoseAbbruch(std::function<void()> rueckruf);
 
 // frmPrognoseFortschritt: bar, text line and the button "Abbrechen".

@@ -410,6 +410,17 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
                                  " kB.");
     };
 
+    // Likewise the cells array formulas fill (one formula over a whole column is a few bytes).
+    const uint64_t matrixGrenze = static_cast<uint64_t>(kMaxZeilen) + 16 * dateiGroesse;
+    uint64_t matrixSumme = 0;
+    auto matrixBudget = [&](const Feld& f) {
+        matrixSumme += static_cast<uint64_t>(f.z2 - f.z1 + 1) * static_cast<uint64_t>(f.s2 - f.s1 + 1);
+        if (matrixSumme > matrixGrenze)
+            keineMappe(pfad, "ihre Matrixformeln füllten " + std::to_string(matrixSumme) +
+                                 " Zellen, unverhältnismäßig viele für eine Datei von " + std::to_string(dateiGroesse >> 10) +
+                                 " kB.");
+    };
+
     // shared strings; those with formatting runs (or anything besides one
     // plain text) are kept as their index wherever the program leaves them
     std::vector<std::string> texte;
@@ -631,6 +642,7 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
                     if (ft == "array") unlesbareFelder.push_back(feld);
                 }
                 if (ft == "array") {
+                    matrixBudget(feld);
                     matrizen.push_back({ausdruck, feld});
                     return;
                 }

@@ -2,7 +2,7 @@
 // main window or a second long operation arriving then must not run under it.
 #include "Umgebung.h"
 
-#include "engine/PrognosenLauf.h"
+#include "engine/Lauf.h"
 #include "loadmodels/ExcelGlobal.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/db/Recordset.h"

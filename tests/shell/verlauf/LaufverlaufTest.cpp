@@ -4,7 +4,7 @@
 #include "data/Datenbankarbeit.h"
 #include "data/Formfaktoren.h"
 #include "data/Programmzustand.h"
-#include "engine/PrognosenLauf.h"
+#include "engine/Lauf.h"
 #include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/ui/Fortschritt.h"

@@ -1,7 +1,8 @@
 #pragma once
 // Steps shared by the customer-list and the group runs.
 #include "data/Meldungszeilen.h"
-#include "engine/PrognosenDaten.h"
+#include "engine/LaufDaten.h"
+#include "engine/Prognoselauf.h"
 #include "platform/core/Fehler.h"
 #include "platform/ui/LangerVorgang.h"
 
@@ -26,45 +27,30 @@ std::string extraktName(const std::string& name);
 int32_t generatorZeilen(double first, double last);
 // Writes the "_5K" extract of the generator result file named by the Tag of
 // mnuOptLPG (every tenth pseudo-day).
-void schreibeGeneratorExtrakt(const IDListe& ids, double first, double last, int32_t anzahlLetzterTag,
-                              bool mitBalken);
-// The group whose sums the output loops read (0 for a customer-list run).
-int32_t aktuelleGruppe();
-void setzeAktuelleGruppe(int32_t g);
+void schreibeGeneratorExtrakt(Prognoselauf& lauf, const IDListe& ids, double first, double last,
+                              int32_t anzahlLetzterTag, bool mitBalken);
+// A group name as part of a file name: characters that would lead into
+// another folder or that file systems refuse become "_".
+std::string dateiNameAus(const std::string& name);
 // Closes the run's workbook without saving, when it is open.
 void schliesseErgebnisMappe();
 // The confirmation questions.
 std::string frageQ1(int32_t n, const std::string& g, double first, double last);
 std::string frageQ2(int32_t n, double first, double last);
 std::string frageQ3(int32_t n, double first, double last);
-// Start of every run: cancel state cleared, cancel button wired, message
-// writer installed, the run's caches emptied.
-void beginneLauf();
 // Before a day loop: its day steps are committed while the next day is
-// computed (see KundenTagesPrognose::Tagesschritt).
-void beginneTagesschleife();
+// computed (see Tagesschritt).
+void beginneTagesschleife(Prognoselauf& lauf);
 // After a day loop: the commits are waited for, and the rows of the day
 // after the last computed day get their spill-over. gesichertBis gets the
 // last day committed; false (after the message) when a day could not be
 // committed.
-bool beendeTagesschleife(double& gesichertBis);
+bool beendeTagesschleife(Prognoselauf& lauf, double& gesichertBis);
 // The message of a day that could not be committed ("number=description").
 void meldeSchreibfehler(const Fehler& f);
-// For the time of a run: the lower layers' message lines go to the run's
-// workbook; when the run ends, however it ends, the writers installed
-// before are back and the run's caches and prepared statements released.
-struct LaufEnde {
-    LaufEnde();
-    LaufEnde(const LaufEnde&) = delete;
-    LaufEnde& operator=(const LaufEnde&) = delete;
-    ~LaufEnde();
-
-private:
-    MeldungsSchreiber vorher_;
-};
 // Held by a forecast entry point while its run is under way. The runs share
-// program-wide state (the day counter, the open workbook, the caches), so a
-// second run, or any other long operation, started from a window during a
+// program-wide state (the open workbook, the options, the progress window),
+// so a second run, or any other long operation, started from a window during a
 // run's yields is refused with a message; haelt() is false for that second one.
 class EinLauf {
 public:
@@ -80,9 +66,5 @@ private:
 // way: windows that start a run call it before they touch the running run's
 // progress window.
 bool weistZweitenLaufAb();
-// Set when the user gave up a step of a group run that kept failing; the
-// group call then ends.
-bool laufAufgegeben();
-void setzeLaufAufgegeben(bool j);
 
 } // namespace tembra::lauf

@@ -1,7 +1,7 @@
-#include "engine/PrognosenDaten.h"
+#include "engine/LaufDaten.h"
 
 #include "data/Datenbankarbeit.h"
-#include "engine/KundenTagesPrognose.h"
+#include "engine/Prognoselauf.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/db/SqlText.h"
 
@@ -46,11 +46,11 @@ void schreibeEndeCode(double schluessel, int code) {
     gDBVerbindung.execute("update Verlauf set QuitCode=" + std::to_string(code) + " where datum=" + Datenbankarbeit::laufSchluesselText(schluessel));
 }
 
-void leseGruppenTagessummen(int32_t gruppenID, double tag, std::array<float, 97>& werte) {
+void leseGruppenTagessummen(Prognoselauf& lauf, int32_t gruppenID, double tag, std::array<float, 97>& werte) {
     // The sums the run formed while it wrote the day, where its rows are the
     // day's; else from the stored rows.
     Datenbankarbeit::Tagessummen summen;
-    if (KundenTagesPrognose::tagessummenDesLaufs(gruppenID, std::floor(tag), summen)) {
+    if (lauf.speicher().tagessummenDesLaufs(gruppenID, std::floor(tag), summen)) {
         Datenbankarbeit::uebernimmGruppenTagessummen(summen, std::span<float>(werte.data(), 96));
         return;
     }

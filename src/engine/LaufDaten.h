@@ -2,13 +2,16 @@
 // The data-store operations the forecast runs use, gathered in one place:
 // group fields and members, the run record and its end code, and the
 // stored quarter-hour sums of a day.
-#include "data/Laufzustand.h"
 #include "data/Typen.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace tembra {
+class Prognoselauf;
+}
 
 namespace tembra::lauf {
 
@@ -31,6 +34,8 @@ void schreibeEndeCode(double schluessel, int code);
 // The day's 96 quarter-hour sums of the group (0 for a customer-list run)
 // into werte[0..95]; a day without stored rows gives zeros and a message
 // line.
-void leseGruppenTagessummen(int32_t gruppenID, double tag, std::array<float, 97>& werte);
+// The sums the run formed while it wrote the day are taken where its rows
+// are all the day holds.
+void leseGruppenTagessummen(Prognoselauf& lauf, int32_t gruppenID, double tag, std::array<float, 97>& werte);
 
 } // namespace tembra::lauf
