@@ -4,7 +4,6 @@
 #include "beispieldaten/Ergebnisvorlagen.h"
 #include "data/Programmzustand.h"
 #include "data/Datenbankarbeit.h"
-#include "data/Laufzustand.h"
 #include "loadmodels/ExcelGlobal.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/db/Verbindung.h"
@@ -104,7 +103,6 @@ protected:
     void SetUp() override {
         setzeProgrammzustandZurueck();
         setzeErgebniszustandZurueck();
-        setzeLaufzustandZurueck();
         platz_ = std::make_unique<test::TempOrdner>("vorlagen");
         const fs::path ordner = platz_->pfad();
         fs::create_directories(ordner / "Prognosen");
