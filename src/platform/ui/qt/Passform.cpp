@@ -18,10 +18,12 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -553,7 +555,8 @@ QSize raumFuerFenster(const QWidget* fenster) {
         const QSize innen = sub->mdiArea()->viewport()->size();
         return (innen - (sub->size() - fenster->size())).expandedTo(QSize(0, 0));
     }
-    if (Hauptfenster* h = hauptfenster(); h && h->mdiBereich() && !fenster->isWindow()) {
+    if (Hauptfenster* h = hauptfenster();
+        h && h->mdiBereich() && !fenster->parentWidget() && fenster->windowType() != Qt::Dialog) {
         // Not yet in its frame: the frame's title bar and borders as the style draws them.
         QMdiArea* bereich = h->mdiBereich();
         const int rand = bereich->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, bereich);
@@ -564,15 +567,16 @@ QSize raumFuerFenster(const QWidget* fenster) {
     return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
-void gibListeRaum(QWidget* fenster, QAbstractItemView* liste) {
-    if (!fenster || !liste || !liste->model()) return;
+namespace {
+void gibListeRaumJetzt(QWidget* fenster, QAbstractItemView* liste) {
     QAbstractItemModel* m = liste->model();
+    if (!m) return;
     const int zeilen = std::min(m->rowCount(liste->rootIndex()), 500);
     const int rahmen = 2 * liste->frameWidth();
     int breite = rahmen, hoehe = rahmen;
     if (auto* t = qobject_cast<QTableView*>(liste)) {
-        if (!t->horizontalHeader()->isHidden()) hoehe += t->horizontalHeader()->sizeHint().height();
-        if (!t->verticalHeader()->isHidden()) breite += t->verticalHeader()->sizeHint().width();
+        if (!t->horizontalHeader()->isHidden()) hoehe += t->horizontalHeader()->height();
+        if (!t->verticalHeader()->isHidden()) breite += t->verticalHeader()->width();
         for (int z = 0; z < zeilen; ++z) hoehe += t->rowHeight(z);
         for (int s = 0; s < m->columnCount(); ++s)
             if (!t->isColumnHidden(s)) breite += t->columnWidth(s);
@@ -588,7 +592,32 @@ void gibListeRaum(QWidget* fenster, QAbstractItemView* liste) {
     if (fenster->width() + mehr.width() > raum.width()) mehr.rheight() += balken;
     if (mehr.isNull()) return;
     const QSize neu = (fenster->size() + mehr).boundedTo(raum.expandedTo(fenster->size()));
-    if (neu != fenster->size()) fenster->resize(neu);
+    if (neu == fenster->size()) return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(fenster->parentWidget())) {
+        // A child window grows with its frame, which stays inside the inner area.
+        if (sub->isMaximized() || sub->isMinimized()) return;
+        sub->resize(sub->size() + (neu - fenster->size()));
+        if (QWidget* innen = sub->parentWidget()) {
+            QPoint p = sub->pos();
+            p.setX(std::max(0, std::min(p.x(), innen->width() - sub->width())));
+            p.setY(std::max(0, std::min(p.y(), innen->height() - sub->height())));
+            if (p != sub->pos()) sub->move(p);
+        }
+    } else {
+        fenster->resize(neu);
+    }
+}
+} // namespace
+
+void gibListeRaum(QWidget* fenster, QAbstractItemView* liste) {
+    if (!fenster || !liste) return;
+    // Measured once the window is shown and laid out (a list inside a
+    // container gets its size only then).
+    QPointer<QWidget> f = fenster;
+    QPointer<QAbstractItemView> l = liste;
+    QTimer::singleShot(0, fenster, [f, l] {
+        if (f && l && f->isVisible()) gibListeRaumJetzt(f, l);
+    });
 }
 
 } // namespace tembra::ui

@@ -71,7 +71,8 @@ bool inListe(const QWidget* w);
 // A window that opens grows so that a list of it shows all its rows and its
 // entries whole, as far as the room allows (a child window: the main
 // window's inner area). The window's own layout hands the growth on to the
-// list. Call it when the window has its rows and its first layout.
+// list. It measures once the window is shown (call it when the window has
+// its rows, e.g. at the end of its constructor).
 void gibListeRaum(QWidget* fenster, QAbstractItemView* liste);
 // The room a window may take: a child window's inner area less its frame,
 // else its screen.
