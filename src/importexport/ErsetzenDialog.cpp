@@ -207,7 +207,7 @@ ErsetzenDialog2::ErsetzenDialog2(QWidget* parent)
     lege(lblAnweisung, 120, 1530, 4335, 600, versatz_);
     lege(Text1, 720, 2160, 3015, 285, versatz_);
     passeGroesseAn(2925);
-    connect(Text1, &QLineEdit::returnPressed, this, [this] { OKButton_Click(); });
+    // Enter in the box presses "OK", the dialog's default button.
 }
 
 void ErsetzenDialog2::fuelle(const ErsatzProblem& p, const std::string& anweisung, const std::string& vorgabe) {

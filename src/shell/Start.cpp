@@ -6,6 +6,7 @@
 #include "data/Programmzustand.h"
 #include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
+#include "platform/core/Systemfehler.h"
 #include "platform/ui/Dialoge.h"
 #include "shell/Batchlauf.h"
 #include "shell/Kommandozeile.h"
@@ -108,6 +109,13 @@ StartAusgang MDIForm_Load(const StartParameter& p, const StartDienste& d) {
     } catch (...) {
         gDatenPfad = p.programmOrdner;
     }
+    // The job file the command line names, relative to the working folder.
+    fs::path job = zeile;
+    if (!zeile.empty() && job.is_relative() && !p.arbeitsOrdner.empty()) job = fs::path(p.arbeitsOrdner) / job;
+    std::error_code jobFehler;
+    const bool mitJob = !zeile.empty() && fs::is_regular_file(job, jobFehler);
+    // A headless run's lines of the start-up say which job file they belong to.
+    if (mitJob) ui::dialoge().setzeKontext(fs::absolute(job).lexically_normal().string());
 
     try {
         schritt = 1;
@@ -183,16 +191,12 @@ StartAusgang MDIForm_Load(const StartParameter& p, const StartDienste& d) {
         }
 
         schritt = 10;
-        fs::path job = zeile;
-        if (!zeile.empty()) {
-            if (job.is_relative() && !p.arbeitsOrdner.empty()) job = fs::path(p.arbeitsOrdner) / job;
-            std::error_code ec;
-            if (fs::is_regular_file(job, ec)) {
-                aufruf(d.vorBatch);
-                const int status = d.fuehreBatchAus ? d.fuehreBatchAus(fs::absolute(job).string()) : kBatchFertig;
-                aufruf(d.entladeInfofenster);
-                return beende(status);
-            }
+        if (mitJob) {
+            aufruf(d.vorBatch);
+            ui::dialoge().setzeKontext(fs::absolute(job).lexically_normal().string());
+            const int status = d.fuehreBatchAus ? d.fuehreBatchAus(fs::absolute(job).string()) : kBatchFertig;
+            aufruf(d.entladeInfofenster);
+            return beende(status);
         }
         if (p.ohneBildschirm) {
             // Nobody could see the window or close it: the program must not wait.
@@ -208,7 +212,11 @@ StartAusgang MDIForm_Load(const StartParameter& p, const StartDienste& d) {
     } catch (const Fehler& f) {
         zeigeStartfehler(f.nummer(), f.beschreibung(), f.quelle(), schritt);
     } catch (const fs::filesystem_error& e) {
-        zeigeStartfehler(kDateiInBenutzung, e.what(), "Tembra", schritt);
+        // the library's text is English: the path and the system's reason in German
+        zeigeStartfehler(kDateiInBenutzung,
+                         "Fehler beim Zugriff auf Pfad/Datei: " + e.path1().string() + " (" +
+                             systemGrund(e.code().value()) + ")",
+                         "Tembra", schritt);
     } catch (const std::exception& e) {
         zeigeStartfehler(0, e.what(), "Tembra", schritt);
     }

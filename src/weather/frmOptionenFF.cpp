@@ -632,7 +632,7 @@ void frmOptionenFF::keyPressEvent(QKeyEvent* e) {
     // (a box passes it on): the box's check first, then OK.
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         e->accept();
-        ui::zeigeFehlerAn([&] { cmdOkay_Click(); });
+        okay_->click(); // nothing while it is disabled (the view of a past run)
         return;
     }
     QWidget::keyPressEvent(e);

@@ -82,11 +82,23 @@ void schreibe(const std::string& pfad, const Vorlage& v) {
     chart_axis_set_name(ch->x_axis, "Viertelstunde");
     chart_legend_set_position(ch, LXW_CHART_LEGEND_NONE);
     lxw_chart_options lage{};
-    lage.x_scale = 1.6;
-    lage.y_scale = 1.3;
-    // beside the week of days in the column layout, below the first days in the row layout
-    if (!v.zeilenweise) worksheet_insert_chart_opt(daten, static_cast<lxw_row_t>(o + 1), 10, ch, &lage);
-    else worksheet_insert_chart_opt(daten, 10, static_cast<lxw_col_t>(o + 1), ch, &lage);
+    lage.x_scale = 1.3;
+    lage.y_scale = 1.2;
+    // The chart stands where no cell the program writes can lie, for any
+    // number of days, and prints on a page of its own: below the 96
+    // quarter-hours in the column layout (the days run to the right), right
+    // of the last quarter-hour in the row layouts (the days run down).
+    if (!v.zeilenweise) {
+        const auto zeile = static_cast<lxw_row_t>(o + 1 + 96 + 1);
+        worksheet_insert_chart_opt(daten, zeile, 0, ch, &lage);
+        lxw_row_t umbruch[] = {zeile, 0};
+        worksheet_set_h_pagebreaks(daten, umbruch);
+    } else {
+        const auto spalte = static_cast<lxw_col_t>(o + 1 + 96 + 1);
+        worksheet_insert_chart_opt(daten, 0, spalte, ch, &lage);
+        lxw_col_t umbruch[] = {spalte, 0};
+        worksheet_set_v_pagebreaks(daten, umbruch);
+    }
 
     // the information sheet: captions at A2, A3 and B4, messages from B6 down
     worksheet_write_string(info, 1, 0, "enthaltene Kunden:", fett);

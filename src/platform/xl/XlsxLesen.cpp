@@ -91,8 +91,9 @@ struct Archiv {
     // from (an element's offset_debug() is its place in it).
     mutable std::string_view text;
     // The XML of an element exactly as it stood in the part: its attributes
-    // other than r and s rebuilt, the text between its tags as it was.
-    // None for an element written as "<c .../>".
+    // other than r and s rebuilt, the text between its tags as it was
+    // (empty for an element written as "<c .../>"). None when its place in
+    // the text is unknown.
     std::optional<RohZelle> roh(pugi::xml_node n) const;
 
     void xml(const std::string& name, pugi::xml_document& doc) const {
@@ -410,6 +411,17 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
                                  " kB.");
     };
 
+    // Likewise the cells array formulas fill (one formula over a whole column is a few bytes).
+    const uint64_t matrixGrenze = static_cast<uint64_t>(kMaxZeilen) + 16 * dateiGroesse;
+    uint64_t matrixSumme = 0;
+    auto matrixBudget = [&](const Feld& f) {
+        matrixSumme += static_cast<uint64_t>(f.z2 - f.z1 + 1) * static_cast<uint64_t>(f.s2 - f.s1 + 1);
+        if (matrixSumme > matrixGrenze)
+            keineMappe(pfad, "ihre Matrixformeln füllten " + std::to_string(matrixSumme) +
+                                 " Zellen, unverhältnismäßig viele für eine Datei von " + std::to_string(dateiGroesse >> 10) +
+                                 " kB.");
+    };
+
     // shared strings; those with formatting runs (or anything besides one
     // plain text) are kept as their index wherever the program leaves them
     std::vector<std::string> texte;
@@ -631,6 +643,7 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
                     if (ft == "array") unlesbareFelder.push_back(feld);
                 }
                 if (ft == "array") {
+                    matrixBudget(feld);
                     matrizen.push_back({ausdruck, feld});
                     return;
                 }
@@ -647,6 +660,10 @@ void leseXlsx(const std::string& pfad, Mappe& mappe) {
         std::string vorspann;
         a.elemente(t.teil, "sheetData", "row", zeileLesen, &vorspann);
         for (const auto& [ausdruck, feld] : matrizen) d.setzeMatrix(ausdruck, feld.z1, feld.s1, feld.z2, feld.s2);
+        // the cells of an unreadable array formula's block that the file left empty stay empty
+        for (const auto& u : unlesbareFelder)
+            for (int32_t z = u.z1; z <= u.z2; ++z)
+                for (int32_t s = u.s1; s <= u.s2; ++s) d.roh.try_emplace(BlattDaten::schluessel(z, s));
         // column styles (<cols> stands before the cells)
         size_t c0 = elementName(vorspann, "cols");
         size_t c1 = c0 == std::string::npos ? c0 : vorspann.find("cols>", c0 + 4);

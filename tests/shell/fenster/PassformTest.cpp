@@ -773,3 +773,48 @@ TEST_F(Passform, HistoryAndLoadModelListShowAllTheirRows) {
             }
     }
 }
+
+// Enter in a box presses the window's default button, in the windows that
+// have one: the settings dialog ("OK"), the import rules ("Weiter >>") and
+// the replacement dialogs ("OK").
+TEST_F(Passform, EnterInABoxPressesTheDefaultButton) {
+    const std::vector<std::string> namen = {"Formfaktoren", "Info Tembra", "Import: Ersatz wählen",
+                                            "Import: Wert eingeben"};
+    skript.setzeBeiLeererWarteschlange(ui::SkriptDialoge::BeiLeererWarteschlange::Standardantwort);
+    ui::setzeDialoge(&skript);
+    for (const auto& f : fenster()) {
+        if (std::find(namen.begin(), namen.end(), f.name) == namen.end()) continue;
+        SCOPED_TRACE(f.name);
+        QWidget* w = f.oeffne();
+        ASSERT_TRUE(w);
+        QCoreApplication::processEvents();
+        QPushButton* standard = nullptr;
+        std::map<QPushButton*, int> gedrueckt;
+        for (QPushButton* k : w->findChildren<QPushButton*>()) {
+            if (k->isDefault()) standard = k;
+            QObject::disconnect(k, &QPushButton::clicked, nullptr, nullptr);
+            QObject::connect(k, &QPushButton::clicked, [&gedrueckt, k] { ++gedrueckt[k]; });
+        }
+        ASSERT_TRUE(standard) << "kein Standardknopf";
+        int boxen = 0;
+        for (QWidget* box : w->findChildren<QWidget*>()) {
+            const bool istBox = qobject_cast<QLineEdit*>(box) || qobject_cast<QAbstractScrollArea*>(box);
+            if (!istBox || !box->isVisibleTo(w) || !box->isEnabled() || !(box->focusPolicy() & Qt::TabFocus) ||
+                ui::inListe(box) || inQtBauteil(box, w))
+                continue;
+            ++boxen;
+            gedrueckt.clear();
+            const std::string boxName = box->objectName().toStdString();
+            box->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(box, Qt::Key_Return);
+            // A dialog presses its default button with a short animation.
+            for (int i = 0; i < 50 && gedrueckt.empty(); ++i) QTest::qWait(10);
+            EXPECT_EQ(gedrueckt, (std::map<QPushButton*, int>{{standard, 1}})) << boxName;
+        }
+        EXPECT_GT(boxen, 0);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
+        else if (w->testAttribute(Qt::WA_DeleteOnClose)) w->close();
+        else w->hide();
+        QCoreApplication::processEvents();
+    }
+}

@@ -152,7 +152,8 @@ TEST_F(Programm, ExitStatusAndLinesOfJobFilesRunWithoutDisplay) {
          [](const fs::path& o) {
              for (auto& e : fs::directory_iterator(o / "Lademodelle")) fs::remove(e.path());
          },
-         1, {"job.ini [Prognose1] Kunde 3, 05.01.2026 bis 07.01.2026: Tembra:  Fehler in ", "job.ini [Prognose1] Kunde 3, 05.01.2026 bis 07.01.2026: 53 - Datei nicht gefunden"}, ""},
+         1, {"job.ini: Tembra: Achtung! Konnte die Datei ", // the start-up's warning names the job file
+             "job.ini [Prognose1] Kunde 3, 05.01.2026 bis 07.01.2026: Tembra:  Fehler in ", "job.ini [Prognose1] Kunde 3, 05.01.2026 bis 07.01.2026: 53 - Datei nicht gefunden"}, ""},
         {"Mappe nicht gespeichert", kopf + "KID=3\n" + tage, {"job.ini"},
          [](const fs::path& o) {
              fs::create_directories(o / "Prognosen" / "3.xlsx" / "belegt"); // the name is taken by a folder
