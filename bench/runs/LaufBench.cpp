@@ -12,6 +12,7 @@
 // rows a forecast stored, and is the limit to quote.
 #include "Laufdaten.h"
 
+#include "engine/PrognoseMachen.h"
 #include "engine/Prognosen.h"
 #include "platform/ui/SkriptDialoge.h"
 #include "testhilfe/Ordner.h"
@@ -25,7 +26,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 using namespace tembra;
 
@@ -147,6 +150,68 @@ void BM_Kundenprognose(benchmark::State& state) {
         state.counters["Kundentage/s"] = benchmark::Counter(kundentage, benchmark::Counter::kIsRate);
         state.counters["SpitzeMB"] = spitzenSpeicherMB();
         legeAbzugAn(std::to_string(state.range(0)) + "_" + std::to_string(tage) + "_" + std::to_string(kunden));
+        state.ResumeTiming();
+    }
+}
+
+// The largest size of a file while it lives, looked at every 20 ms.
+class Groessenwache {
+public:
+    explicit Groessenwache(std::filesystem::path datei)
+        : datei_(std::move(datei)), faden_([this] {
+              while (!ende_) {
+                  std::error_code ec;
+                  const auto n = std::filesystem::file_size(datei_, ec);
+                  if (!ec && n > spitze_) spitze_ = n;
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          }) {}
+    ~Groessenwache() { ende(); }
+    uintmax_t ende() {
+        if (faden_.joinable()) {
+            ende_ = true;
+            faden_.join();
+        }
+        return spitze_;
+    }
+
+private:
+    std::filesystem::path datei_;
+    std::atomic<bool> ende_{false};
+    std::atomic<uintmax_t> spitze_{0};
+    std::thread faden_;
+};
+
+// A group run of storage heaters, controlled electric heating and heat
+// pumps over a year, with the largest size the write-ahead log reached
+// while it ran (LogSpitzeMB) and its size after the run (LogDanachMB).
+void BM_Gruppenprognose(benchmark::State& state) {
+    const int tage = static_cast<int>(state.range(0));
+    const int kunden = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        laufdaten::Datenordner d(kErster, tage + 5, "bench");
+        Laufumgebung lauf(d, false, kunden);
+        std::vector<int32_t> mitglieder(lauf.liste.begin() + 1, lauf.liste.end());
+        int32_t gid = 0;
+        {
+            db::Transaktion t(gDBVerbindung);
+            gid = d.gruppe("Gross", mitglieder, false);
+            t.commit();
+        }
+        double first = kErster, last = kErster + tage - 1;
+        const std::filesystem::path log = gDBVerbindung.datei() + "-wal";
+        state.ResumeTiming();
+        Groessenwache wache(log);
+        PrognoseMachen::starteGruppenPrognose(IDListe{1, gid}, first, last);
+        const uintmax_t spitze = wache.ende();
+        state.PauseTiming();
+        std::error_code ec;
+        const double kundentage = static_cast<double>(kunden) * (tage + 1);
+        state.counters["Kundentage"] = kundentage;
+        state.counters["Kundentage/s"] = benchmark::Counter(kundentage, benchmark::Counter::kIsRate);
+        state.counters["LogSpitzeMB"] = static_cast<double>(spitze) / (1024.0 * 1024.0);
+        state.counters["LogDanachMB"] = static_cast<double>(std::filesystem::file_size(log, ec)) / (1024.0 * 1024.0);
         state.ResumeTiming();
     }
 }
@@ -309,6 +374,13 @@ BENCHMARK(BM_Kundenprognose)
     ->Args({1, 30, 1000})
     ->Args({0, 365, 100})
     ->Args({0, 30, 10000})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// (days, customers)
+BENCHMARK(BM_Gruppenprognose)
+    ->Args({365, 3000})
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -2,13 +2,12 @@
 
 #include "data/Programmzustand.h"
 #include "platform/ui/Fortschritt.h"
-#include "results/Excelarbeit.h"
 
 namespace tembra {
 
 Prognoselauf::Prognoselauf() : cache_(std::make_unique<Laufcache>()), speicher_(std::make_unique<Tagesspeicher>()) {
     ui::setzePrognoseAbbruch([this] { gPrognoseStatus = -1; });
-    vorher_ = setzeMeldungsSchreiber([](const std::string& z) { Excelarbeit::schreibeMeldungInMappe(z); });
+    vorher_ = setzeMeldungsSchreiber([this](const std::string& z) { Excelarbeit::schreibeMeldungInMappe(z, meldungsstelle); });
 }
 
 Prognoselauf::~Prognoselauf() {

@@ -6,6 +6,7 @@
 #include "data/Meldungszeilen.h"
 #include "engine/Laufcache.h"
 #include "engine/Tagesspeicher.h"
+#include "results/Excelarbeit.h"
 
 #include <array>
 #include <cstdint>
@@ -43,6 +44,8 @@ public:
     // Set when the user gave up a step of a group run that kept failing; the
     // group call then ends.
     bool gLaufAufgegeben = false;
+    // Where the run's last message line went in its workbook.
+    Excelarbeit::Meldungsstelle meldungsstelle;
 
     // What the run reads once, and its day store with the writer.
     Laufcache& cache() { return *cache_; }

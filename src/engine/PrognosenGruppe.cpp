@@ -58,8 +58,9 @@ bool setzeFahrplanTage(Prognoselauf& lauf, int32_t gruppenID, double first, doub
         return false;
     }
     if (c <= last) {
-        Excelarbeit::schreibeMeldungInMappe("bis zum " + lauf::tag(c - 1) + " liegen Fahrplandaten vor. Berechnet wird ab " +
-                                            lauf::tag(c));
+        Excelarbeit::schreibeMeldungInMappe(
+            "bis zum " + lauf::tag(c - 1) + " liegen Fahrplandaten vor. Berechnet wird ab " + lauf::tag(c),
+            lauf.meldungsstelle);
         lauf.gFahrplanZeitraum[1] = last;
     }
     // Beyond last: every day of the range is stored already and is only

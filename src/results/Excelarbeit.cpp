@@ -31,10 +31,6 @@ std::string gErgebnisPfad;
 std::string gProgrammOrdner;
 
 namespace {
-// Row of the message sheet that the last message line went to, so that a
-// run with many messages does not scan the column from the top each time.
-xl::Mappe* gMeldungsMappe = nullptr;
-int32_t gMeldungsZeile = 0;
 // The most characters a cell's text holds in a saved workbook.
 constexpr size_t kZellTextHoechstens = 32767;
 } // namespace
@@ -43,8 +39,6 @@ void setzeErgebniszustandZurueck() {
     gErgebnisMappe.reset();
     gErgebnisPfad.clear();
     gProgrammOrdner.clear();
-    gMeldungsMappe = nullptr;
-    gMeldungsZeile = 0;
 }
 
 std::string programmOrdner() {
@@ -222,7 +216,6 @@ void legeErgebnisMappeAn(double first, const std::string& dateiName, const std::
     });
     gErgebnisMappe = mappe;
     gErgebnisPfad = pfad;
-    gMeldungsMappe = nullptr;
 
     if (!ausVorlage) {
         erstellungsSchritt(pfad, [&] {
@@ -260,16 +253,23 @@ void legeErgebnisMappeAn(double first, const std::string& dateiName, const std::
 }
 
 void schreibeMeldungInMappe(const std::string& meldung) {
+    Meldungsstelle stelle;
+    schreibeMeldungInMappe(meldung, stelle);
+}
+
+void schreibeMeldungInMappe(const std::string& meldung, Meldungsstelle& stelle) {
     if (!gErgebnisMappe) throw Fehler(91, "Objektvariable nicht festgelegt", "Excelarbeit");
     auto info = gErgebnisMappe->blatt(2);
     int32_t zeile = 6;
-    if (gMeldungsMappe == gErgebnisMappe.get() && gMeldungsZeile >= 6 &&
-        !info->wert(gMeldungsZeile, 2).alsText().empty())
-        zeile = gMeldungsZeile + 1;
+    // The same workbook (not another one that took its place), and its line
+    // is still there.
+    const bool dieselbe = !stelle.mappe.owner_before(gErgebnisMappe) && !gErgebnisMappe.owner_before(stelle.mappe) &&
+                          !stelle.mappe.expired();
+    if (dieselbe && stelle.zeile >= 6 && !info->wert(stelle.zeile, 2).alsText().empty()) zeile = stelle.zeile + 1;
     while (!info->wert(zeile, 2).alsText().empty()) ++zeile;
     info->setzeWert(zeile, 2, xl::Wert(meldung));
-    gMeldungsMappe = gErgebnisMappe.get();
-    gMeldungsZeile = zeile;
+    stelle.mappe = gErgebnisMappe;
+    stelle.zeile = zeile;
 }
 
 void schreibePrognoseTag(const std::string& dateiName, const float* werte, double tag, bool letzterTag,
@@ -335,7 +335,6 @@ void oeffneFahrplanMappe(const std::vector<int32_t>& ids) {
     if (vorlage.empty()) mappe->blatt(1)->setzeSpaltenbreite(1, 1, kBreiteTag);
     gErgebnisMappe = mappe;
     gErgebnisPfad.clear();
-    gMeldungsMappe = nullptr;
     schreibeIDs(mappe->blatt(2), ids);
 }
 

@@ -6,6 +6,7 @@
 #include "results/Ergebniszustand.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,15 @@ void legeErgebnisMappeAn(double first, const std::string& dateiName, const std::
 // Appends a message line to the second worksheet of gErgebnisMappe (B6,
 // B7, ...). Fails when no workbook is open.
 void schreibeMeldungInMappe(const std::string& meldung);
+// Where the last message line of a run went: the workbook and its row, so
+// that a run with many messages does not scan the column from the top each
+// time. Held by the run; a new workbook starts from B6 again.
+struct Meldungsstelle {
+    std::weak_ptr<xl::Mappe> mappe;
+    int32_t zeile = 0;
+};
+// The same, going on after the line the run wrote last.
+void schreibeMeldungInMappe(const std::string& meldung, Meldungsstelle& stelle);
 
 // Appends one day to the temporary result file; the last day imports the
 // file into gErgebnisMappe, saves and closes it, deletes the file and,

@@ -28,6 +28,8 @@
 
 #include <QTableView>
 
+#include <zip.h>
+
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -75,6 +77,29 @@ lb::Modell warnmodell(const std::string& name) {
 }
 
 void loescheAufgeschobene() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// Replaces a text in the first worksheet part of a workbook file (to give a
+// cell a formula the formula engine cannot read).
+void ersetzeImBlatt(const std::string& datei, const std::string& alt, const std::string& neu) {
+    int fehler = 0;
+    zip_t* z = zip_open(datei.c_str(), 0, &fehler);
+    QVERIFY(z);
+    const char* teil = "xl/worksheets/sheet1.xml";
+    zip_stat_t st;
+    zip_stat_init(&st);
+    QCOMPARE(zip_stat(z, teil, 0, &st), 0);
+    std::string xml(st.size, '\0');
+    zip_file_t* f = zip_fopen(z, teil, 0);
+    QVERIFY(f);
+    QCOMPARE(zip_fread(f, xml.data(), st.size), static_cast<zip_int64_t>(st.size));
+    zip_fclose(f);
+    const auto p = xml.find(alt);
+    QVERIFY(p != std::string::npos);
+    xml.replace(p, alt.size(), neu);
+    zip_source_t* quelle = zip_source_buffer(z, xml.data(), xml.size(), 0);
+    QVERIFY(zip_file_add(z, teil, quelle, ZIP_FL_OVERWRITE) >= 0);
+    QCOMPARE(zip_close(z), 0); // reads the buffer before xml goes
+}
 
 } // namespace
 
@@ -200,6 +225,16 @@ void LademodellfensterTest::importFaelle() {
              return schreibe(m);
          },
          {}, {}, {}, {kopf("Fehl_F") + "13=*"}, std::nullopt},
+        {"Formel nicht lesbar",
+         [&] {
+             lb::Modell m = speichermodell("Unlesbar", {});
+             m.ausgaenge[0].ende = lb::Inhalt::zeitFormel("PLATZHALTER");
+             const std::string p = schreibe(m);
+             ersetzeImBlatt(p, "PLATZHALTER", "SUM(A1#)");
+             return p;
+         },
+         {}, {}, {}, {kopf("Unlesbar") + "1004=Das Tabellenblatt \"Tabelle1\" enthält in Zelle E5 eine Formel, die sich nicht berechnen lässt*"},
+         std::nullopt},
         {"Warnung, Nein", [&] { return schreibe(warnmodell("WP_Warn_Nein")); }, {ui::Antwort::Nein}, {}, {},
          {warnung}, std::nullopt},
         {"Warnung, Ja", [&] { return schreibe(warnmodell("WP_Warn_Ja")); }, {ui::Antwort::Ja}, {"TMittel"}, {},

@@ -225,6 +225,25 @@ TEST_F(ErgebnisTest, Meldungszeilen) {
     EXPECT_THROW(Excelarbeit::schreibeMeldungInMappe("zu spät"), Fehler);
 }
 
+// A run keeps where its last message line went and goes on after it; in a
+// workbook that took the place of the one before, its lines start at B6
+// again, whatever stands further down there.
+TEST_F(ErgebnisTest, MeldungsstelleDesLaufs) {
+    Excelarbeit::Meldungsstelle stelle;
+    Excelarbeit::legeErgebnisMappeAn(konv::tagNummer(2004, 1, 5), "G.xlsx", ids({1}), 0);
+    Excelarbeit::schreibeMeldungInMappe("a", stelle);
+    Excelarbeit::schreibeMeldungInMappe("b", stelle);
+    EXPECT_EQ(gErgebnisMappe->blatt(2)->wert(7, 2).text(), "b");
+    EXPECT_EQ(stelle.zeile, 7);
+    gErgebnisMappe->schliessen(false);
+    Excelarbeit::legeErgebnisMappeAn(konv::tagNummer(2004, 1, 5), "H.xlsx", ids({1}), 0);
+    auto info = gErgebnisMappe->blatt(2);
+    info->setzeWert(7, 2, xl::Wert("fremd"));
+    Excelarbeit::schreibeMeldungInMappe("c", stelle);
+    EXPECT_EQ(info->wert(6, 2).text(), "c");
+    EXPECT_EQ(info->wert(8, 2).text(), "");
+}
+
 TEST_F(ErgebnisTest, TageUeberDieTextdateiImSpaltenlayout) {
     const double v = konv::tagNummer(2003, 10, 1);
     Excelarbeit::legeErgebnisMappeAn(v, "G.xlsx", ids({1}), v + 2);

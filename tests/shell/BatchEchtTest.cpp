@@ -177,9 +177,13 @@ TEST_F(BatchEcht, AForecastBesideAnotherProgramsReadAndAfterItsWriteLock) {
     sqlite3* anderer = nullptr;
     ASSERT_EQ(sqlite3_open_v2((gDatenPfad + "data.ypr").c_str(), &anderer, SQLITE_OPEN_READWRITE, nullptr),
               SQLITE_OK);
-    // A browser holding a read transaction open all the while: the forecast finishes.
+    // A browser holding a read transaction open all the while: the forecast
+    // finishes, and it never waits for the browser (not even to empty the
+    // write-ahead log at its end).
     ASSERT_EQ(sqlite3_exec(anderer, "begin; select count(*) from Kunden", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto vorher = std::chrono::steady_clock::now();
     const auto gut = lauf(job);
+    EXPECT_LT(std::chrono::steady_clock::now() - vorher, std::chrono::milliseconds(db::kSperrWartezeitMs - 1000));
     EXPECT_EQ(gut.status, shell::kBatchFertig);
     EXPECT_EQ(dateien(), (std::set<std::string>{"3.xlsx"}));
     EXPECT_TRUE(skript.meldungsTexte().empty()) << skript.meldungsTexte().front();

@@ -413,8 +413,14 @@ void Verbindung::rollbackTrans() {
 
 bool Verbindung::checkpoint() {
     if (!impl_->db) return false;
+    // Without waiting: while another program reads an older state of the
+    // file, as much is copied as it allows, and the log is emptied another
+    // time (a forecast run must not wait for a browser).
+    sqlite3_busy_timeout(impl_->db, 0);
     int imLog = 0, kopiert = 0;
-    return sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &imLog, &kopiert) == SQLITE_OK;
+    const int rc = sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &imLog, &kopiert);
+    sqlite3_busy_timeout(impl_->db, kSperrWartezeitMs);
+    return rc == SQLITE_OK;
 }
 
 int Verbindung::transaktionsTiefe() const noexcept { return impl_->tiefe; }

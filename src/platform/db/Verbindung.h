@@ -97,8 +97,9 @@ public:
     void commitTrans();
     void rollbackTrans();
     int transaktionsTiefe() const noexcept;
-    // Copies the write-ahead log into the file and empties it (waiting for
-    // readers up to the lock wait); false when it could not finish.
+    // Copies the write-ahead log into the file and empties it, without
+    // waiting for another program's reader or writer; false when that one
+    // kept it from finishing (what it allowed is copied).
     bool checkpoint();
 
     // The automatic id of the row inserted last on this connection.

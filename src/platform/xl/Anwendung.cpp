@@ -287,22 +287,22 @@ void BlattDaten::pruefeMatrixTeil(int32_t z1, int32_t s1, int32_t z2, int32_t s2
         });
 }
 
+int32_t BlattDaten::formelPlatz(Zelle& c) {
+    if (c.formel >= 0) return c.formel;
+    if (!freieFormeln.empty()) {
+        c.formel = freieFormeln.back();
+        freieFormeln.pop_back();
+    } else {
+        c.formel = static_cast<int32_t>(formeln.size());
+        formeln.emplace_back();
+    }
+    return c.formel;
+}
+
 void BlattDaten::setzeMatrix(std::shared_ptr<const Knoten> ausdruck, int32_t z1, int32_t s1, int32_t z2, int32_t s2) {
     for (int32_t z = z1; z <= z2; ++z)
         for (int32_t s = s1; s <= s2; ++s) {
-            Zelle& c = hole(z, s);
-            int32_t idx = c.formel;
-            if (idx < 0) {
-                if (!freieFormeln.empty()) {
-                    idx = freieFormeln.back();
-                    freieFormeln.pop_back();
-                } else {
-                    idx = static_cast<int32_t>(formeln.size());
-                    formeln.emplace_back();
-                }
-                c.formel = idx;
-            }
-            auto& f = formeln[static_cast<size_t>(idx)];
+            auto& f = formeln[static_cast<size_t>(formelPlatz(hole(z, s)))];
             f = FormelZelle{};
             f.ausdruck = ausdruck;
             f.zeile = z;
@@ -592,18 +592,7 @@ void Blatt::setzeFormel(int32_t z, int32_t s, std::string_view formel) {
     d_->vergiss(z, s);
     Zelle& c = d_->hole(z, s);
     d_->geaendert = true;
-    int32_t idx = c.formel;
-    if (idx < 0) {
-        if (!d_->freieFormeln.empty()) {
-            idx = d_->freieFormeln.back();
-            d_->freieFormeln.pop_back();
-        } else {
-            idx = static_cast<int32_t>(d_->formeln.size());
-            d_->formeln.emplace_back();
-        }
-        c.formel = idx;
-    }
-    auto& f = d_->formeln[static_cast<size_t>(idx)];
+    auto& f = d_->formeln[static_cast<size_t>(d_->formelPlatz(c))];
     f = FormelZelle{};
     f.ausdruck = std::move(ausdruck);
     f.zeile = z;

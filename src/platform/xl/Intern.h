@@ -129,6 +129,8 @@ struct BlattDaten {
         int32_t z1 = 0, s1 = 0, z2 = 0, s2 = 0;
     };
     std::optional<Block> schreibBlock;
+    // The cell's entry in `formeln`, a free one taken when it has none.
+    int32_t formelPlatz(Zelle& c);
     // Makes the cells of the block an array formula of `ausdruck` (its
     // references relative to the block's first cell).
     void setzeMatrix(std::shared_ptr<const Knoten> ausdruck, int32_t z1, int32_t s1, int32_t z2, int32_t s2);
