@@ -25,7 +25,10 @@ void fuehreGruppenPrognoseAus(Prognoselauf& lauf, const IDListe& mitglieder, int
                               double& last);
 
 // The last day up to which every customer of the list can be computed, or
-// -1 after a message. first is the first day the run computes.
+// -1 after a message. first is the first day the run computes. A customer
+// whose values the check reads needs them from first on, one day earlier
+// for a model input of the day before ("-"), and one day earlier again for
+// a model reading weather values while continuous operation (F6) is on.
 double ermittleMaxPrognoseDatum(const IDListe& kunden, double first, double last);
 
 // Outcome of the day step.

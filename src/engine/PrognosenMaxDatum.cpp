@@ -21,7 +21,6 @@
 
 namespace tembra::Prognosen {
 
-
 double ermittleMaxPrognoseDatum(const IDListe& kunden, double first, double last) {
     double antwort = MaxPrognoseDatum::keinLimit();
     const int32_t m = lauf::anzahl(kunden);
@@ -58,13 +57,17 @@ double ermittleMaxPrognoseDatum(const IDListe& kunden, double first, double last
             continue;
         }
         std::string o = Datenbankarbeit::gibOrtsTabelleFuerPrognose(kunde.field(2).alsLong());
+        // Continuous operation evaluates the model for the day before every
+        // day the run computes, the lead day too: a model that reads weather
+        // values then needs them one day earlier.
+        const bool vortagDesModells = gF6S && !p.empty() && !MaxPrognoseDatum::bildeParameterBedingung(p).empty();
         if (!kunde.isNull(3) && kunde.field(3).alsDouble() > 2) p += p.empty() ? "TMittel" : ",TMittel";
         std::string c = p.empty() ? std::string() : MaxPrognoseDatum::bildeParameterBedingung(p);
         if (c.empty()) {
             antwort = std::min(antwort, last);
             continue;
         }
-        const double l = gWetterVorlaufTage;
+        const double l = gWetterVorlaufTage + (vortagDesModells ? 1 : 0);
         auto schluessel = std::make_tuple(konv::klein(o), c, l);
         auto bek = bekannt.find(schluessel);
         if (bek != bekannt.end()) {

@@ -3,11 +3,13 @@
 // lookups the model evaluation and the temperatures use.
 #include "Datenbankhilfe.h"
 
+#include "data/Formfaktoren.h"
 #include "data/Programmzustand.h"
 #include "engine/Datenbankarbeit.h"
 #include "engine/MaxPrognoseDatum.h"
 #include "engine/Prognosen.h"
 #include "loadmodels/Lademodelldaten.h"
+#include "platform/core/Konvertierung.h"
 #include "platform/db/DbFehler.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +29,7 @@ protected:
     }
     void TearDown() override {
         gOptionen.mnuOptLPG.Checked = false;
+        gF6S = false;
         DatenbankTest::TearDown();
     }
     void kunde(int32_t kid, int32_t mid, int32_t oid, int art = 1) {
@@ -81,6 +84,46 @@ TEST_F(NachschlagenImLauf, FehlenderOrtIstEinFehler) {
     // A location that gets its row later is found then.
     gDBVerbindung.execute("insert into WetterPunkte (OID, OrtsName) values (?, 'Ort1')", {db::Wert(ort + 7)});
     EXPECT_EQ(pruefe({2, 1, 2}), d + 9);
+}
+
+TEST_F(NachschlagenImLauf, DerVortagDesErstenRechentagsBeiDauerbetrieb) {
+    // The first required day of a customer: the first day the run computes,
+    // one earlier for an input of the day before, one earlier again when
+    // continuous operation evaluates a model that reads weather values for
+    // the day before every computed day. The mean temperature of the
+    // temperature model alone needs no day before.
+    gDBVerbindung.execute("insert into Lademodelle (MID, ModellName, ParameterListe) values (3, 'Vortag', 'TMittel-')");
+    gDBVerbindung.execute("insert into Lademodelle (MID, ModellName, ParameterListe) values (4, 'Kalender', 'Datum')");
+    struct Fall {
+        int32_t mid;
+        int art;
+        bool f6;
+        int vorlauf; // days before d; -1: no weather values needed
+    } faelle[] = {
+        {2, 1, false, 0}, {2, 1, true, 1}, {3, 1, false, 1}, {3, 1, true, 2},
+        {1, 3, true, 0},  {4, 3, true, 0}, {4, 1, true, -1}, {1, 1, true, -1},
+    };
+    int32_t kid = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(testing::Message() << "Modell " << f.mid << ", Art " << f.art << ", F6 " << f.f6);
+        gF6S = f.f6;
+        kunde(++kid, f.mid, ort, f.art);
+        gDBVerbindung.execute("delete from Ort1");
+        dialoge.leere();
+        const int ab = f.vorlauf < 0 ? 0 : f.vorlauf;
+        for (double t = d - ab; t <= d + 9; ++t) temperatur(t, 5, 5);
+        EXPECT_EQ(pruefe({1, kid}), d + 9);
+        gDBVerbindung.execute("delete from Ort1 where Datum=?", {db::Wert::datum(d - ab)});
+        if (f.vorlauf < 0) {
+            EXPECT_EQ(pruefe({1, kid}), d + 9);
+            EXPECT_TRUE(dialoge.meldungsTexte().empty());
+        } else {
+            EXPECT_EQ(pruefe({1, kid}), -1);
+            EXPECT_EQ(dialoge.meldungsTexte(),
+                      std::vector<std::string>{"Benötigte Wetterdaten beginnend am " + konv::datumText(d - ab) +
+                                               " stehen für Ort1 nicht zur Verfügung."});
+        }
+    }
 }
 
 TEST_F(NachschlagenImLauf, AuswertungUndTemperaturen) {

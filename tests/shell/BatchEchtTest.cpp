@@ -140,6 +140,12 @@ TEST_F(BatchEcht, HeadlessLinesNameTheCustomerAndTheDays) {
         {"Wetter fehlt", kopf + "KID=3\nStart=01.12.2025\nEnde=07.12.2025\n",
          " Kunde 3, 01.12.2025 bis 07.12.2025: Tembra: Benötigte Wetterdaten beginnend am 30.11.2025 stehen für "
          "Nordstadt nicht zur Verfügung.\n"},
+        // The weather data begin on 01.12.2025: a start the day after lacks,
+        // for a model reading weather values, the day before the lead day,
+        // which continuous operation evaluates.
+        {"Wetter fehlt am zweiten Vortag", kopf + "KID=1\nStart=02.12.2025\nEnde=07.12.2025\n",
+         " Kunde 1, 02.12.2025 bis 07.12.2025: Tembra: Benötigte Wetterdaten beginnend am 30.11.2025 stehen für "
+         "Nordstadt nicht zur Verfügung.\n"},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
