@@ -2,7 +2,7 @@
 
 #include "data/Datenbankarbeit.h"
 #include "loadmodels/Lademodelldateien.h"
-#include "loadmodels/Lademodellpruefung.h"
+#include "loadmodels/ExcelarbeitPruefung.h"
 #include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/ui/Dialoge.h"

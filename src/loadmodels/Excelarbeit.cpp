@@ -4,13 +4,11 @@
 #include "data/Formfaktoren.h"
 #include "loadmodels/ExcelGlobal.h"
 #include "loadmodels/ExcelWrapper.h"
-#include "loadmodels/Lademodelldateien.h"
 #include "data/Meldungszeilen.h"
 #include "platform/core/Fehler.h"
 #include "platform/core/Konvertierung.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
-#include "platform/ui/Dialoge.h"
 #include "platform/xl/Anwendung.h"
 
 namespace tembra {
@@ -79,18 +77,5 @@ float gibWetterWert(const std::string& ortsName, double tag, const std::string& 
 }
 
 } // namespace Excelarbeit
-
-namespace Datenbankarbeit {
-
-void pruefeLademodellDateien() {
-    db::Recordset rs(gDBVerbindung, "select * from Lademodelle");
-    for (; !rs.eof(); rs.moveNext()) {
-        const std::string name = rs.field("ModellName").alsTextOderLeer();
-        if (!lademodell::findeLademodellDatei(name))
-            ui::meldung("Achtung! Konnte die Datei " + name + ".xlsx nicht finden.");
-    }
-}
-
-} // namespace Datenbankarbeit
 
 } // namespace tembra

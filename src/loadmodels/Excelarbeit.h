@@ -2,11 +2,11 @@
 // The load-model procedures of the module Excelarbeit: how the rest of the
 // program reaches the one evaluator gExcelWrapper, the weather values of a
 // model's inputs, and the previous day's main-release end. The check of a
-// model workbook is in Lademodellpruefung.h. Every forwarder fails with
+// model workbook is in ExcelarbeitPruefung.h. Every forwarder fails with
 // Fehler 91 while gExcelWrapper does not exist.
 #include "loadmodels/Datenbankarbeit.h"
 #include "loadmodels/Ladezeiten.h"
-#include "loadmodels/Lademodellpruefung.h"
+#include "loadmodels/ExcelarbeitPruefung.h"
 #include "platform/xl/Wert.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "loadmodels/Lademodellpruefung.h"
+#include "loadmodels/ExcelarbeitPruefung.h"
 #include "testhilfe/UnlesbareFormeln.h"
 
 #include "../xl/PaketTeile.h"

@@ -26,7 +26,14 @@ set(_faelle
   "src/platform/xl/Gepflanzt.cpp|#include \"platform/core/Fehler.h\"|besteht"
   "src/results/Gepflanzt.h|namespace tembra::Datenbankarbeit {|faellt"
   "src/engine/Gepflanzt.h|namespace Datenbankarbeit {|besteht"
-  "src/engine/Gepflanzt.h|namespace tembra::Prognosen {|besteht")
+  "src/engine/Gepflanzt.h|namespace tembra::Prognosen {|besteht"
+  "src/engine/Gepflanzt.cpp|namespace tembra::lauf {|faellt"
+  "src/engine/LaufGepflanzt.cpp|namespace tembra::lauf {|besteht"
+  "src/weather/Gepflanzt.cpp|namespace tembra::Import_Data {|faellt"
+  "src/platform/os/Gepflanzt.cpp|namespace INIfilefunc {|faellt"
+  "src/loadmodels/Gepflanzt.cpp|namespace tembra::Excelarbeit {|faellt"
+  "src/loadmodels/ExcelarbeitGepflanzt.cpp|namespace tembra::Excelarbeit {|besteht"
+  "src/platform/xl/Gepflanzt.cpp|namespace tembra::xl::rechnen {|besteht")
 
 file(REMOVE_RECURSE ${KOPIE})
 file(MAKE_DIRECTORY ${KOPIE})

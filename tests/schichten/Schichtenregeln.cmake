@@ -17,10 +17,14 @@
 #     (Datenbankarbeit, Excelarbeit) has in each of these folders a header
 #     named after it, so that its qualified name leads to the header.
 #  5. A namespace's functions are defined in files of its name: a source
-#     file of src/engine (which has no namespace of its own) that opens a
-#     named namespace other than tembra has a name beginning with it
-#     (Prognosen:: in Prognosen.cpp and PrognosenGruppe.cpp, lauf:: in
-#     Lauf.cpp and LaufDaten.cpp).
+#     file of src/ that opens a module namespace (a name beginning with a
+#     capital, as in 4) has a name beginning with it (Prognosen:: in
+#     Prognosen.cpp and PrognosenGruppe.cpp, Excelarbeit:: in
+#     Excelarbeit.cpp and ExcelarbeitPruefung.cpp). In src/engine, which has
+#     no namespace of its own, the same holds for every named namespace
+#     other than tembra (lauf:: in Lauf.cpp and LaufDaten.cpp); the other
+#     layers' own namespaces (db::, xl::, ui::, shell::, ...) span their
+#     folder.
 #
 # The rules name folders, not files: a library added under src/ is covered
 # from its first file on.
@@ -166,16 +170,20 @@ foreach(_modul ${_module})
   endif()
 endforeach()
 
-# 5. Files follow namespaces in src/engine.
-file(GLOB _motorquellen RELATIVE "${WURZEL}" "${WURZEL}/src/engine/*.cpp")
-foreach(_quelle ${_motorquellen})
+# 5. Files follow namespaces.
+file(GLOB_RECURSE _quellen RELATIVE "${WURZEL}" "${WURZEL}/src/*.cpp")
+foreach(_quelle ${_quellen})
   file(STRINGS "${WURZEL}/${_quelle}" _zeilen REGEX "^namespace [A-Za-z_][A-Za-z0-9_:]* {")
   get_filename_component(_name "${_quelle}" NAME_WE)
   string(TOLOWER "${_name}" _name_klein)
+  set(_im_motor FALSE)
+  if(_quelle MATCHES "^src/engine/")
+    set(_im_motor TRUE)
+  endif()
   foreach(_zeile ${_zeilen})
     string(REGEX MATCH "([A-Za-z_][A-Za-z0-9_]*) {" _ "${_zeile}")
     set(_ns "${CMAKE_MATCH_1}")
-    if(_ns STREQUAL "tembra")
+    if(_ns STREQUAL "tembra" OR (NOT _im_motor AND NOT _ns MATCHES "^[A-Z]"))
       continue()
     endif()
     string(TOLOWER "${_ns}" _ns_klein)

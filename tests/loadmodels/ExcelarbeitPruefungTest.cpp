@@ -1,4 +1,4 @@
-#include "loadmodels/Lademodellpruefung.h"
+#include "loadmodels/ExcelarbeitPruefung.h"
 
 #include "lademodelle/Lademodellbau.h"
 #include "platform/core/Fehler.h"

@@ -1,4 +1,4 @@
-#include "loadmodels/Lademodellpruefung.h"
+#include "loadmodels/ExcelarbeitPruefung.h"
 
 #include "loadmodels/Lademodelldateien.h"
 #include "loadmodels/Zellwerte.h"
