@@ -98,6 +98,26 @@ protected:
         haupt->aktion(aktion)->trigger();
         QCoreApplication::processEvents();
     }
+    // The push buttons of a window lose their actions; each press is counted.
+    static void zaehleKlicks(QWidget* w, std::map<QPushButton*, int>& gedrueckt) {
+        for (QPushButton* k : w->findChildren<QPushButton*>()) {
+            QObject::disconnect(k, &QPushButton::clicked, nullptr, nullptr);
+            QObject::connect(k, &QPushButton::clicked, [&gedrueckt, k] { ++gedrueckt[k]; });
+        }
+    }
+    // Closes a window that fenster() opened, and what it left open.
+    void schliesse(QWidget* w) {
+        if (w != haupt.get()) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
+            else if (w->testAttribute(Qt::WA_DeleteOnClose)) w->close();
+            else w->hide();
+        }
+        qt->entladeFortschritt();
+        qt->entladePrognoseFortschritt();
+        qt->entladeImportstatus();
+        gOptionen.mnuOptLPG.Checked = false;
+        QCoreApplication::processEvents();
+    }
 
     struct Fenster {
         const char* name;
@@ -390,16 +410,7 @@ TEST_F(Passform, EveryCaptionOfEveryWindowFitsAndEveryControlLiesInItsWindow) {
         for (const auto& z : fehlerIn(w)) alle += "\n  " + z;
         if (const auto ort = ortsfehler(w, haupt->mdiBereich()); !ort.empty()) alle += "\n  " + ort;
         EXPECT_TRUE(alle.empty()) << f.name << ":" << alle;
-        if (w != haupt.get()) {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
-            else if (w->testAttribute(Qt::WA_DeleteOnClose)) w->close();
-            else w->hide();
-        }
-        qt->entladeFortschritt();
-        qt->entladePrognoseFortschritt();
-        qt->entladeImportstatus();
-        gOptionen.mnuOptLPG.Checked = false;
-        QCoreApplication::processEvents();
+        schliesse(w);
     }
 }
 
@@ -523,10 +534,7 @@ TEST_F(Passform, EnterOnAFocusedButtonPressesThatButton) {
             if (k->isVisibleTo(w) && k->isEnabled()) knoepfe.push_back(k);
         EXPECT_FALSE(knoepfe.empty());
         std::map<QPushButton*, int> gedrueckt;
-        for (QPushButton* k : knoepfe) {
-            QObject::disconnect(k, &QPushButton::clicked, nullptr, nullptr);
-            QObject::connect(k, &QPushButton::clicked, [&gedrueckt, k] { ++gedrueckt[k]; });
-        }
+        zaehleKlicks(w, gedrueckt);
         for (QPushButton* k : knoepfe)
             for (auto taste : {Qt::Key_Return, Qt::Key_Enter}) {
                 gedrueckt.clear();
@@ -608,16 +616,7 @@ TEST_F(Passform, TabFollowsTheScreenTopToBottomAndLeftToRight) {
         }
         if (zurueck.size() > 1)
             for (const auto& z : zurueck) alle += z;
-        if (w != haupt.get()) {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
-            else if (w->testAttribute(Qt::WA_DeleteOnClose)) w->close();
-            else w->hide();
-        }
-        qt->entladeFortschritt();
-        qt->entladePrognoseFortschritt();
-        qt->entladeImportstatus();
-        gOptionen.mnuOptLPG.Checked = false;
-        QCoreApplication::processEvents();
+        schliesse(w);
     }
     EXPECT_TRUE(alle.empty()) << "Tab gegen den Bildschirm:" << alle;
 }
@@ -724,14 +723,7 @@ TEST_F(Passform, AChildOpenedOverAMaximisedOneShowsItsControlsInsideItsArea) {
             }
             for (const auto& z : fehlerIn(w)) alle += "\n  " + name + ": " + z;
         }
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
-        else if (w->testAttribute(Qt::WA_DeleteOnClose)) w->close();
-        else w->hide();
-        qt->entladeFortschritt();
-        qt->entladePrognoseFortschritt();
-        qt->entladeImportstatus();
-        gOptionen.mnuOptLPG.Checked = false;
-        QCoreApplication::processEvents();
+        schliesse(w);
     }
     EXPECT_TRUE(alle.empty()) << "Über einem maximierten Fenster:" << alle;
 }
@@ -789,12 +781,10 @@ TEST_F(Passform, EnterInABoxPressesTheDefaultButton) {
         ASSERT_TRUE(w);
         QCoreApplication::processEvents();
         QPushButton* standard = nullptr;
-        std::map<QPushButton*, int> gedrueckt;
-        for (QPushButton* k : w->findChildren<QPushButton*>()) {
+        for (QPushButton* k : w->findChildren<QPushButton*>())
             if (k->isDefault()) standard = k;
-            QObject::disconnect(k, &QPushButton::clicked, nullptr, nullptr);
-            QObject::connect(k, &QPushButton::clicked, [&gedrueckt, k] { ++gedrueckt[k]; });
-        }
+        std::map<QPushButton*, int> gedrueckt;
+        zaehleKlicks(w, gedrueckt);
         ASSERT_TRUE(standard) << "kein Standardknopf";
         int boxen = 0;
         for (QWidget* box : w->findChildren<QWidget*>()) {

@@ -316,6 +316,19 @@ int noetigeTitelBreite(const QWidget* f) {
     return fm.horizontalAdvance(titel) + 4 * leiste + 2 * metrik(f, QStyle::PM_DefaultFrameWidth) + 16;
 }
 
+namespace {
+// A child window's frame that sticks out of the main window's inner area
+// moves back into it (as far as it fits).
+void bleibImInnenbereich(QMdiSubWindow* sub) {
+    QWidget* innen = sub->parentWidget();
+    if (!innen) return;
+    QPoint p = sub->pos();
+    p.setX(std::max(0, std::min(p.x(), innen->width() - sub->width())));
+    p.setY(std::max(0, std::min(p.y(), innen->height() - sub->height())));
+    if (p != sub->pos()) sub->move(p);
+}
+} // namespace
+
 void passeAn(QWidget* fenster) {
     if (!fenster) return;
     // The window's own relayout after it grew calls this again; that call fits too.
@@ -342,12 +355,7 @@ void passeAn(QWidget* fenster) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(fenster->parentWidget())) {
             sub->resize(sub->size() + (noetig - fenster->size()).expandedTo(QSize(0, 0)));
             // The grown frame moves back into the main window's inner area where it sticks out.
-            if (QWidget* innen = sub->parentWidget()) {
-                QPoint p = sub->pos();
-                p.setX(std::max(0, std::min(p.x(), innen->width() - sub->width())));
-                p.setY(std::max(0, std::min(p.y(), innen->height() - sub->height())));
-                if (p != sub->pos()) sub->move(p);
-            }
+            bleibImInnenbereich(sub);
         } else {
             fenster->resize(noetig.expandedTo(fenster->size()));
             // A grown window of its own moves back onto its screen where it sticks out.
@@ -597,12 +605,7 @@ void gibListeRaumJetzt(QWidget* fenster, QAbstractItemView* liste) {
         // A child window grows with its frame, which stays inside the inner area.
         if (sub->isMaximized() || sub->isMinimized()) return;
         sub->resize(sub->size() + (neu - fenster->size()));
-        if (QWidget* innen = sub->parentWidget()) {
-            QPoint p = sub->pos();
-            p.setX(std::max(0, std::min(p.x(), innen->width() - sub->width())));
-            p.setY(std::max(0, std::min(p.y(), innen->height() - sub->height())));
-            if (p != sub->pos()) sub->move(p);
-        }
+        bleibImInnenbereich(sub);
     } else {
         fenster->resize(neu);
     }
