@@ -74,14 +74,15 @@ int32_t generatorZeilen(double first, double last) {
     return n;
 }
 
-void schreibeGeneratorExtrakt(Prognoselauf& lauf, const IDListe& ids, double first, double last,
-                              int32_t anzahlLetzterTag, bool mitBalken) {
+void schreibeGeneratorExtrakt(Prognoselauf& lauf, const IDListe& ids, int32_t anzahlLetzterTag, bool mitBalken) {
     const std::string x = extraktName(gOptionen.mnuOptLPG.Tag);
-    Excelarbeit::legeErgebnisMappeAn(first, x, ids, last);
+    const double last = lauf.last;
+    Excelarbeit::legeErgebnisMappeAn(lauf.gErgebnisMappe, lauf.first, x, ids, last);
     int32_t zeilen = 1;
-    for (lauf.gPrognoseTag = first + 1; lauf.gPrognoseTag <= last - 1; lauf.gPrognoseTag += 10) {
+    for (lauf.gPrognoseTag = lauf.first + 1; lauf.gPrognoseTag <= last - 1; lauf.gPrognoseTag += 10) {
         leseGruppenTagessummen(lauf, lauf.gAktuelleGruppe, lauf.gPrognoseTag, lauf.gTagesErgebnisse);
-        Excelarbeit::schreibePrognoseTag(x, lauf.gTagesErgebnisse.data(), lauf.gPrognoseTag, false, 0);
+        Excelarbeit::schreibePrognoseTag(lauf.gErgebnisMappe, x, lauf.gTagesErgebnisse.data(), lauf.gPrognoseTag,
+                                         false, 0);
         if (std::fmod(konv::rundeHalbGerade(lauf.gPrognoseTag), 2.0) != 0) ++zeilen;
         if (mitBalken) {
             ui::frmPrognoseFortschritt().einSchritt();
@@ -89,12 +90,13 @@ void schreibeGeneratorExtrakt(Prognoselauf& lauf, const IDListe& ids, double fir
         }
     }
     leseGruppenTagessummen(lauf, lauf.gAktuelleGruppe, last, lauf.gTagesErgebnisse);
-    Excelarbeit::schreibePrognoseTag(x, lauf.gTagesErgebnisse.data(), last, true, zeilen > 1 ? anzahlLetzterTag : 0);
+    Excelarbeit::schreibePrognoseTag(lauf.gErgebnisMappe, x, lauf.gTagesErgebnisse.data(), last, true,
+                                     zeilen > 1 ? anzahlLetzterTag : 0);
 }
 
-void schliesseErgebnisMappe() {
+void schliesseErgebnisMappe(Prognoselauf& lauf) {
     try {
-        if (gErgebnisMappe && gErgebnisMappe->offen()) gErgebnisMappe->schliessen(false);
+        if (lauf.gErgebnisMappe.offen()) lauf.gErgebnisMappe.mappe->schliessen(false);
     } catch (...) {
     }
 }

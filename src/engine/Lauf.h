@@ -26,14 +26,14 @@ std::string extraktName(const std::string& name);
 // Lines the day writer keeps of the generator days first..last.
 int32_t generatorZeilen(double first, double last);
 // Writes the "_5K" extract of the generator result file named by the Tag of
-// mnuOptLPG (every tenth pseudo-day).
-void schreibeGeneratorExtrakt(Prognoselauf& lauf, const IDListe& ids, double first, double last,
-                              int32_t anzahlLetzterTag, bool mitBalken);
+// mnuOptLPG (every tenth pseudo-day of the run's first..last) into the run's
+// workbook.
+void schreibeGeneratorExtrakt(Prognoselauf& lauf, const IDListe& ids, int32_t anzahlLetzterTag, bool mitBalken);
 // A group name as part of a file name: characters that would lead into
 // another folder or that file systems refuse become "_".
 std::string dateiNameAus(const std::string& name);
 // Closes the run's workbook without saving, when it is open.
-void schliesseErgebnisMappe();
+void schliesseErgebnisMappe(Prognoselauf& lauf);
 // The confirmation questions.
 std::string frageQ1(int32_t n, const std::string& g, double first, double last);
 std::string frageQ2(int32_t n, double first, double last);

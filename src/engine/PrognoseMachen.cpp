@@ -25,10 +25,12 @@ int32_t zaehleGruppenKunden(const IDListe& gruppen) {
     return rs.eof() ? 0 : rs.field(0).alsLong();
 }
 
-void starteGruppenPrognose(const IDListe& gruppen, double& first, double& last) {
-    lauf::EinLauf einLauf;
-    if (!einLauf.haelt()) return;
-    Prognoselauf lauf;
+namespace {
+
+// The groups of the call one after the other, within the call's run.
+void fuehreGruppenAus(Prognoselauf& lauf, const IDListe& gruppen) {
+    double& first = lauf.first;
+    double& last = lauf.last;
     const bool gen = gOptionen.mnuOptLPG.Checked;
     if (gen) {
         first = 2;
@@ -51,21 +53,42 @@ void starteGruppenPrognose(const IDListe& gruppen, double& first, double& last) 
         try {
             if (gen) {
                 if (!lauf::waehleGeneratorDatei(zaehler, 8204)) continue;
-                Excelarbeit::legeErgebnisMappeAn(first, gOptionen.mnuOptLPG.Tag, mitglieder, last);
+                Excelarbeit::legeErgebnisMappeAn(lauf.gErgebnisMappe, first, gOptionen.mnuOptLPG.Tag, mitglieder, last);
             } else if (lauf::istFahrplanGruppe(gid)) {
-                Excelarbeit::oeffneFahrplanMappe(mitglieder);
+                Excelarbeit::oeffneFahrplanMappe(lauf.gErgebnisMappe, mitglieder);
             } else {
-                Excelarbeit::legeErgebnisMappeAn(first, lauf::dateiNameAus(lauf::gibGruppenFeld("GruppenName", gid)) + ".xlsx",
+                Excelarbeit::legeErgebnisMappeAn(lauf.gErgebnisMappe, first,
+                                                 lauf::dateiNameAus(lauf::gibGruppenFeld("GruppenName", gid)) + ".xlsx",
                                                  mitglieder, last);
             }
         } catch (const LaufAbgebrochen&) {
             // The user gave up creating the workbook: the call ends.
-            lauf::schliesseErgebnisMappe();
+            lauf::schliesseErgebnisMappe(lauf);
             return;
         }
-        Prognosen::fuehreGruppenPrognoseAus(lauf, mitglieder, gid, first, last);
+        Prognosen::fuehreGruppenPrognoseAus(lauf, mitglieder, gid);
         if (lauf.gLaufAufgegeben) return;
     }
+}
+
+} // namespace
+
+void starteGruppenPrognose(const IDListe& gruppen, double& first, double& last) {
+    lauf::EinLauf einLauf;
+    if (!einLauf.haelt()) return;
+    // The groups of the call share the run's days; the caller finds them as
+    // the run left them, however it ends.
+    Prognoselauf lauf(first, last);
+    struct TageZurueck {
+        const Prognoselauf& lauf;
+        double& first;
+        double& last;
+        ~TageZurueck() {
+            first = lauf.first;
+            last = lauf.last;
+        }
+    } zurueck{lauf, first, last};
+    fuehreGruppenAus(lauf, gruppen);
 }
 
 } // namespace PrognoseMachen

@@ -5,9 +5,11 @@
 
 namespace tembra {
 
-Prognoselauf::Prognoselauf() : cache_(std::make_unique<Laufcache>()), speicher_(std::make_unique<Tagesspeicher>()) {
+Prognoselauf::Prognoselauf(double erster, double letzter)
+    : first(erster), last(letzter), cache_(std::make_unique<Laufcache>()), speicher_(std::make_unique<Tagesspeicher>()) {
     ui::setzePrognoseAbbruch([this] { gPrognoseStatus = -1; });
-    vorher_ = setzeMeldungsSchreiber([this](const std::string& z) { Excelarbeit::schreibeMeldungInMappe(z, meldungsstelle); });
+    vorher_ = setzeMeldungsSchreiber(
+        [this](const std::string& z) { Excelarbeit::schreibeMeldungInMappe(gErgebnisMappe, z); });
 }
 
 Prognoselauf::~Prognoselauf() {

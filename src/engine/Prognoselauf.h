@@ -16,10 +16,10 @@ namespace tembra {
 
 class Prognoselauf {
 public:
-    // The run begins: its status is 0, the progress window's "Abbrechen"
-    // sets this run's gPrognoseStatus to -1, and the lower layers' message
-    // lines go to the run's workbook.
-    Prognoselauf();
+    // The run begins with the days its caller gave: its status is 0, the
+    // progress window's "Abbrechen" sets this run's gPrognoseStatus to -1,
+    // and the lower layers' message lines go to the run's workbook.
+    Prognoselauf(double erster, double letzter);
     // However the run ends: the spill-overs of its committed days are
     // written, its writer ends, the message writer installed before is
     // back, "Abbrechen" reaches no run, and the write-ahead log is copied
@@ -28,6 +28,11 @@ public:
     Prognoselauf(const Prognoselauf&) = delete;
     Prognoselauf& operator=(const Prognoselauf&) = delete;
 
+    // The first and the last day of the run (pseudo-days 2 and 83 in
+    // generator mode): as given, asked or narrowed to what the weather data
+    // and a failed or cancelled day allow. A group call's groups share them.
+    double first = 0;
+    double last = 0;
     // The day the running day loop or output loop is at (day number; in
     // generator mode the pseudo-day).
     double gPrognoseTag = 0;
@@ -44,8 +49,9 @@ public:
     // Set when the user gave up a step of a group run that kept failing; the
     // group call then ends.
     bool gLaufAufgegeben = false;
-    // Where the run's last message line went in its workbook.
-    Excelarbeit::Meldungsstelle meldungsstelle;
+    // The workbook of the run: the result workbook or, for a group relevant
+    // for schedules, its schedule workbook; with its path and message row.
+    Excelarbeit::Ergebnismappe gErgebnisMappe;
 
     // What the run reads once, and its day store with the writer.
     Laufcache& cache() { return *cache_; }

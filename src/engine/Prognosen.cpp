@@ -22,8 +22,10 @@ std::function<void()> gVerlaufAktualisierung;
 // The days of a customer-list run: asked when none were given, and checked
 // against the weather data. False when the run does not go on (after a
 // message where one is due).
-bool pruefeKundentage(const IDListe& kunden, double& first, double& last) {
+bool pruefeKundentage(Prognoselauf& lauf, const IDListe& kunden) {
     const int32_t n = lauf::anzahl(kunden);
+    double& first = lauf.first;
+    double& last = lauf.last;
     if (first >= last || last <= 1) {
         if (!lauf::frageTage(first, last)) return false;
         double d = ermittleMaxPrognoseDatum(kunden, first - 1, last);
@@ -58,12 +60,13 @@ bool pruefeKundentage(const IDListe& kunden, double& first, double& last) {
     return true;
 }
 
-// The day loop of a customer-list run, first - 1 to last; last becomes the
-// last day computed and committed.
-void rechneKundentage(Prognoselauf& lauf, const IDListe& kunden, double first, double& last) {
+// The day loop of a customer-list run, first - 1 to last; the run's last
+// day becomes the last day computed and committed.
+void rechneKundentage(Prognoselauf& lauf, const IDListe& kunden) {
+    double& last = lauf.last;
     bool vorzeitig = false;
     lauf::beginneTagesschleife(lauf);
-    for (lauf.gPrognoseTag = first - 1; lauf.gPrognoseTag <= last; lauf.gPrognoseTag += 1) {
+    for (lauf.gPrognoseTag = lauf.first - 1; lauf.gPrognoseTag <= last; lauf.gPrognoseTag += 1) {
         if (prognostiziereTagAllerKunden(lauf, kunden, 0, lauf.gPrognoseTag) != TagesErgebnis::Fertig) {
             last = lauf.gPrognoseTag - 1;
             vorzeitig = true;
@@ -81,20 +84,21 @@ void rechneKundentage(Prognoselauf& lauf, const IDListe& kunden, double first, d
 }
 
 // The days first..last of a customer-list run into its workbook.
-void schreibeKundentage(Prognoselauf& lauf, const IDListe& kunden, const std::string& name, double first,
-                        double last, bool gen) {
+void schreibeKundentage(Prognoselauf& lauf, const IDListe& kunden, const std::string& name, bool gen) {
+    const double first = lauf.first, last = lauf.last;
+    Excelarbeit::Ergebnismappe& mappe = lauf.gErgebnisMappe;
     for (lauf.gPrognoseTag = first; lauf.gPrognoseTag <= last - 1; lauf.gPrognoseTag += 1) {
         lauf::leseGruppenTagessummen(lauf, 0, lauf.gPrognoseTag, lauf.gTagesErgebnisse);
-        Excelarbeit::schreibePrognoseTag(name, lauf.gTagesErgebnisse.data(), lauf.gPrognoseTag, false, 0);
+        Excelarbeit::schreibePrognoseTag(mappe, name, lauf.gTagesErgebnisse.data(), lauf.gPrognoseTag, false, 0);
     }
     lauf::leseGruppenTagessummen(lauf, 0, last, lauf.gTagesErgebnisse);
     if (gen) {
-        Excelarbeit::schreibePrognoseTag(name, lauf.gTagesErgebnisse.data(), last, true,
+        Excelarbeit::schreibePrognoseTag(mappe, name, lauf.gTagesErgebnisse.data(), last, true,
                                          lauf::generatorZeilen(first, last) > 1 ? 20 : 0);
-        lauf::schreibeGeneratorExtrakt(lauf, kunden, first, last, 9, false);
+        lauf::schreibeGeneratorExtrakt(lauf, kunden, 9, false);
     } else {
-        Excelarbeit::schreibePrognoseTag("OrientierungsPrognose.xlsx", lauf.gTagesErgebnisse.data(), last, true,
-                                         static_cast<int32_t>(last - first));
+        Excelarbeit::schreibePrognoseTag(mappe, "OrientierungsPrognose.xlsx", lauf.gTagesErgebnisse.data(), last,
+                                         true, static_cast<int32_t>(last - first));
     }
 }
 
@@ -129,20 +133,21 @@ TagesErgebnis prognostiziereTagAllerKunden(Prognoselauf& lauf, const IDListe& ku
     return lauf.gPrognoseStatus == -1 ? TagesErgebnis::Abgebrochen : TagesErgebnis::Fertig;
 }
 
-void starteKundenPrognose(const IDListe& kunden, double first, double last, const std::string& dateiName) {
+void starteKundenPrognose(const IDListe& kunden, double ersterTag, double letzterTag, const std::string& dateiName) {
     lauf::EinLauf einLauf;
     if (!einLauf.haelt()) return;
-    Prognoselauf lauf;
+    // The run works on its own days; the caller's stay as they are.
+    Prognoselauf lauf(ersterTag, letzterTag);
     const bool gen = gOptionen.mnuOptLPG.Checked;
     if (gen) {
-        first = 2;
-        last = 83;
+        lauf.first = 2;
+        lauf.last = 83;
     }
-    if (!pruefeKundentage(kunden, first, last)) return;
+    if (!pruefeKundentage(lauf, kunden)) return;
 
-    double schluessel = lauf::schreibeVerlauf(kunden, 0, first, last);
-    gDBVerbindung.execute("delete from Prognose where (Datum<" + db::sqlTag(last + 2) + " and datum>" +
-                          db::sqlTag(first - 2) + ") and gid=0");
+    double schluessel = lauf::schreibeVerlauf(kunden, 0, lauf.first, lauf.last);
+    gDBVerbindung.execute("delete from Prognose where (Datum<" + db::sqlTag(lauf.last + 2) + " and datum>" +
+                          db::sqlTag(lauf.first - 2) + ") and gid=0");
     gDBVerbindung.execute("delete from LastPrognosis");
 
     if (gen) {
@@ -156,16 +161,16 @@ void starteKundenPrognose(const IDListe& kunden, double first, double last, cons
     const std::string name = gen ? gOptionen.mnuOptLPG.Tag : std::string("OrientierungsPrognose.xlsx");
 
     try {
-        Excelarbeit::legeErgebnisMappeAn(first, name, kunden, last);
-        rechneKundentage(lauf, kunden, first, last);
+        Excelarbeit::legeErgebnisMappeAn(lauf.gErgebnisMappe, lauf.first, name, kunden, lauf.last);
+        rechneKundentage(lauf, kunden);
         // Not even the first day computed: nothing is written, and the
         // previous result stays.
-        if (last < first) lauf::schliesseErgebnisMappe();
-        else schreibeKundentage(lauf, kunden, name, first, last, gen);
+        if (lauf.last < lauf.first) lauf::schliesseErgebnisMappe(lauf);
+        else schreibeKundentage(lauf, kunden, name, gen);
     } catch (const LaufAbgebrochen&) {
         // The user gave up a workbook step that kept failing: the run ends
         // as cancelled, without output.
-        lauf::schliesseErgebnisMappe();
+        lauf::schliesseErgebnisMappe(lauf);
         lauf::schreibeEndeCode(schluessel, 1);
         return;
     }

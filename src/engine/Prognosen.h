@@ -11,18 +11,17 @@
 
 namespace tembra::Prognosen {
 
-// Forecast of a list of customers as one run with group 0. first/last are
-// the caller's copies; no days (first >= last or last <= 1) makes the run
-// ask for them. The file name counts only in generator mode: a non-empty
+// Forecast of a list of customers as one run with group 0, on days of its
+// own that start as the caller's first/last; no days (first >= last or
+// last <= 1) makes the run ask for them. The file name counts only in generator mode: a non-empty
 // one is the generator result file, an empty one makes the run ask.
 // Errors of the database, files or workbooks are not caught.
 void starteKundenPrognose(const IDListe& kunden, double first, double last, const std::string& dateiName);
 
 // The run of one group within the run object of the group call; its result
-// or schedule workbook is already open in gErgebnisMappe. first and last are
-// narrowed in place.
-void fuehreGruppenPrognoseAus(Prognoselauf& lauf, const IDListe& mitglieder, int32_t gruppenID, double& first,
-                              double& last);
+// or schedule workbook is already open in the run's gErgebnisMappe. The
+// run's first and last day are narrowed in place.
+void fuehreGruppenPrognoseAus(Prognoselauf& lauf, const IDListe& mitglieder, int32_t gruppenID);
 
 // The last day up to which every customer of the list can be computed, or
 // -1 after a message. first is the first day the run computes. A customer

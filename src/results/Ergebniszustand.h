@@ -1,22 +1,13 @@
 #pragma once
-// Program-wide state of the result writer: the workbook of the running
-// forecast and where it is to be saved, and the folder the workbook
-// templates are looked for in.
+// Program-wide state of the result writer: the folder the workbook
+// templates are looked for in. The workbook of a running forecast belongs to
+// the run (Excelarbeit::Ergebnismappe).
 #include "platform/xl/Anwendung.h"
 
 #include <functional>
 #include <string>
 
 namespace tembra {
-
-// The workbook of the running forecast: the result workbook, or a group's
-// schedule workbook. Replaced by every new run; a closed workbook stays
-// referenced until then.
-extern xl::MappeRef gErgebnisMappe;
-// The path the result workbook in gErgebnisMappe is saved under when its
-// last day is written. The file there is replaced only then, so a run that
-// ends early leaves the previous result in place.
-extern std::string gErgebnisPfad;
 
 // The program folder, where the workbook templates lie. Empty: the folder
 // of the running program file.

@@ -26,8 +26,6 @@ namespace fs = std::filesystem;
 
 namespace tembra {
 
-xl::MappeRef gErgebnisMappe;
-std::string gErgebnisPfad;
 std::string gProgrammOrdner;
 
 namespace {
@@ -36,8 +34,6 @@ constexpr size_t kZellTextHoechstens = 32767;
 } // namespace
 
 void setzeErgebniszustandZurueck() {
-    gErgebnisMappe.reset();
-    gErgebnisPfad.clear();
     gProgrammOrdner.clear();
 }
 
@@ -184,8 +180,8 @@ constexpr double kBreiteTag = 11.5;            // "dd.mm.yyyy" as date or text
 constexpr double kBreiteViertelstunde = 12.5;  // "00:00-00:15"
 } // namespace
 
-void legeErgebnisMappeAn(double first, const std::string& dateiName, const std::vector<int32_t>& ids,
-                         double last) {
+void legeErgebnisMappeAn(Ergebnismappe& gErgebnisMappe, double first, const std::string& dateiName,
+                         const std::vector<int32_t>& ids, double last) {
     const bool zeile = zeilenweise();
     const bool erw = erweitert();
     const bool gen = generator();
@@ -214,8 +210,7 @@ void legeErgebnisMappeAn(double first, const std::string& dateiName, const std::
             throw Fehler(xl::kIndexUngueltig, "Index außerhalb des gültigen Bereichs", "Excelarbeit");
         }
     });
-    gErgebnisMappe = mappe;
-    gErgebnisPfad = pfad;
+    gErgebnisMappe = Ergebnismappe{mappe, pfad};
 
     if (!ausVorlage) {
         erstellungsSchritt(pfad, [&] {
@@ -252,28 +247,20 @@ void legeErgebnisMappeAn(double first, const std::string& dateiName, const std::
     });
 }
 
-void schreibeMeldungInMappe(const std::string& meldung) {
-    Meldungsstelle stelle;
-    schreibeMeldungInMappe(meldung, stelle);
-}
-
-void schreibeMeldungInMappe(const std::string& meldung, Meldungsstelle& stelle) {
-    if (!gErgebnisMappe) throw Fehler(91, "Objektvariable nicht festgelegt", "Excelarbeit");
-    auto info = gErgebnisMappe->blatt(2);
+void schreibeMeldungInMappe(Ergebnismappe& gErgebnisMappe, const std::string& meldung) {
+    if (!gErgebnisMappe.mappe) throw Fehler(91, "Objektvariable nicht festgelegt", "Excelarbeit");
+    auto info = gErgebnisMappe.mappe->blatt(2);
     int32_t zeile = 6;
-    // The same workbook (not another one that took its place), and its line
-    // is still there.
-    const bool dieselbe = !stelle.mappe.owner_before(gErgebnisMappe) && !gErgebnisMappe.owner_before(stelle.mappe) &&
-                          !stelle.mappe.expired();
-    if (dieselbe && stelle.zeile >= 6 && !info->wert(stelle.zeile, 2).alsText().empty()) zeile = stelle.zeile + 1;
+    // Going on after the run's last line, as long as that line is still there.
+    const int32_t letzte = gErgebnisMappe.meldungsZeile;
+    if (letzte >= 6 && !info->wert(letzte, 2).alsText().empty()) zeile = letzte + 1;
     while (!info->wert(zeile, 2).alsText().empty()) ++zeile;
     info->setzeWert(zeile, 2, xl::Wert(meldung));
-    stelle.mappe = gErgebnisMappe;
-    stelle.zeile = zeile;
+    gErgebnisMappe.meldungsZeile = zeile;
 }
 
-void schreibePrognoseTag(const std::string& dateiName, const float* werte, double tag, bool letzterTag,
-                         int32_t anzahlZeilen) {
+void schreibePrognoseTag(Ergebnismappe& gErgebnisMappe, const std::string& dateiName, const float* werte, double tag,
+                         bool letzterTag, int32_t anzahlZeilen) {
     const bool gen = generator();
     if (!letzterTag && gen) {
         double r = konv::rundeHalbGerade(tag);
@@ -308,7 +295,8 @@ void schreibePrognoseTag(const std::string& dateiName, const float* werte, doubl
         auswahl.bis(auswahl.ende(xl::kNachUnten)).waehleAus();
     }
     app().auswahl().kopiere();
-    auto ziel = gErgebnisMappe->blatt(1);
+    const xl::MappeRef& mappe = gErgebnisMappe.mappe;
+    auto ziel = mappe->blatt(1);
     ziel->aktiviere();
     if (zeilenweise()) ziel->bereich("A2").inhalteEinfuegen(xl::kEinfuegenWerte, xl::kKeineOperation, false, false);
     else ziel->bereich("B1").inhalteEinfuegen(xl::kEinfuegenWerte, xl::kKeineOperation, false, true);
@@ -321,52 +309,52 @@ void schreibePrognoseTag(const std::string& dateiName, const float* werte, doubl
             break;
         }
     }
-    gErgebnisMappe->speichernUnter(gErgebnisPfad.empty() ? ergebnis::zielPfad(dateiName) : gErgebnisPfad);
-    gErgebnisMappe->schliessen(false);
+    mappe->speichernUnter(gErgebnisMappe.pfad.empty() ? ergebnis::zielPfad(dateiName) : gErgebnisMappe.pfad);
+    mappe->schliessen(false);
     loescheTempDatei();
     if (gBatchModus) return;
     ui::meldung("Prognose in " + ergebnis::zielPfad(dateiName) + " gespeichert.", ui::Knoepfe::OK);
 }
 
-void oeffneFahrplanMappe(const std::vector<int32_t>& ids) {
+void oeffneFahrplanMappe(Ergebnismappe& gErgebnisMappe, const std::vector<int32_t>& ids) {
     std::string vorlage = findeVorlage(zeilenweise() ? "Z-Prognose Leer.xlsx" : "Prognose Leer.xlsx");
     auto mappe = vorlage.empty() ? app().neueMappe() : app().oeffne(vorlage);
     // A schedule made without a template: its day column shows "dd.mm.yyyy" whole.
     if (vorlage.empty()) mappe->blatt(1)->setzeSpaltenbreite(1, 1, kBreiteTag);
-    gErgebnisMappe = mappe;
-    gErgebnisPfad.clear();
+    gErgebnisMappe = Ergebnismappe{mappe, {}};
     schreibeIDs(mappe->blatt(2), ids);
 }
 
-void schreibeFahrplanZeitraum(double first, double last) {
-    auto info = gErgebnisMappe->blatt(2);
+void schreibeFahrplanZeitraum(Ergebnismappe& gErgebnisMappe, double first, double last) {
+    auto info = gErgebnisMappe.mappe->blatt(2);
     info->setzeWert(4, 1, xl::Wert(ergebnis::tagText(first)));
     info->setzeWert(4, 3, xl::Wert(ergebnis::tagText(last)));
 }
 
-void schreibeFahrplanTag(const float* werte, double tag, const std::string& dateiName) {
+void schreibeFahrplanTag(Ergebnismappe& gErgebnisMappe, const float* werte, double tag, const std::string& dateiName) {
+    const xl::MappeRef& mappe = gErgebnisMappe.mappe;
     const std::string meldungsPfad = gPrognosePfad + dateiName;
     int32_t r = 2;
     fahrplanSchritt(meldungsPfad, [&] {
-        auto daten = gErgebnisMappe->blatt(1);
+        auto daten = mappe->blatt(1);
         r = 2;
         while (!daten->wert(r, 2).istLeerOderLeertext()) {
             if (r >= 32767) throw Fehler(kUeberlauf, "Überlauf", "Excelarbeit");
             ++r;
         }
     });
-    fahrplanSchritt(meldungsPfad, [&] { gErgebnisMappe->blatt(1)->setzeWert(r, 1, xl::Wert(ergebnis::tagText(tag))); });
+    fahrplanSchritt(meldungsPfad, [&] { mappe->blatt(1)->setzeWert(r, 1, xl::Wert(ergebnis::tagText(tag))); });
     for (int j = 0; j < 96; ++j) {
         fahrplanSchritt(meldungsPfad, [&] {
-            gErgebnisMappe->blatt(1)->setzeWert(r, j + 2, xl::Wert(static_cast<double>(werte[j])));
+            mappe->blatt(1)->setzeWert(r, j + 2, xl::Wert(static_cast<double>(werte[j])));
         });
     }
     if (dateiName.empty()) return;
     fahrplanSchritt(meldungsPfad, [&] {
         pruefeNichtInBenutzung(meldungsPfad);
-        gErgebnisMappe->speichernUnter(meldungsPfad);
+        mappe->speichernUnter(meldungsPfad);
     });
-    fahrplanSchritt(meldungsPfad, [&] { gErgebnisMappe->schliessen(false); });
+    fahrplanSchritt(meldungsPfad, [&] { mappe->schliessen(false); });
     ui::meldung("Prognose in " + meldungsPfad + " gespeichert.", ui::Knoepfe::OK);
 }
 

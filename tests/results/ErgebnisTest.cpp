@@ -47,11 +47,13 @@ protected:
         gExcelApp = app_.get();
         dialoge_.setzeBeiLeererWarteschlange(ui::SkriptDialoge::BeiLeererWarteschlange::Standardantwort);
         waechter_ = std::make_unique<ui::DialogeWaechter>(dialoge_);
-        setzeMeldungsSchreiber([](const std::string& zeile) { Excelarbeit::schreibeMeldungInMappe(zeile); });
+        setzeMeldungsSchreiber(
+            [this](const std::string& zeile) { Excelarbeit::schreibeMeldungInMappe(gErgebnisMappe, zeile); });
     }
     void TearDown() override {
         setzeMeldungsSchreiber({});
         waechter_.reset();
+        gErgebnisMappe = {};
         setzeErgebniszustandZurueck();
         gExcelApp = nullptr;
         app_.reset();
@@ -60,6 +62,8 @@ protected:
     }
 
     xl::MappeRef oeffne(const std::string& pfad) { return app_->oeffne(pfad); }
+    // The workbook a run would hold.
+    Excelarbeit::Ergebnismappe gErgebnisMappe;
     static std::vector<int32_t> ids(std::initializer_list<int32_t> l) {
         std::vector<int32_t> v{static_cast<int32_t>(l.size())};
         v.insert(v.end(), l);
@@ -116,15 +120,15 @@ TEST(Ergebnistexte, Zielpfad) {
 TEST_F(ErgebnisTest, SpaltenlayoutErweitertOhneVorlage) {
     gOptionen.mnuOptErwPrognoseDat.Checked = true;
     const double v = konv::tagNummer(2004, 1, 5), b = konv::tagNummer(2004, 1, 7);
-    Excelarbeit::legeErgebnisMappeAn(v, "G.xlsx", ids({12, 7}), b);
-    auto d = gErgebnisMappe->blatt(1);
+    Excelarbeit::legeErgebnisMappeAn(gErgebnisMappe, v, "G.xlsx", ids({12, 7}), b);
+    auto d = gErgebnisMappe.mappe->blatt(1);
     for (int z = 1; z <= 4; ++z) EXPECT_TRUE(d->wert(z, 1).istLeer()) << z;
     EXPECT_EQ(d->wert(5, 1).text(), "00:00-00:15");
     EXPECT_EQ(d->wert(100, 1).text(), "23:45-00:00");
     EXPECT_EQ(d->wert(4, 2).text(), "05.01.2004");
     EXPECT_TRUE(d->wert(1, 2).istLeer());
     EXPECT_TRUE(d->wert(5, 2).istLeer());
-    auto info = gErgebnisMappe->blatt(2);
+    auto info = gErgebnisMappe.mappe->blatt(2);
     EXPECT_EQ(info->wert(2, 1).text(), "enthaltene Kunden:");
     EXPECT_EQ(info->wert(2, 3).text(), " 12 7");
     EXPECT_EQ(info->wert(3, 1).text(), "Prognosezeitraum:");
@@ -153,8 +157,8 @@ TEST_F(ErgebnisTest, LangeKundenlisteGehtInDenNaechstenZellenWeiter) {
             erwartet += " " + std::to_string(100000 + i);
         }
         const double v = konv::tagNummer(2004, 2, 1);
-        Excelarbeit::legeErgebnisMappeAn(v, "L.xlsx", liste, v);
-        Excelarbeit::schreibePrognoseTag("L.xlsx", tageswerte(1).data(), v, true, 0);
+        Excelarbeit::legeErgebnisMappeAn(gErgebnisMappe, v, "L.xlsx", liste, v);
+        Excelarbeit::schreibePrognoseTag(gErgebnisMappe, "L.xlsx", tageswerte(1).data(), v, true, 0);
         auto info = oeffne(gPrognosePfad + "L.xlsx")->blatt(2);
         std::string gelesen;
         int zellen = 0;
@@ -172,20 +176,20 @@ TEST_F(ErgebnisTest, LangeKundenlisteGehtInDenNaechstenZellenWeiter) {
 TEST_F(ErgebnisTest, ZeilenlayoutGeneratorOhnePeriode) {
     gOptionen.mnuOptErgZeil.Checked = true;
     gOptionen.mnuOptLPG.Checked = true;
-    Excelarbeit::legeErgebnisMappeAn(2, "LPG1.xlsx", ids({}), 83);
-    auto d = gErgebnisMappe->blatt(1);
+    Excelarbeit::legeErgebnisMappeAn(gErgebnisMappe, 2, "LPG1.xlsx", ids({}), 83);
+    auto d = gErgebnisMappe.mappe->blatt(1);
     EXPECT_EQ(d->wert(1, 2).text(), "00:00-00:15");
     EXPECT_EQ(d->wert(1, 97).text(), "23:45-00:00");
     EXPECT_EQ(d->wert(2, 1).text(), "01.01.1900");
-    auto info = gErgebnisMappe->blatt(2);
+    auto info = gErgebnisMappe.mappe->blatt(2);
     EXPECT_EQ(info->wert(2, 3).text(), "");
     EXPECT_EQ(info->wert(3, 1).text(), "Prognoserahmen:");
     EXPECT_EQ(info->wert(4, 1).text(), "-20°C");
     EXPECT_EQ(info->wert(4, 3).text(), "20°C");
 
     gOptionen.mnuOptLPG.Checked = false;
-    Excelarbeit::legeErgebnisMappeAn(konv::tagNummer(2004, 1, 5), "X.xlsx", ids({3}), 0);
-    info = gErgebnisMappe->blatt(2);
+    Excelarbeit::legeErgebnisMappeAn(gErgebnisMappe, konv::tagNummer(2004, 1, 5), "X.xlsx", ids({3}), 0);
+    info = gErgebnisMappe.mappe->blatt(2);
     EXPECT_EQ(info->wert(2, 1).text(), "Prognostizierte Verbraucher:");
     EXPECT_EQ(info->wert(2, 3).text(), " 3");
     EXPECT_TRUE(info->wert(3, 1).istLeer());
@@ -195,12 +199,12 @@ TEST_F(ErgebnisTest, ZeilenlayoutGeneratorOhnePeriode) {
 TEST_F(ErgebnisTest, VorlageOhneRuecksichtAufSchreibweise) {
     legeVorlageAn("prognose LEER.xlsx");
     const double v = konv::tagNummer(2004, 1, 5);
-    Excelarbeit::legeErgebnisMappeAn(v, "G.xlsx", ids({1}), v + 1);
-    auto d = gErgebnisMappe->blatt(1);
+    Excelarbeit::legeErgebnisMappeAn(gErgebnisMappe, v, "G.xlsx", ids({1}), v + 1);
+    auto d = gErgebnisMappe.mappe->blatt(1);
     EXPECT_EQ(d->wert(1, 1).text(), "Vorlage");
     EXPECT_TRUE(d->wert(2, 1).istLeer());
     EXPECT_TRUE(d->wert(1, 2).istLeer());
-    auto info = gErgebnisMappe->blatt(2);
+    auto info = gErgebnisMappe.mappe->blatt(2);
     EXPECT_EQ(info->wert(2, 1).text(), "Kunden aus Vorlage");
     EXPECT_EQ(info->wert(2, 3).text(), " 1");
     EXPECT_TRUE(info->wert(3, 1).istLeer());
@@ -210,57 +214,69 @@ TEST_F(ErgebnisTest, VorlageOhneRuecksichtAufSchreibweise) {
 }
 
 TEST_F(ErgebnisTest, Meldungszeilen) {
-    Excelarbeit::legeErgebnisMappeAn(konv::tagNummer(2004, 1, 5), "G.xlsx", ids({1}), 0);
-    auto info = gErgebnisMappe->blatt(2);
+    Excelarbeit::legeErgebnisMappeAn(gErgebnisMappe, konv::tagNummer(2004, 1, 5), "G.xlsx", ids({1}), 0);
+    auto info = gErgebnisMappe.mappe->blatt(2);
     info->setzeWert(6, 2, xl::Wert(0.0));
     schreibeMeldung("erste");
-    Excelarbeit::schreibeMeldungInMappe("zweite");
+    Excelarbeit::schreibeMeldungInMappe(gErgebnisMappe, "zweite");
     EXPECT_EQ(info->wert(7, 2).text(), "erste");
     EXPECT_EQ(info->wert(8, 2).text(), "zweite");
     // A line written into the column by someone else is not overwritten.
     info->setzeWert(9, 2, xl::Wert("fremd"));
     schreibeMeldung("dritte");
     EXPECT_EQ(info->wert(10, 2).text(), "dritte");
-    gErgebnisMappe->schliessen(false);
-    EXPECT_THROW(Excelarbeit::schreibeMeldungInMappe("zu spät"), Fehler);
+    gErgebnisMappe.mappe->schliessen(false);
+    EXPECT_THROW(Excelarbeit::schreibeMeldungInMappe(gErgebnisMappe, "zu spät"), Fehler);
 }
 
 // A run keeps where its last message line went and goes on after it; in a
 // workbook that took the place of the one before, its lines start at B6
 // again, whatever stands further down there.
 TEST_F(ErgebnisTest, MeldungsstelleDesLaufs) {
-    Excelarbeit::Meldungsstelle stelle;
-    Excelarbeit::legeErgebnisMappeAn(konv::tagNummer(2004, 1, 5), "G.xlsx", ids({1}), 0);
-    Excelarbeit::schreibeMeldungInMappe("a", stelle);
-    Excelarbeit::schreibeMeldungInMappe("b", stelle);
-    EXPECT_EQ(gErgebnisMappe->blatt(2)->wert(7, 2).text(), "b");
-    EXPECT_EQ(stelle.zeile, 7);
-    gErgebnisMappe->schliessen(false);
-    Excelarbeit::legeErgebnisMappeAn(konv::tagNummer(2004, 1, 5), "H.xlsx", ids({1}), 0);
-    auto info = gErgebnisMappe->blatt(2);
+    Excelarbeit::legeErgebnisMappeAn(gErgebnisMappe, konv::tagNummer(2004, 1, 5), "G.xlsx", ids({1}), 0);
+    Excelarbeit::schreibeMeldungInMappe(gErgebnisMappe, "a");
+    Excelarbeit::schreibeMeldungInMappe(gErgebnisMappe, "b");
+    EXPECT_EQ(gErgebnisMappe.mappe->blatt(2)->wert(7, 2).text(), "b");
+    EXPECT_EQ(gErgebnisMappe.meldungsZeile, 7);
+    gErgebnisMappe.mappe->schliessen(false);
+    Excelarbeit::legeErgebnisMappeAn(gErgebnisMappe, konv::tagNummer(2004, 1, 5), "H.xlsx", ids({1}), 0);
+    EXPECT_EQ(gErgebnisMappe.meldungsZeile, 0);
+    auto info = gErgebnisMappe.mappe->blatt(2);
     info->setzeWert(7, 2, xl::Wert("fremd"));
-    Excelarbeit::schreibeMeldungInMappe("c", stelle);
+    Excelarbeit::schreibeMeldungInMappe(gErgebnisMappe, "c");
     EXPECT_EQ(info->wert(6, 2).text(), "c");
     EXPECT_EQ(info->wert(8, 2).text(), "");
+    // The run's last line taken away by someone else: the next line takes
+    // the first empty cell from B6 on.
+    Excelarbeit::schreibeMeldungInMappe(gErgebnisMappe, "d");
+    EXPECT_EQ(info->wert(8, 2).text(), "d");
+    info->setzeWert(8, 2, xl::Wert(""));
+    Excelarbeit::schreibeMeldungInMappe(gErgebnisMappe, "e");
+    EXPECT_EQ(info->wert(8, 2).text(), "e");
+    // A schedule workbook that took the place of the result workbook starts at B6.
+    Excelarbeit::oeffneFahrplanMappe(gErgebnisMappe, ids({1}));
+    Excelarbeit::schreibeMeldungInMappe(gErgebnisMappe, "f");
+    EXPECT_EQ(gErgebnisMappe.mappe->blatt(2)->wert(6, 2).text(), "f");
+    EXPECT_TRUE(gErgebnisMappe.pfad.empty());
 }
 
 TEST_F(ErgebnisTest, TageUeberDieTextdateiImSpaltenlayout) {
     const double v = konv::tagNummer(2003, 10, 1);
-    Excelarbeit::legeErgebnisMappeAn(v, "G.xlsx", ids({1}), v + 2);
+    Excelarbeit::legeErgebnisMappeAn(gErgebnisMappe, v, "G.xlsx", ids({1}), v + 2);
     auto w = tageswerte(0);
     w[0] = 12.5f;
     w[1] = 0;
     w[2] = -3.25f;
-    Excelarbeit::schreibePrognoseTag("G.xlsx", w.data(), v, false, 0);
+    Excelarbeit::schreibePrognoseTag(gErgebnisMappe, "G.xlsx", w.data(), v, false, 0);
     const std::string temp = Excelarbeit::tempDateiPfad();
     std::string zeile = leseDatei(temp);
     EXPECT_EQ(zeile.substr(0, 30), "01.10.2003;12,5;0;-3,25;0,75;1");
     EXPECT_EQ(zeile.substr(zeile.size() - 8), ";23,75\r\n");
     EXPECT_EQ(std::count(zeile.begin(), zeile.end(), ';'), 96);
-    Excelarbeit::schreibePrognoseTag("G.xlsx", tageswerte(100).data(), v + 1, false, 0);
-    Excelarbeit::schreibePrognoseTag("G.xlsx", tageswerte(200).data(), v + 2, true, 2);
+    Excelarbeit::schreibePrognoseTag(gErgebnisMappe, "G.xlsx", tageswerte(100).data(), v + 1, false, 0);
+    Excelarbeit::schreibePrognoseTag(gErgebnisMappe, "G.xlsx", tageswerte(200).data(), v + 2, true, 2);
     EXPECT_FALSE(fs::exists(temp));
-    EXPECT_FALSE(gErgebnisMappe->offen());
+    EXPECT_FALSE(gErgebnisMappe.mappe->offen());
     ASSERT_EQ(dialoge_.meldungsTexte().size(), 1u);
     EXPECT_EQ(dialoge_.meldungsTexte()[0], "Prognose in " + gPrognosePfad + "G.xlsx gespeichert.");
 
@@ -286,8 +302,8 @@ TEST_F(ErgebnisTest, EinTagImZeilenlayoutMitErweitertenWerten) {
     gOptionen.mnuOptErwPrognoseDat.Checked = true;
     gBatchModus = true;
     const double v = konv::tagNummer(2004, 2, 1);
-    Excelarbeit::legeErgebnisMappeAn(v, "E.xlsx", ids({1}), v);
-    Excelarbeit::schreibePrognoseTag("E.xlsx", tageswerte(1).data(), v, true, 0);
+    Excelarbeit::legeErgebnisMappeAn(gErgebnisMappe, v, "E.xlsx", ids({1}), v);
+    Excelarbeit::schreibePrognoseTag(gErgebnisMappe, "E.xlsx", tageswerte(1).data(), v, true, 0);
     EXPECT_TRUE(dialoge_.meldungsTexte().empty());
     auto d = oeffne(gPrognosePfad + "E.xlsx")->blatt(1);
     EXPECT_EQ(d->wert(1, 5).text(), "00:00-00:15");
@@ -300,21 +316,21 @@ TEST_F(ErgebnisTest, EinTagImZeilenlayoutMitErweitertenWerten) {
 
     // With a row the values are those of the day.
     gDBVerbindung.execute("insert into LastPrognosis values (" + std::to_string(static_cast<int>(v)) + ",-2.5,null,40,0)");
-    Excelarbeit::legeErgebnisMappeAn(v, "E.xlsx", ids({1}), v);
-    Excelarbeit::schreibePrognoseTag("E.xlsx", tageswerte(1).data(), v, false, 0);
+    Excelarbeit::legeErgebnisMappeAn(gErgebnisMappe, v, "E.xlsx", ids({1}), v);
+    Excelarbeit::schreibePrognoseTag(gErgebnisMappe, "E.xlsx", tageswerte(1).data(), v, false, 0);
     EXPECT_EQ(leseDatei(Excelarbeit::tempDateiPfad()).substr(0, 19), "-2,5;0;40;01.02.200");
 }
 
 TEST_F(ErgebnisTest, GeneratorSchreibtUngeradeCodesMitGradzeichen) {
     gOptionen.mnuOptLPG.Checked = true;
     gBatchModus = true;
-    Excelarbeit::legeErgebnisMappeAn(2, "LPG1.xlsx", ids({1}), 83);
+    Excelarbeit::legeErgebnisMappeAn(gErgebnisMappe, 2, "LPG1.xlsx", ids({1}), 83);
     auto w = tageswerte(0);
-    for (int c = 2; c <= 82; ++c) Excelarbeit::schreibePrognoseTag("LPG1.xlsx", w.data(), c, false, 0);
+    for (int c = 2; c <= 82; ++c) Excelarbeit::schreibePrognoseTag(gErgebnisMappe, "LPG1.xlsx", w.data(), c, false, 0);
     std::string text = leseDatei(Excelarbeit::tempDateiPfad());
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 40);
     EXPECT_EQ(text.substr(0, 7), std::string("-20\xB0" "C;0"));
-    Excelarbeit::schreibePrognoseTag("LPG1.xlsx", w.data(), 83, true, 20);
+    Excelarbeit::schreibePrognoseTag(gErgebnisMappe, "LPG1.xlsx", w.data(), 83, true, 20);
     auto d = oeffne(gPrognosePfad + "LPG1.xlsx")->blatt(1);
     EXPECT_EQ(d->wert(1, 2).text(), "-20°C");
     EXPECT_EQ(d->wert(1, 22).text(), "0°C");
@@ -326,8 +342,8 @@ TEST_F(ErgebnisTest, ZurueckgelasseneTextdateiVerschiebtKeineTage) {
     std::ofstream(Excelarbeit::tempDateiPfad(), std::ios::binary) << "alt;1;2;3\r\n";
     const double v = konv::tagNummer(2004, 1, 5);
     gBatchModus = true;
-    Excelarbeit::legeErgebnisMappeAn(v, "G.xlsx", ids({1}), v);
-    Excelarbeit::schreibePrognoseTag("G.xlsx", tageswerte(5).data(), v, true, 0);
+    Excelarbeit::legeErgebnisMappeAn(gErgebnisMappe, v, "G.xlsx", ids({1}), v);
+    Excelarbeit::schreibePrognoseTag(gErgebnisMappe, "G.xlsx", tageswerte(5).data(), v, true, 0);
     auto d = oeffne(gPrognosePfad + "G.xlsx")->blatt(1);
     EXPECT_DOUBLE_EQ(d->wert(1, 2).zahl(), v);
     EXPECT_DOUBLE_EQ(d->wert(2, 2).zahl(), 5);
@@ -341,13 +357,13 @@ TEST_F(ErgebnisTest, FruehereErgebnisseBleibenBisNeueGespeichertSind) {
     alt->schliessen(false);
     const double v = konv::tagNummer(2004, 1, 5);
     // A run that gives up before its days: the old file is untouched.
-    Excelarbeit::legeErgebnisMappeAn(v, "G.xlsx", ids({1}), v);
-    gErgebnisMappe->schliessen(false);
+    Excelarbeit::legeErgebnisMappeAn(gErgebnisMappe, v, "G.xlsx", ids({1}), v);
+    gErgebnisMappe.mappe->schliessen(false);
     EXPECT_EQ(oeffne(gPrognosePfad + "G.xlsx")->blatt(1)->wert(1, 1).text(), "altes Ergebnis");
     // A run that writes its days replaces it.
     gBatchModus = true;
-    Excelarbeit::legeErgebnisMappeAn(v, "G.xlsx", ids({1}), v);
-    Excelarbeit::schreibePrognoseTag("G.xlsx", tageswerte(5).data(), v, true, 0);
+    Excelarbeit::legeErgebnisMappeAn(gErgebnisMappe, v, "G.xlsx", ids({1}), v);
+    Excelarbeit::schreibePrognoseTag(gErgebnisMappe, "G.xlsx", tageswerte(5).data(), v, true, 0);
     EXPECT_EQ(oeffne(gPrognosePfad + "G.xlsx")->blatt(1)->wert(2, 1).text(), "00:00-00:15");
 }
 
@@ -356,7 +372,7 @@ TEST_F(ErgebnisTest, BenutzteZieldateiWiederholenOderAufgeben) {
     std::ofstream(sperre) << "x";
     // OK retries while the file stays in use, Cancel gives the run up.
     dialoge_.antworte(ui::Antwort::OK).antworte(ui::Antwort::Abbrechen);
-    EXPECT_THROW(Excelarbeit::legeErgebnisMappeAn(1000, "G.xlsx", ids({1}), 1001), LaufAbgebrochen);
+    EXPECT_THROW(Excelarbeit::legeErgebnisMappeAn(gErgebnisMappe, 1000, "G.xlsx", ids({1}), 1001), LaufAbgebrochen);
     auto texte = dialoge_.meldungsTexte();
     ASSERT_EQ(texte.size(), 2u);
     EXPECT_EQ(texte[0].rfind("Die Datei " + gPrognosePfad + "G.xlsx wird von einem anderen Programm benutzt.\n"
@@ -377,8 +393,8 @@ TEST_F(ErgebnisTest, BenutzteZieldateiWiederholenOderAufgeben) {
     schliesser.setzeBeiLeererWarteschlange(ui::SkriptDialoge::BeiLeererWarteschlange::Standardantwort);
     schliesser.antworte(ui::Antwort::OK);
     ui::DialogeWaechter w(schliesser);
-    Excelarbeit::legeErgebnisMappeAn(1000, "G.xlsx", ids({1}), 1001);
-    EXPECT_TRUE(gErgebnisMappe->offen());
+    Excelarbeit::legeErgebnisMappeAn(gErgebnisMappe, 1000, "G.xlsx", ids({1}), 1001);
+    EXPECT_TRUE(gErgebnisMappe.mappe->offen());
     EXPECT_EQ(schliesser.meldungsTexte().size(), 1u);
 }
 
@@ -387,24 +403,24 @@ TEST_F(ErgebnisTest, ExcelAntwortetNichtBeendetDasProgramm) {
     auto vorher = setzeProgrammEnde([] { throw Ende{}; });
     app_->beenden();
     dialoge_.antworte(ui::Antwort::OK);
-    EXPECT_THROW(Excelarbeit::legeErgebnisMappeAn(1000, "G.xlsx", ids({1}), 1001), Ende);
+    EXPECT_THROW(Excelarbeit::legeErgebnisMappeAn(gErgebnisMappe, 1000, "G.xlsx", ids({1}), 1001), Ende);
     setzeProgrammEnde(vorher);
     EXPECT_EQ(dialoge_.meldungsTexte()[0].rfind("Excel antwortet nicht! Bitte beenden Sie ALLE Excel-Prozesse.\n"
                                                 "Starten Sie danach Tembra neu!\n462 ", 0), 0u);
 }
 
 TEST_F(ErgebnisTest, FahrplanOhneVorlage) {
-    Excelarbeit::oeffneFahrplanMappe(ids({4, 5}));
+    Excelarbeit::oeffneFahrplanMappe(gErgebnisMappe, ids({4, 5}));
     const double f = konv::tagNummer(2003, 10, 1);
-    Excelarbeit::schreibeFahrplanZeitraum(f, f + 2);
-    Excelarbeit::schreibeMeldungInMappe("Hinweis");
-    Excelarbeit::schreibeFahrplanTag(tageswerte(0).data(), f, "");
-    Excelarbeit::schreibeFahrplanTag(tageswerte(10).data(), f + 1, "");
+    Excelarbeit::schreibeFahrplanZeitraum(gErgebnisMappe, f, f + 2);
+    Excelarbeit::schreibeMeldungInMappe(gErgebnisMappe, "Hinweis");
+    Excelarbeit::schreibeFahrplanTag(gErgebnisMappe, tageswerte(0).data(), f, "");
+    Excelarbeit::schreibeFahrplanTag(gErgebnisMappe, tageswerte(10).data(), f + 1, "");
     EXPECT_FALSE(fs::exists(gPrognosePfad + "F 2003.10.03.xlsx"));
     EXPECT_TRUE(dialoge_.meldungsTexte().empty());
-    Excelarbeit::schreibeFahrplanTag(tageswerte(20).data(), f + 2, "F 2003.10.03.xlsx");
+    Excelarbeit::schreibeFahrplanTag(gErgebnisMappe, tageswerte(20).data(), f + 2, "F 2003.10.03.xlsx");
     EXPECT_EQ(dialoge_.meldungsTexte().back(), "Prognose in " + gPrognosePfad + "F 2003.10.03.xlsx gespeichert.");
-    EXPECT_FALSE(gErgebnisMappe->offen());
+    EXPECT_FALSE(gErgebnisMappe.mappe->offen());
     auto m = oeffne(gPrognosePfad + "F 2003.10.03.xlsx");
     auto d = m->blatt(1);
     EXPECT_TRUE(d->wert(1, 1).istLeer());
@@ -427,17 +443,17 @@ TEST_F(ErgebnisTest, FahrplanVorlageMitBelegtenZeilen) {
     v->blatt(1)->setzeWert(3, 2, xl::Wert(0.0));
     v->speichernUnter(gProgrammOrdner + "/Prognose leer.xlsx");
     v->schliessen(false);
-    Excelarbeit::oeffneFahrplanMappe(ids({1}));
-    Excelarbeit::schreibeFahrplanTag(tageswerte(0).data(), 40000, "");
-    EXPECT_EQ(gErgebnisMappe->blatt(1)->wert(4, 1).text(), ergebnis::tagText(40000));
-    EXPECT_TRUE(gErgebnisMappe->offen());
+    Excelarbeit::oeffneFahrplanMappe(gErgebnisMappe, ids({1}));
+    Excelarbeit::schreibeFahrplanTag(gErgebnisMappe, tageswerte(0).data(), 40000, "");
+    EXPECT_EQ(gErgebnisMappe.mappe->blatt(1)->wert(4, 1).text(), ergebnis::tagText(40000));
+    EXPECT_TRUE(gErgebnisMappe.mappe->offen());
 }
 
 TEST_F(ErgebnisTest, FahrplanSpeichernAufgeben) {
-    Excelarbeit::oeffneFahrplanMappe(ids({1}));
+    Excelarbeit::oeffneFahrplanMappe(gErgebnisMappe, ids({1}));
     std::ofstream(gPrognosePfad + ".~lock.F.xlsx#") << "x";
     dialoge_.antworte(ui::Antwort::Abbrechen);
-    EXPECT_THROW(Excelarbeit::schreibeFahrplanTag(tageswerte(0).data(), 40000, "F.xlsx"), LaufAbgebrochen);
+    EXPECT_THROW(Excelarbeit::schreibeFahrplanTag(gErgebnisMappe, tageswerte(0).data(), 40000, "F.xlsx"), LaufAbgebrochen);
     EXPECT_NE(dialoge_.meldungsTexte()[0].find("\n75 = "), std::string::npos);
     EXPECT_EQ(dialoge_.aufrufe()[0].knoepfe, ui::Knoepfe::OKAbbrechen);
     EXPECT_EQ(dialoge_.aufrufe()[0].symbol, ui::Symbol::Keins);

@@ -82,6 +82,14 @@ protected:
         return s;
     }
     xl::MappeRef oeffne(const std::string& name) { return daten_.app->oeffne(gPrognosePfad + name); }
+    // The open workbooks that are not load models: a run's result or
+    // schedule workbook left open.
+    int offeneErgebnismappen() {
+        int n = 0;
+        for (int i = 1; i <= daten_.app->anzahlMappen(); ++i)
+            if (daten_.app->mappe(i)->pfad().find("/Lademodelle/") == std::string::npos) ++n;
+        return n;
+    }
     long doppelteZeilen() {
         return static_cast<long>(zahl("select count(*) from (select kid,gid,Datum from Prognose group by kid,gid,Datum having count(*)>1)"));
     }
@@ -532,7 +540,7 @@ TEST_F(LaufTest, FahrplanSpeichernAufgebenBeendetDenLauf) {
     EXPECT_EQ(zahl("select QuitCode from Verlauf"), 1);
     // The computed days are stored; the next run continues after them.
     EXPECT_EQ(Datenbankarbeit::gibGruppenFeld("FahrplanLetztePrognose", gB_), "07.01.2004");
-    EXPECT_FALSE(gErgebnisMappe->offen());
+    EXPECT_EQ(offeneErgebnismappen(), 0);
 }
 
 TEST_F(LaufTest, FahrplanBereitsWeiterAlsDerZeitraum) {
@@ -688,7 +696,7 @@ TEST_F(LaufTest, WorkbooksWithoutTemplatePrintTheirLabelsWhole) {
 // a customer computed twice on one day counts once, and a row another writer
 // added counts too (the table answers then).
 TEST_F(LaufTest, TagessummenSindDieDerGespeichertenZeilen) {
-    Prognoselauf p;
+    Prognoselauf p(kErster, kErster + 3);
     // No workbook is open for the run's message lines: they go nowhere.
     const MeldungsSchreiber vorher = setzeMeldungsSchreiber({});
     const IDListe einfach = liste({k6_, k2_, k4_, k1_, k5_, k3_});

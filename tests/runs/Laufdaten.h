@@ -87,7 +87,6 @@ public:
     }
     ~Datenordner() {
         setzeMeldungsSchreiber({});
-        gErgebnisMappe.reset();
         gExcelWrapper = nullptr;
         wrapper.reset();
         gExcelApp = nullptr;

@@ -67,7 +67,6 @@ protected:
         skript.setzeBeiLeererWarteschlange(ui::SkriptDialoge::BeiLeererWarteschlange::Standardantwort);
     }
     void TearDown() override {
-        gErgebnisMappe.reset();
         gExcelWrapper = nullptr;
         wrapper.reset();
         gExcelApp = nullptr;

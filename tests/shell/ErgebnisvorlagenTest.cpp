@@ -159,9 +159,10 @@ TEST_F(Ergebnisvorlagen, TheChartLiesBeyondTheWrittenDaysAndPrintsOnItsOwnPage) 
             gOptionen.mnuOptErgZeil.Checked = l.zeilenweise;
             gOptionen.mnuOptErwPrognoseDat.Checked = l.erweitert;
             const std::string datei = "Ergebnis.xlsx";
-            Excelarbeit::legeErgebnisMappeAn(erster, datei, {1, 1}, erster + tage - 1);
+            Excelarbeit::Ergebnismappe mappe;
+            Excelarbeit::legeErgebnisMappeAn(mappe, erster, datei, {1, 1}, erster + tage - 1);
             for (int t = 0; t < tage; ++t)
-                Excelarbeit::schreibePrognoseTag(datei, werte.data(), erster + t, t == tage - 1, tage - 1);
+                Excelarbeit::schreibePrognoseTag(mappe, datei, werte.data(), erster + t, t == tage - 1, tage - 1);
             const std::string pfad = gPrognosePfad + datei;
             ASSERT_TRUE(fs::exists(pfad));
             const std::string blatt = teil(pfad, "xl/worksheets/sheet1.xml");
