@@ -81,8 +81,11 @@ void schreibe(const std::string& pfad, const Vorlage& v) {
     chart_axis_set_name(ch->y_axis, "kW");
     chart_axis_set_name(ch->x_axis, "Viertelstunde");
     chart_legend_set_position(ch, LXW_CHART_LEGEND_NONE);
+    // 456 x 346 pixels: narrower than the printable width of a portrait
+    // page, also where a spreadsheet program draws the columns the chart
+    // spans wider than this file's widths say, so it is never cut in two.
     lxw_chart_options lage{};
-    lage.x_scale = 1.3;
+    lage.x_scale = 0.95;
     lage.y_scale = 1.2;
     // The chart stands where no cell the program writes can lie, for any
     // number of days, and prints on a page of its own: below the 96
