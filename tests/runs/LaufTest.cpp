@@ -141,6 +141,29 @@ TEST_F(LaufTest, KundenlisteMitGegebenenTagen) {
     EXPECT_EQ(info->wert(4, 3).text(), "09.01.2004");
 }
 
+// What the lower layers report while a run computes goes to the message
+// sheet of that run's workbook, from B6 on in each run: the weather data
+// begin on the second day before the first day (as continuous operation
+// needs them), so the lead day and the first day have no four-day
+// equivalent.
+TEST_F(LaufTest, MeldungszeilenGehenInDieMappeDesLaufs) {
+    gDBVerbindung.execute("delete from Nord where Datum<" + tag(kErster - 2));
+    const std::string ersatz = " keine aquivalente Tagesmitteltemperatur, Tagesmittel verwendet";
+    for (int lauf = 0; lauf < 2; ++lauf) {
+        SCOPED_TRACE(lauf);
+        dialoge_.leere();
+        Prognosen::starteKundenPrognose(liste({k2_}), kErster, kErster + 2, "");
+        EXPECT_EQ(dialoge_.meldungsTexte(),
+                  std::vector<std::string>{"Prognose in " + gPrognosePfad + "OrientierungsPrognose.xlsx gespeichert."});
+        auto info = oeffne("OrientierungsPrognose.xlsx")->blatt(2);
+        EXPECT_EQ(info->wert(6, 2).text(), "am " + konv::datumText(kErster - 1) + ersatz);
+        EXPECT_EQ(info->wert(7, 2).text(), "am " + konv::datumText(kErster) + ersatz);
+        EXPECT_TRUE(info->wert(8, 2).istLeer());
+        info->mappe()->schliessen(false);
+    }
+    EXPECT_EQ(offeneErgebnismappen(), 0);
+}
+
 TEST_F(LaufTest, KundenlisteFragtDieTageUndBegrenzt) {
     // Weather ends on 20.01.2004: the asked range is cut there (Q2).
     daten_.loescheWetterAb(konv::tagNummer(2004, 1, 21));
