@@ -305,6 +305,9 @@ void aktualisiereDatenbankSchema() {
         if (!hat) v.execute("alter table LastPrognosis add column QhdZHZ single");
     });
     versuche([&] { ordnePrognoseTabelle(); });
+    // The import looks every row up by its customer number; without an index
+    // each lookup reads the whole table.
+    versuche([&] { v.execute(Datenbankarbeit::kKundennummerIndexSql); });
 }
 
 namespace {

@@ -48,6 +48,11 @@ void aktualisiereDatenbankSchema();
 // (gid, Datum, kid) without a separate row id, so that a forecast day, which
 // writes the rows of one group and day, appends to one place of the file.
 std::string prognoseTabellenSql(const std::string& name);
+
+// The index of the customers' numbers, by which the customer import finds an
+// existing customer; a new data folder gets it, an older one at its upgrade.
+inline constexpr const char* kKundennummerIndexSql =
+    "create index if not exists KundenKundennummer on Kunden (Kundennummer)";
 // A table Prognose of an older layout (another key, or none) is copied into
 // the current one with every row, in one transaction. When that cannot be
 // done (two rows of one key in a file without key, or other columns) the

@@ -38,6 +38,7 @@ void legeAuslieferungsTabellenAn(db::Verbindung& v) {
         "StdPrognoseArt long DEFAULT 0,"
         "ViertelStundenAbweichung long DEFAULT 0)");
     v.execute("create index KundenWetterbezug on Kunden (Wetterbezug)");
+    v.execute(Datenbankarbeit::kKundennummerIndexSql);
     v.execute(
         "create table KGruppen (GruppenID INTEGER PRIMARY KEY AUTOINCREMENT, GruppenName Text(50) COLLATE "
         "NOCASE, Beschreibung Text(255) COLLATE NOCASE, FahrplanGR bit NOT NULL DEFAULT 0, "

@@ -345,3 +345,26 @@ TEST_F(DatenTest, AltePrognoseTabelleWirdMitAllenZeilenUmgestellt) {
         gDBVerbindung.close();
     }
 }
+
+// The customer import looks every row up by its customer number: in a new
+// file and in an upgraded one without the index, that lookup uses an index
+// instead of reading the whole table.
+TEST_F(DatenTest, KundennummernSuchenUeberEinenIndex) {
+    for (bool ohneIndex : {false, true}) {
+        SCOPED_TRACE(ohneIndex ? "aufgeruestete Datei" : "neue Datei");
+        if (ohneIndex) {
+            db::Verbindung v;
+            v.open(ordner.datei());
+            v.execute("drop index if exists KundenKundennummer");
+            v.close();
+        }
+        oeffne();
+        std::string plan;
+        for (Recordset r(gDBVerbindung,
+                         "explain query plan select * from Kunden where Kundennummer='k1' order by KID");
+             !r.eof(); r.moveNext())
+            plan += r.field(r.fieldCount() - 1).alsTextOderLeer() + "\n";
+        EXPECT_NE(plan.find("KundenKundennummer"), std::string::npos) << plan;
+        gDBVerbindung.close();
+    }
+}
